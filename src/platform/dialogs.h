@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Every modal question the program asks goes through this interface, so the
+// windows never call QMessageBox, QInputDialog or QFileDialog themselves and
+// tests can answer each question without a blocking event loop.
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgResult { Ok, Yes, No };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual MsgResult MessageBox(QWidget* parent, const QString& text, const QString& title,
+                                 MsgIcon icon, MsgButtons buttons) = 0;
+
+    // Returns the entered text, or nothing when the box was cancelled.
+    virtual std::optional<QString> InputBox(QWidget* parent, const QString& prompt,
+                                            const QString& title) = 0;
+
+    // Returns the chosen file's full path, or nothing on Cancel.
+    virtual std::optional<QString> OpenFileDialog(QWidget* parent, const QString& title,
+                                                  const QString& filter) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    MsgResult MessageBox(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
+                         MsgButtons buttons) override;
+    std::optional<QString> InputBox(QWidget* parent, const QString& prompt,
+                                    const QString& title) override;
+    std::optional<QString> OpenFileDialog(QWidget* parent, const QString& title,
+                                          const QString& filter) override;
+};
+
+// The error layout shared by the load step and Open: intro, a blank line,
+// the failure's number and its description.
+QString ErrorLayoutText(const QString& intro, int number, const QString& description);

@@ -1,0 +1,99 @@
+#include "text_codec.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+// windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
+// undefined map to the C1 control of the same value, as Windows itself does,
+// so that every byte survives a read and a write unchanged.
+constexpr char16_t kHigh1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+QString DecodeWindows1252(QByteArrayView bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *dst++ = (b >= 0x80 && b < 0xA0) ? QChar(kHigh1252[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+bool EncodeWindows1252(QStringView text, QByteArray& out) {
+    out.resize(text.size());
+    char* dst = out.data();
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *dst++ = static_cast<char>(c);
+            continue;
+        }
+        int found = -1;
+        for (int i = 0; i < 32; ++i) {
+            if (kHigh1252[i] == c) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0)
+            return false;
+        *dst++ = static_cast<char>(0x80 + found);
+    }
+    return true;
+}
+
+DecodedText DecodeText(QByteArrayView bytes) {
+    DecodedText result;
+    QByteArrayView body = bytes;
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (bom)
+        body = bytes.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(body);
+    if (!utf8.hasError()) {
+        result.text = std::move(text);
+        result.encoding = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+        return result;
+    }
+    result.text = DecodeWindows1252(bytes);
+    result.encoding = TextEncoding::Windows1252;
+    return result;
+}
+
+QByteArray EncodeText(QStringView text, TextEncoding& encoding) {
+    if (encoding == TextEncoding::Windows1252) {
+        QByteArray out;
+        if (EncodeWindows1252(text, out))
+            return out;
+        encoding = TextEncoding::Utf8;
+    }
+    QByteArray out = text.toUtf8();
+    if (encoding == TextEncoding::Utf8Bom)
+        out.prepend("\xEF\xBB\xBF");
+    return out;
+}
+
+QString SplitRecordLines(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    const QChar* s = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == u'\r') {
+            out.append(u'\n');
+            if (i + 1 < n && s[i + 1] == u'\n')
+                ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    if (out.endsWith(u'\n'))
+        out.chop(1);
+    return out;
+}

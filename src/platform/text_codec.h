@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How a text file's bytes were read, so it can be written back the same way.
+enum class TextEncoding { Utf8, Utf8Bom, Windows1252 };
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// Valid UTF-8 (with or without a byte order mark) is UTF-8; anything else is
+// windows-1252, which maps every byte to a character and so never fails.
+DecodedText DecodeText(QByteArrayView bytes);
+
+// Encodes in the requested encoding; when that encoding cannot hold every
+// character the text is written as UTF-8 instead (never with '?' in place of
+// a character) and `encoding` is updated to say so.
+QByteArray EncodeText(QStringView text, TextEncoding& encoding);
+
+QString DecodeWindows1252(QByteArrayView bytes);
+// False when a character has no windows-1252 byte.
+bool EncodeWindows1252(QStringView text, QByteArray& out);
+
+// A record's text as the view holds it: CR LF, a CR alone and an LF alone all
+// end a line, and the final line end is the last line's terminator rather
+// than the start of an empty line. Lines come back joined by '\n'.
+QString SplitRecordLines(const QString& text);

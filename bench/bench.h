@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+#include <chrono>
+
+// Each benchmark file registers its subcommands with a static BenchCommand.
+using BenchFn = int (*)(const QStringList& args);
+
+struct BenchCommand {
+    BenchCommand(const char* name, const char* usage, BenchFn fn);
+};
+
+// Wall-clock milliseconds of one call.
+template <typename F> double TimeMs(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Peak resident memory of this process so far, in KiB (VmHWM).
+long PeakRssKiB();

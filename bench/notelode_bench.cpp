@@ -1,0 +1,52 @@
+#include "bench.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+struct Entry {
+    const char* usage;
+    BenchFn fn;
+};
+std::map<std::string, Entry>& Registry() {
+    static std::map<std::string, Entry> registry;
+    return registry;
+}
+} // namespace
+
+BenchCommand::BenchCommand(const char* name, const char* usage, BenchFn fn) {
+    Registry()[name] = {usage, fn};
+}
+
+long PeakRssKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+int main(int argc, char** argv) {
+    // The benchmarks run without a display.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || !Registry().count(args.first().toStdString())) {
+        std::fprintf(stderr, "usage: notelode-bench COMMAND ...\n");
+        for (const auto& [name, entry] : Registry())
+            std::fprintf(stderr, "  notelode-bench %s\n", entry.usage);
+        return 2;
+    }
+    const Entry& e = Registry()[args.takeFirst().toStdString()];
+    return e.fn(args);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Points HOME and the XDG folders at a fresh temporary folder before Qt
+// starts, so no test can read or write the user's real settings or files.
+void PrepareTestEnvironment();
+
+// A program folder of its own for one test: <root>/Data and <root>/Data/Prog.
+class TestProgramFolder {
+public:
+    TestProgramFolder();
+    QString path() const { return dir.path(); }
+    QString dataPath() const { return dir.path() + QStringLiteral("/Data"); }
+    QString progPath() const { return dir.path() + QStringLiteral("/Data/Prog"); }
+    // Writes a file below the program folder (relative path), creating folders.
+    QString writeFile(const QString& relativePath, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& relativePath) const;
+
+private:
+    QTemporaryDir dir;
+};
+
+#define NOTELODE_TEST_MAIN(TestObject)                                                             \
+    int main(int argc, char** argv) {                                                              \
+        PrepareTestEnvironment();                                                                  \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }

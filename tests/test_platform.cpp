@@ -1,0 +1,142 @@
+#include "platform/safe_file.h"
+#include "platform/settings_store.h"
+#include "platform/text_codec.h"
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(TextEncoding)
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void decodeText_data();
+    void decodeText();
+    void windows1252EveryByteRoundTrips();
+    void encodeFallsBackToUtf8();
+    void splitRecordLines_data();
+    void splitRecordLines();
+    void readRegularFileRefusesNonFiles();
+    void writeSafelyReplacesWholeAndFollowsLinks();
+    void writeSafelyFailureLeavesFileAlone();
+    void settingsStoreRoundTrip();
+};
+
+void TestPlatform::decodeText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::newRow("ascii is utf-8") << QByteArray("abc") << QStringLiteral("abc") << TextEncoding::Utf8;
+    QTest::newRow("utf-8 umlaut") << QByteArray("\xC3\xA4") << QStringLiteral(u"\u00E4") << TextEncoding::Utf8;
+    QTest::newRow("bom kept as encoding") << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("hi")
+                                          << TextEncoding::Utf8Bom;
+    QTest::newRow("lone latin-1 byte is 1252") << QByteArray("caf\xE9") << QStringLiteral(u"caf\u00E9")
+                                               << TextEncoding::Windows1252;
+    QTest::newRow("euro sign in 1252") << QByteArray("\x80") << QStringLiteral(u"\u20AC")
+                                       << TextEncoding::Windows1252;
+    QTest::newRow("truncated utf-8") << QByteArray("a\xC3") << QStringLiteral(u"a\u00C3")
+                                     << TextEncoding::Windows1252;
+    QTest::newRow("empty") << QByteArray() << QString() << TextEncoding::Utf8;
+}
+
+void TestPlatform::decodeText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, encoding);
+    const DecodedText d = DecodeText(bytes);
+    QCOMPARE(d.text, text);
+    QCOMPARE(d.encoding, encoding);
+    TextEncoding enc = d.encoding;
+    QCOMPARE(EncodeText(d.text, enc), bytes);
+    QCOMPARE(enc, encoding);
+}
+
+void TestPlatform::windows1252EveryByteRoundTrips() {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = DecodeWindows1252(all);
+    QCOMPARE(text.size(), 256);
+    QByteArray back;
+    QVERIFY(EncodeWindows1252(text, back));
+    QCOMPARE(back, all);
+}
+
+void TestPlatform::encodeFallsBackToUtf8() {
+    TextEncoding enc = TextEncoding::Windows1252;
+    const QString text = QStringLiteral(u"caf\u00E9 \u65E5");
+    QCOMPARE(EncodeText(text, enc), text.toUtf8());
+    QCOMPARE(enc, TextEncoding::Utf8);
+}
+
+void TestPlatform::splitRecordLines_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("lines");
+    QTest::newRow("final crlf is a terminator") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb");
+    QTest::newRow("no final line end") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+    QTest::newRow("empty last line kept") << QStringLiteral("a\r\n\r\n") << QStringLiteral("a\n");
+    QTest::newRow("lone cr and lf") << QStringLiteral("a\rb\nc") << QStringLiteral("a\nb\nc");
+    QTest::newRow("only a line end") << QStringLiteral("\r\n") << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestPlatform::splitRecordLines() {
+    QFETCH(QString, input);
+    QFETCH(QString, lines);
+    QCOMPARE(SplitRecordLines(input), lines);
+}
+
+void TestPlatform::readRegularFileRefusesNonFiles() {
+    TestProgramFolder folder;
+    const QString fifo = folder.dataPath() + QStringLiteral("/pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray data;
+    // A FIFO with no writer would block a plain open(); ours must return.
+    QCOMPARE(ReadRegularFile(fifo, data).number, int(kErrPathFileAccess));
+    QCOMPARE(ReadRegularFile(folder.progPath(), data).number, int(kErrPathFileAccess));
+    QCOMPARE(ReadRegularFile(folder.dataPath() + QStringLiteral("/none"), data).number,
+             int(kErrFileNotFound));
+    const QString file = folder.writeFile(QStringLiteral("Data/a.txt"), "hello");
+    QVERIFY(ReadRegularFile(file, data).ok());
+    QCOMPARE(data, QByteArray("hello"));
+}
+
+void TestPlatform::writeSafelyReplacesWholeAndFollowsLinks() {
+    TestProgramFolder folder;
+    const QString target = folder.writeFile(QStringLiteral("elsewhere/t.txt"), "old");
+    const QString link = folder.dataPath() + QStringLiteral("/link.txt");
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(WriteFileSafely(link, "new content").ok());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(folder.readFile(QStringLiteral("elsewhere/t.txt")), QByteArray("new content"));
+}
+
+void TestPlatform::writeSafelyFailureLeavesFileAlone() {
+    TestProgramFolder folder;
+    // A path below a regular file can never be created.
+    const QString file = folder.writeFile(QStringLiteral("Data/a.txt"), "keep");
+    const FileError e = WriteFileSafely(file + QStringLiteral("/sub"), "x");
+    QVERIFY(!e.ok());
+    QVERIFY(!e.description.isEmpty());
+    QCOMPARE(folder.readFile(QStringLiteral("Data/a.txt")), QByteArray("keep"));
+}
+
+void TestPlatform::settingsStoreRoundTrip() {
+    TestProgramFolder folder;
+    auto store = QtSettingsStore::FromFile(folder.path() + QStringLiteral("/s.ini"));
+    QCOMPARE(store->GetSetting("Options", "Show Tips at Startup", "1"), QStringLiteral("1"));
+    store->SaveSetting("Options", "Show Tips at Startup", "0");
+    auto again = QtSettingsStore::FromFile(folder.path() + QStringLiteral("/s.ini"));
+    QCOMPARE(again->GetSetting("Options", "Show Tips at Startup", "1"), QStringLiteral("0"));
+    // The user's own store must resolve inside the test's home, never the real one.
+    QtSettingsStore user(QStringLiteral("Notelode"));
+    QVERIFY(user.FileName().startsWith(QString::fromLocal8Bit(qgetenv("HOME"))));
+}
+
+NOTELODE_TEST_MAIN(TestPlatform)
+#include "test_platform.moc"

@@ -26,6 +26,18 @@ public:
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> fileAnswers;
 
+    // An unanswered box is cancelled.
+    static std::optional<QString> Take(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        const bool given = answers.front().has_value();
+        const QString text = given ? *answers.front() : QString();
+        answers.pop_front();
+        if (!given)
+            return std::nullopt;
+        return text;
+    }
+
     MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon icon,
                          MsgButtons buttons) override {
         asked.append({Kind::Message, text, title, icon, buttons});
@@ -39,21 +51,11 @@ public:
     std::optional<QString> InputBox(QWidget*, const QString& prompt,
                                     const QString& title) override {
         asked.append({Kind::Input, prompt, title, MsgIcon::None, MsgButtons::Ok});
-        if (!inputAnswers.empty()) {
-            auto r = inputAnswers.front();
-            inputAnswers.pop_front();
-            return r;
-        }
-        return std::nullopt;
+        return Take(inputAnswers);
     }
     std::optional<QString> OpenFileDialog(QWidget*, const QString& title,
                                           const QString& filter) override {
         asked.append({Kind::OpenFile, title, filter, MsgIcon::None, MsgButtons::Ok});
-        if (!fileAnswers.empty()) {
-            auto r = fileAnswers.front();
-            fileAnswers.pop_front();
-            return r;
-        }
-        return std::nullopt;
+        return Take(fileAnswers);
     }
 };

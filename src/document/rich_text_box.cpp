@@ -29,7 +29,10 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     font.setPointSizeF(8.5);
     document()->setDefaultFont(font);
     SetRightMargin(1000000.0);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { offsets.reset(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        offsets.reset();
+        pendingStart.reset();
+    });
 }
 
 QString RichTextBox::Text() const {
@@ -84,15 +87,21 @@ qsizetype RichTextBox::SelLength() const {
 }
 
 void RichTextBox::SetSelStart(qsizetype offset) {
+    const TextOffsets& o = Offsets();
+    const qsizetype textOffset = std::clamp<qsizetype>(offset, 0, o.TextLength());
     QTextCursor c = textCursor();
-    c.setPosition(int(Offsets().ToDoc(std::max<qsizetype>(offset, 0))));
+    c.setPosition(int(o.ToDoc(textOffset)));
     setTextCursor(c);
+    pendingStart = PendingStart{textOffset, c.position()};
 }
 
 void RichTextBox::SetSelLength(qsizetype length) {
     const TextOffsets& o = Offsets();
     QTextCursor c = textCursor();
-    const qsizetype startText = o.ToText(c.selectionStart());
+    const bool caretStayed = pendingStart && !c.hasSelection() &&
+                             c.position() == pendingStart->docPosition;
+    const qsizetype startText =
+        caretStayed ? pendingStart->textOffset : o.ToText(c.selectionStart());
     const qsizetype endText = std::min(startText + std::max<qsizetype>(length, 0), o.TextLength());
     c.setPosition(int(o.ToDoc(startText)));
     c.setPosition(int(o.ToDoc(endText)), QTextCursor::KeepAnchor);

@@ -58,6 +58,14 @@ private:
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = 1000000.0;
     mutable std::optional<TextOffsets> offsets;
+    // The text offset last given to SetSelStart, while the caret stays where
+    // it put it: an offset on the LF of a CR LF has no position of its own in
+    // the document, and SetSelLength counts from the offset, not the caret.
+    struct PendingStart {
+        qsizetype textOffset = 0;
+        int docPosition = 0;
+    };
+    std::optional<PendingStart> pendingStart;
 };
 
 QColor ColorFromBgr(quint32 bgr);

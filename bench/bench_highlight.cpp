@@ -1,0 +1,168 @@
+// HTML colouring against the cost of loading and laying out the same record.
+//   notelode-bench load FILE
+//   notelode-bench highlight FILE [--dump]
+//   notelode-bench html-gen OUT SIZE [normal|notag|spaces|quotes|junk]
+
+#include "bench.h"
+
+#include "document/format_dump.h"
+#include "document/html_highlight.h"
+#include "document/record_document.h"
+#include "document/rich_text_box.h"
+#include "platform/dialogs.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+// The record opened the way the main window opens one, in a shown view.
+struct OpenedRecord {
+    QtDialogs dialogs;
+    QWidget window;
+    RichTextBox* txtMain = new RichTextBox(&window);
+    RecordDocument document{*txtMain, dialogs, {}, &window};
+
+    OpenedRecord() {
+        window.resize(1000, 700);
+        txtMain->setGeometry(0, 0, 1000, 700);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+void ForceLayout(RichTextBox& txtMain) {
+    // documentSize() finishes the layout that the view would otherwise do
+    // in the background.
+    txtMain.document()->documentLayout()->documentSize();
+}
+
+bool OpenOrComplain(OpenedRecord& record, const QString& path) {
+    record.document.Open(path);
+    if (record.document.openedFile.isEmpty()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+int LoadCommand(const QStringList& args) {
+    if (args.size() != 1)
+        return 2;
+    OpenedRecord record;
+    bool opened = false;
+    const double ms = TimeMs([&] {
+        opened = OpenOrComplain(record, args[0]);
+        if (opened)
+            ForceLayout(*record.txtMain);
+    });
+    if (!opened)
+        return 1;
+    std::printf("load ms=%.1f peak_kib=%ld\n", ms, PeakRssKiB());
+    return 0;
+}
+
+int HighlightCommand(const QStringList& args) {
+    if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != "--dump"))
+        return 2;
+    OpenedRecord record;
+    if (!OpenOrComplain(record, args[0]))
+        return 1;
+    ForceLayout(*record.txtMain);
+    const double ms = TimeMs([&] {
+        HighlightHtml(*record.txtMain, record.dialogs, &record.window);
+        ForceLayout(*record.txtMain);
+    });
+    if (args.size() == 2) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            return 1;
+        out.write(FormatRunsDump(*record.txtMain->document()).toUtf8());
+        return 0;
+    }
+    std::printf("highlight ms=%.1f peak_kib=%ld\n", ms, PeakRssKiB());
+    return 0;
+}
+
+// Ordinary markup: tags with attributes of every quoting, text, comments.
+QByteArray NormalChunk(QRandomGenerator& rng) {
+    static const char* const pieces[] = {
+        "<p class=\"intro\">Some text between tags, with = signs and 'quotes'.</p>\r\n",
+        "<a href=\"page.html\" title='Next page'>next</a> <img src=pic.gif alt=\"A b\">\r\n",
+        "<!-- a comment about the layout -->\r\n",
+        "<div id=main><span style=\"color: red\">red</span> and <b>bold</b></div>\r\n",
+        "<input type=checkbox checked> <br> <td width=\"50%\" align=left>cell</td>\r\n",
+        "<meta name=\"description\" content=\"it's a page\">\r\n",
+        "    <li><a href='x'>x</a></li>\r\n",
+    };
+    return pieces[rng.bounded(int(std::size(pieces)))];
+}
+
+QByteArray Generate(const QString& kind, qsizetype size, QRandomGenerator& rng) {
+    QByteArray out;
+    out.reserve(size + 200);
+    if (kind == "notag") {
+        // One tag that never closes: every space starts an attribute step.
+        out = "<html";
+        while (out.size() < size)
+            out += " name=value other=\"quoted\" flag";
+    } else if (kind == "spaces") {
+        // Thousands of spaces inside each tag, before and between attributes.
+        while (out.size() < size) {
+            out += "<a";
+            out += QByteArray(5000, ' ');
+            out += "href=x";
+            out += QByteArray(3000, ' ');
+            out += ">t</a>\r\n";
+        }
+    } else if (kind == "quotes") {
+        // A value with the other quote inside keeps the tag open, so the rest
+        // is stepped over one character at a time.
+        while (out.size() < size)
+            out += "<a title=\"it's\">text_without_spaces_or_tags_stepped_one_by_one\r\n";
+    } else if (kind == "junk") {
+        static const char alphabet[] = "<<>>  ==\"\"''!-/abx\r\n";
+        while (out.size() < size)
+            out += alphabet[rng.bounded(int(sizeof(alphabet) - 1))];
+    } else {
+        while (out.size() < size)
+            out += NormalChunk(rng);
+    }
+    out.truncate(size);
+    return out;
+}
+
+int GenerateCommand(const QStringList& args) {
+    if (args.size() < 2 || args.size() > 3)
+        return 2;
+    QString sizeText = args[1].toUpper();
+    qsizetype factor = 1;
+    if (sizeText.endsWith('K'))
+        factor = 1024;
+    else if (sizeText.endsWith('M'))
+        factor = 1024 * 1024;
+    if (factor != 1)
+        sizeText.chop(1);
+    bool ok = false;
+    const qsizetype size = sizeText.toLongLong(&ok) * factor;
+    if (!ok || size < 0)
+        return 2;
+    QRandomGenerator rng(20240601);
+    const QByteArray data = Generate(args.value(2, "normal"), size, rng);
+    QFile out(args[0]);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+        return 1;
+    return 0;
+}
+
+const BenchCommand loadCmd("load", "load FILE", &LoadCommand);
+const BenchCommand highlightCmd("highlight", "highlight FILE [--dump]", &HighlightCommand);
+const BenchCommand generateCmd("html-gen", "html-gen OUT SIZE[K|M] [normal|notag|spaces|quotes|junk]",
+                               &GenerateCommand);
+
+} // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+
+// One line per maximal run of document characters that agree in colour,
+// bold and italic: "OFFSET LENGTH COLOR BOLD ITALIC". Offsets and lengths
+// count document characters (a line break is one); COLOR is RRGGBB in upper
+// case or "-" without an explicit foreground; BOLD and ITALIC are 1, 0, or
+// "-" when never set. The document's closing paragraph end is not listed.
+QString FormatRunsDump(const QTextDocument& document);

@@ -162,7 +162,8 @@ int GenerateCommand(const QStringList& args) {
 
 const BenchCommand loadCmd("load", "load FILE", &LoadCommand);
 const BenchCommand highlightCmd("highlight", "highlight FILE [--dump]", &HighlightCommand);
-const BenchCommand generateCmd("html-gen", "html-gen OUT SIZE[K|M] [normal|notag|spaces|quotes|junk]",
+const BenchCommand generateCmd("html-gen",
+                               "html-gen OUT SIZE[K|M] [normal|notag|spaces|quotes|junk]",
                                &GenerateCommand);
 
 } // namespace

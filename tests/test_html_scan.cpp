@@ -53,9 +53,9 @@ QString Highlighted(const QString& text, bool preformatted, RichTextBox& box) {
 // Pieces that meet every rule and its corner cases when strung together.
 QString RandomHtml(QRandomGenerator& rng, int pieces) {
     static const char* const alphabet[] = {
-        "<",  ">",    " ",   "  ",     "=",     "\"",     "'",      "<!--", "-->", "-",
-        "!",  "a",    "bc",  "/",      "\r\n",  "\t",     "<a ",    "<p>",  "</p>", " href=",
-        "=\"x\"", "='y'", "x=>", "=\"\"", "\"it's\"", "<!-->", "\r\n\r\n", " >",  "= ",  "a=b",
+        "<",      ">",    " ",   "  ",    "=",        "\"",    "'",        "<!--", "-->",  "-",
+        "!",      "a",    "bc",  "/",     "\r\n",     "\t",    "<a ",      "<p>",  "</p>", " href=",
+        "=\"x\"", "='y'", "x=>", "=\"\"", "\"it's\"", "<!-->", "\r\n\r\n", " >",   "= ",   "a=b",
     };
     QString out;
     for (int i = 0; i < pieces; ++i)
@@ -107,10 +107,8 @@ void TestHtmlScan::edgeCases_data() {
     row("unquoted and quoted values", R"(<img src=pic.gif alt="A b">)",
         ".bbb.mmmerrrrrrr.mmme.rrr.k");
     row("other quote inside a value", R"(<a title="it's">ok)", ".b.mmmmme.rr..kkkk");
-    row("flag left set makes a later = a value", R"(<a title="it's">a=b)",
-        ".b.mmmmme.rr..kkkkr");
-    row("double quotes inside single quotes", R"(<a title='say "hi"'>)",
-        ".b.mmmmme.rrrr..kkkk");
+    row("flag left set makes a later = a value", R"(<a title="it's">a=b)", ".b.mmmmme.rr..kkkkr");
+    row("double quotes inside single quotes", R"(<a title='say "hi"'>)", ".b.mmmmme.rrrr..kkkk");
     row("one-character value in single quotes", "<a href='x'>", ".b.mmmme...k");
     row("empty value", R"(<a b="">)", ".b.me..k");
     row("> right after the =", "<a x=>text</a>", ".b.merrrrrrrr.");
@@ -200,7 +198,8 @@ void TestHtmlScan::sameStepsAsTheLiteralProcedure_data() {
     QTest::newRow("one character at a time") << stepped;
     QTest::newRow("comments never closed") << QString(QStringLiteral("<!-- x ")).repeated(500);
     QTest::newRow("spaces before many >") << QString(QStringLiteral("<a     >t ")).repeated(400);
-    QTest::newRow("= and quotes without end") << QString(QStringLiteral("<a b=\"c d='e ")).repeated(400);
+    QTest::newRow("= and quotes without end")
+        << QString(QStringLiteral("<a b=\"c d='e ")).repeated(400);
     QRandomGenerator rng(11);
     for (int i = 0; i < 20; ++i) {
         const QByteArray name = "random " + QByteArray::number(i);

@@ -1,5 +1,6 @@
 #include "app/frm_splash.h"
 #include "app/popup_rules.h"
+#include "document/format_dump.h"
 #include "support/main_window_fixture.h"
 
 #include <QMouseEvent>
@@ -34,6 +35,7 @@ private slots:
     void hoverColours();
     void fixedSize();
     void returnAndDoubleClickOpen();
+    void htmlEntryColoursTheRecord();
     void tabOrderAndAccessibleNames();
     void splashShowsVersionAndHandsOver();
 };
@@ -250,6 +252,31 @@ void TestMainWindow::returnAndDoubleClickOpen() {
     w.cmdOpen->setFocus();
     QTest::keyClick(&w, Qt::Key_Return);
     QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
+}
+
+void TestMainWindow::htmlEntryColoursTheRecord() {
+    MainWindowFixture f;
+    f.folder.writeFile("Data/page.html", "<p class=x>hi</p>\r\n");
+    frmMain& w = f.Create();
+    w.show();
+    w.Form_Load();
+    w.Records().Select(0);
+    w.List1->setFocus();
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    w.mnuHTML->trigger();
+    QCOMPARE(FormatRunsDump(*w.txtMain->document()), QStringLiteral("0 1 - - -\n"
+                                                                    "1 1 0000FF 1 0\n"
+                                                                    "2 1 - - -\n"
+                                                                    "3 5 FF00FF 0 0\n"
+                                                                    "8 1 000000 - -\n"
+                                                                    "9 1 FF0000 0 0\n"
+                                                                    "10 1 - - -\n"
+                                                                    "11 3 000000 0 0\n"
+                                                                    "14 2 0000FF 1 0\n"
+                                                                    "16 1 - - -\n"));
+    QCOMPARE(w.txtMain->Text(), QStringLiteral("<p class=x>hi</p>"));
+    QVERIFY(!w.Document().isModified);
+    QVERIFY(f.dialogs.asked.isEmpty());
 }
 
 void TestMainWindow::tabOrderAndAccessibleNames() {

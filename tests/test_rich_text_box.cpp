@@ -1,3 +1,4 @@
+#include "document/format_dump.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
 #include "support/test_env.h"
@@ -14,6 +15,8 @@ private slots:
     void textUsesCrLf();
     void selectionCountsCrLfAsTwo();
     void selectionLengthIsCutAtTheEnd();
+    void selectionFromTheLfOfALineEnd();
+    void newContentDoesNotTakeTheCaretFormat();
     void loadFileShowsPlainTextNeverHtml();
     void loadFileFailureKeepsContent();
     void rightMarginSwitchesWrapping();
@@ -87,6 +90,43 @@ void TestRichTextBox::selectionLengthIsCutAtTheEnd() {
     box.SetSelStart(50);
     QCOMPARE(box.SelStart(), qsizetype(3));
     QCOMPARE(box.SelLength(), qsizetype(0));
+}
+
+void TestRichTextBox::selectionFromTheLfOfALineEnd() {
+    // Offset 3 is the LF of the first line end: selecting from there covers
+    // the LF, which has no character of its own, and then "cd".
+    RichTextBox box;
+    box.SetText(QStringLiteral("ab\r\ncd"));
+    box.SetSelStart(3);
+    box.SetSelLength(1);
+    QVERIFY(!box.textCursor().hasSelection());
+    box.SetSelStart(3);
+    box.SetSelLength(2);
+    QCOMPARE(box.textCursor().selectedText(), QStringLiteral("c"));
+    box.SetSelStart(3);
+    box.SetSelLength(99);
+    QCOMPARE(box.textCursor().selectedText(), QStringLiteral("cd"));
+}
+
+void TestRichTextBox::newContentDoesNotTakeTheCaretFormat() {
+    // The caret after coloured text carries that colour for typing; a
+    // record loaded or text set afterwards must still come up plain.
+    TestProgramFolder folder;
+    const QString file = folder.writeFile(QStringLiteral("Data/plain.txt"), "next record");
+    RichTextBox box;
+    for (int round = 0; round < 2; ++round) {
+        box.SetText(QStringLiteral("ab"));
+        box.SetSelStart(0);
+        box.SetSelLength(2);
+        box.SetSelColor(0x0000FF);
+        box.SetSelItalic(true);
+        box.SetSelStart(2);
+        if (round == 0)
+            QVERIFY(box.LoadFile(file).ok());
+        else
+            box.SetText(QStringLiteral("next record"));
+        QCOMPARE(FormatRunsDump(*box.document()), QStringLiteral("0 11 - - -\n"));
+    }
 }
 
 void TestRichTextBox::loadFileShowsPlainTextNeverHtml() {

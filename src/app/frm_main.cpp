@@ -3,6 +3,7 @@
 #include "app/pictures.h"
 #include "app/popup_rules.h"
 #include "app/twips.h"
+#include "document/html_highlight.h"
 #include "product.h"
 
 #include <QApplication>
@@ -364,7 +365,9 @@ void frmMain::mnuBreaks_Click() {}
 
 // ---- HTML colouring -----------------------------------------------------------
 
-void frmMain::mnuHTML_Click() {}
+void frmMain::mnuHTML_Click() {
+    HighlightHtml(*txtMain, services.dialogs, this);
+}
 
 // ---- Tips and About -------------------------------------------------------------
 

@@ -110,8 +110,7 @@ QTextCharFormat FormatFor(const HtmlStyles& styles) {
 
 HtmlHighlighter::HtmlHighlighter(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent,
                                  Hooks hooks)
-    : txtMain(txtMain), dialogs(dialogs), parent(parent), hooks(std::move(hooks)),
-      view(&txtMain) {
+    : txtMain(txtMain), dialogs(dialogs), parent(parent), hooks(std::move(hooks)), view(&txtMain) {
     if (!this->hooks.elapsedMs) {
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();

@@ -43,6 +43,15 @@ void RichTextBox::SetText(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    ReplaceWithPlainText(lines);
+}
+
+void RichTextBox::ReplaceWithPlainText(const QString& lines) {
+    // QTextEdit gives new plain text the caret's typing format, which after
+    // styling a selection is that selection's; new content starts plain.
+    QTextCursor start(document());
+    start.setCharFormat(QTextCharFormat());
+    setTextCursor(start);
     setPlainText(lines);
 }
 
@@ -53,7 +62,7 @@ FileError RichTextBox::LoadFile(const QString& path) {
         return error;
     DecodedText decoded = DecodeText(bytes);
     bytes = QByteArray(); // the 50 MB case: do not hold bytes and text at once
-    setPlainText(SplitRecordLines(decoded.text));
+    ReplaceWithPlainText(SplitRecordLines(decoded.text));
     loadedEncoding = decoded.encoding;
     document()->setModified(false);
     return {};
@@ -98,8 +107,8 @@ void RichTextBox::SetSelStart(qsizetype offset) {
 void RichTextBox::SetSelLength(qsizetype length) {
     const TextOffsets& o = Offsets();
     QTextCursor c = textCursor();
-    const bool caretStayed = pendingStart && !c.hasSelection() &&
-                             c.position() == pendingStart->docPosition;
+    const bool caretStayed =
+        pendingStart && !c.hasSelection() && c.position() == pendingStart->docPosition;
     const qsizetype startText =
         caretStayed ? pendingStart->textOffset : o.ToText(c.selectionStart());
     const qsizetype endText = std::min(startText + std::max<qsizetype>(length, 0), o.TextLength());

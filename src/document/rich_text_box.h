@@ -54,6 +54,7 @@ protected:
 
 private:
     void MergeSelectionFormat(const QTextCharFormat& format);
+    void ReplaceWithPlainText(const QString& lines);
 
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = 1000000.0;

@@ -5,8 +5,7 @@
 #include <QTextDocument>
 
 QString DumpFromLetters(const QString& letters, bool preformatted) {
-    const QString untouched =
-        preformatted ? QStringLiteral("00FF00 1 1") : QStringLiteral("- - -");
+    const QString untouched = preformatted ? QStringLiteral("00FF00 1 1") : QStringLiteral("- - -");
     const QString equalsSign =
         preformatted ? QStringLiteral("000000 1 1") : QStringLiteral("000000 - -");
     auto describe = [&](QChar letter) {

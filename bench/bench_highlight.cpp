@@ -1,15 +1,21 @@
 // HTML colouring against the cost of loading and laying out the same record.
 //   notelode-bench load FILE
 //   notelode-bench highlight FILE [--dump]
-//   notelode-bench html-gen OUT SIZE [normal|notag|spaces|quotes|junk]
+//   notelode-bench html-scan FILE
+//   notelode-bench html-gen OUT SIZE [normal|notag|longtag|oneline|spaces|quotes|unclosed|junk]
 
 #include "bench.h"
 
 #include "document/format_dump.h"
 #include "document/html_highlight.h"
+#include "document/html_paint.h"
+#include "document/html_scan.h"
 #include "document/record_document.h"
 #include "document/rich_text_box.h"
+#include "document/text_offsets.h"
 #include "platform/dialogs.h"
+#include "platform/safe_file.h"
+#include "platform/text_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -32,7 +38,9 @@ struct OpenedRecord {
         window.resize(1000, 700);
         txtMain->setGeometry(0, 0, 1000, 700);
         window.show();
-        QApplication::processEvents();
+        // Let the first paint of the window happen before anything is timed.
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
     }
 };
 
@@ -89,6 +97,25 @@ int HighlightCommand(const QStringList& args) {
     return 0;
 }
 
+// The scan alone over the file's text, with no document: its own cost.
+int ScanCommand(const QStringList& args) {
+    if (args.size() != 1)
+        return 2;
+    QByteArray bytes;
+    if (!ReadRegularFile(args[0], bytes).ok())
+        return 1;
+    const QString text = ToCrLfText(SplitRecordLines(DecodeText(bytes).text)
+                                        .replace(QLatin1Char('\n'), QChar::ParagraphSeparator));
+    qsizetype steps = 0;
+    const double ms = TimeMs([&] {
+        HtmlPaint paint(text.size());
+        ScanHtml(text, paint);
+        steps = paint.RunEnd(0);
+    });
+    std::printf("html-scan ms=%.1f chars=%lld\n", ms, static_cast<long long>(text.size()));
+    return steps > 0 ? 0 : 1;
+}
+
 // Ordinary markup: tags with attributes of every quoting, text, comments.
 QByteArray NormalChunk(QRandomGenerator& rng) {
     static const char* const pieces[] = {
@@ -106,11 +133,16 @@ QByteArray NormalChunk(QRandomGenerator& rng) {
 QByteArray Generate(const QString& kind, qsizetype size, QRandomGenerator& rng) {
     QByteArray out;
     out.reserve(size + 200);
-    if (kind == "notag") {
-        // One tag that never closes: every space starts an attribute step.
+    if (kind == "notag" || kind == "longtag" || kind == "oneline") {
+        // One tag with no ">" anywhere, or with its ">" only at the very end:
+        // every attribute step then looks that far ahead. Its attributes
+        // take a line each, as in a real file, except for "oneline".
+        const QByteArray lineEnd = kind == "oneline" ? "" : "\r\n";
         out = "<html";
         while (out.size() < size)
-            out += " name=value other=\"quoted\" flag";
+            out += " name=value other=\"quoted\" flag" + lineEnd;
+        out.truncate(size - 1);
+        out += kind == "notag" ? " " : ">";
     } else if (kind == "spaces") {
         // Thousands of spaces inside each tag, before and between attributes.
         while (out.size() < size) {
@@ -125,6 +157,10 @@ QByteArray Generate(const QString& kind, qsizetype size, QRandomGenerator& rng) 
         // is stepped over one character at a time.
         while (out.size() < size)
             out += "<a title=\"it's\">text_without_spaces_or_tags_stepped_one_by_one\r\n";
+    } else if (kind == "unclosed") {
+        // Quotes and comments that never close.
+        while (out.size() < size)
+            out += "<a b=\"c d='e <!-- f = \"g\r\n";
     } else if (kind == "junk") {
         static const char alphabet[] = "<<>>  ==\"\"''!-/abx\r\n";
         while (out.size() < size)
@@ -162,8 +198,10 @@ int GenerateCommand(const QStringList& args) {
 
 const BenchCommand loadCmd("load", "load FILE", &LoadCommand);
 const BenchCommand highlightCmd("highlight", "highlight FILE [--dump]", &HighlightCommand);
-const BenchCommand generateCmd("html-gen",
-                               "html-gen OUT SIZE[K|M] [normal|notag|spaces|quotes|junk]",
-                               &GenerateCommand);
+const BenchCommand scanCmd("html-scan", "html-scan FILE", &ScanCommand);
+const BenchCommand
+    generateCmd("html-gen",
+                "html-gen OUT SIZE[K|M] [normal|notag|longtag|oneline|spaces|quotes|unclosed|junk]",
+                &GenerateCommand);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <memory>
@@ -76,6 +77,7 @@ private slots:
     void keepsTextAndModifiedState();
     void secondRunChangesNothing();
     void undoTakesTheColouringBackInOneStep();
+    void caretAtTheEndIsScrolledIntoView();
 };
 
 void TestHtmlHighlight::failureShowsTheBox_data() {
@@ -261,6 +263,26 @@ void TestHtmlHighlight::undoTakesTheColouringBackInOneStep() {
     QCOMPARE(FormatRunsDump(*box.document()), plain);
     QVERIFY(!box.document()->isUndoAvailable());
     QCOMPARE(box.Text(), kSample);
+}
+
+void TestHtmlHighlight::caretAtTheEndIsScrolledIntoView() {
+    // The real clock and event loop: the layout is redone in slices, and the
+    // view must know the full size before the caret goes to the end.
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("<tr><td class=\"c%1\">cell</td></tr>\r\n").arg(i);
+    RichTextBox box;
+    box.resize(300, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.SetText(text);
+    ScriptedDialogs dialogs;
+    HighlightHtml(box, dialogs, nullptr);
+    QScrollBar* bar = box.verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(bar->value() > bar->maximum() - 20);
+    QVERIFY(box.viewport()->rect().contains(box.cursorRect()));
+    QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
 }
 
 NOTELODE_TEST_MAIN(TestHtmlHighlight)

@@ -73,25 +73,48 @@ private:
     bool& applying;
 };
 
-// Left to itself, the layout works on in the background in steps that double
-// each time, up to a few hundred milliseconds each; while the run drives it
-// in short slices, its own timer is held.
-class LayoutTimerHold : public QObject {
+// Holds back the layout's own timer, which would lay out in steps that
+// double each time up to a few hundred milliseconds, while the run lays out
+// in short slices.
+class EventHold : public QObject {
 public:
-    explicit LayoutTimerHold(QObject* layout) : layout(layout) {
-        if (layout)
-            layout->installEventFilter(this);
+    EventHold(QObject* target, QEvent::Type type) : target(target), type(type) {
+        if (target)
+            target->installEventFilter(this);
     }
-    ~LayoutTimerHold() override {
-        if (layout)
-            layout->removeEventFilter(this);
+    ~EventHold() override {
+        if (target)
+            target->removeEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == type; }
 
 private:
-    QPointer<QObject> layout;
+    QPointer<QObject> target;
+    QEvent::Type type;
+};
+
+// While the edit block is open the layout has forgotten how the changed
+// lines are shaped, and each repaint would shape them again, a whole line at
+// once however long it is; the view is repainted once the block is closed.
+class UpdateHold {
+public:
+    explicit UpdateHold(QWidget* viewport) {
+        if (viewport && viewport->updatesEnabled()) {
+            this->viewport = viewport;
+            viewport->setUpdatesEnabled(false);
+        }
+    }
+    ~UpdateHold() {
+        if (viewport)
+            viewport->setUpdatesEnabled(true);
+    }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+private:
+    QPointer<QWidget> viewport;
 };
 
 QTextCharFormat FormatFor(const HtmlStyles& styles) {
@@ -146,7 +169,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
         qsizetype n = 0;
         bool laidOut = false;
         {
-            LayoutTimerHold hold(document->documentLayout());
+            EventHold timerHold(document->documentLayout(), QEvent::Timer);
             std::unique_ptr<HtmlPaint> paint;
             {
                 const QString text = txtMain.Text();
@@ -190,6 +213,7 @@ bool HtmlHighlighter::Apply(const HtmlPaint& paint, const TextOffsets& offsets) 
     QTextCursor cursor(txtMain.document());
     std::array<std::optional<QTextCharFormat>, 256> formats;
     const qsizetype length = paint.Length();
+    UpdateHold updateHold(txtMain.viewport());
     RunEditBlock block(cursor, applying);
     for (qsizetype i = 0; i < length;) {
         const qsizetype end = paint.RunEnd(i);

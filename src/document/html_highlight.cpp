@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -76,23 +77,22 @@ private:
 // Holds back the layout's own timer, which would lay out in steps that
 // double each time up to a few hundred milliseconds, while the run lays out
 // in short slices.
-class EventHold : public QObject {
+class LayoutTimerHold : public QObject {
 public:
-    EventHold(QObject* target, QEvent::Type type) : target(target), type(type) {
-        if (target)
-            target->installEventFilter(this);
+    explicit LayoutTimerHold(QObject* layout) : layout(layout) {
+        if (layout)
+            layout->installEventFilter(this);
     }
-    ~EventHold() override {
-        if (target)
-            target->removeEventFilter(this);
+    ~LayoutTimerHold() override {
+        if (layout)
+            layout->removeEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == type; }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
 
 private:
-    QPointer<QObject> target;
-    QEvent::Type type;
+    QPointer<QObject> layout;
 };
 
 // While the edit block is open the layout has forgotten how the changed
@@ -169,13 +169,13 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
         qsizetype n = 0;
         bool laidOut = false;
         {
-            EventHold timerHold(document->documentLayout(), QEvent::Timer);
+            LayoutTimerHold timerHold(document->documentLayout());
             std::unique_ptr<HtmlPaint> paint;
             {
                 const QString text = txtMain.Text();
                 n = text.size();
                 paint = std::make_unique<SteppingPaint>(n, [this, n](qsizetype p) {
-                    return Continue(kScanShare * double(p) / double(n), false);
+                    return Continue(kScanShare * double(p) / double(n));
                 });
                 if (!ScanHtml(text, *paint))
                     return StopOutcome();
@@ -189,10 +189,6 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
         if (!laidOut)
             return StopOutcome();
         RestoreModified();
-        // The layout's held timer reports the finished size to the view's
-        // scroll bars, which the caret needs to scroll to the end.
-        if (!Continue(1.0, true))
-            return StopOutcome();
         CloseProgress();
         txtMain.SetSelStart(n);
         txtMain.SetSelLength(0);
@@ -229,7 +225,7 @@ bool HtmlHighlighter::Apply(const HtmlPaint& paint, const TextOffsets& offsets) 
             cursor.mergeCharFormat(*format);
         }
         i = end;
-        if (!Continue(kScanShare + kMergeShare * double(i) / double(length), false))
+        if (!Continue(kScanShare + kMergeShare * double(i) / double(length)))
             return false;
     }
     return true;
@@ -247,16 +243,16 @@ bool HtmlHighlighter::LayOut() {
         // Asking for a block's place lays the document out up to it.
         layout->blockBoundingRect(document->findBlock(target));
         const double done = kScanShare + kMergeShare + layoutShare * double(target) / double(last);
-        if (!Continue(done, false))
+        if (!Continue(done))
             return false;
     }
     layout->documentSize();
     return true;
 }
 
-bool HtmlHighlighter::Continue(double done, bool force) {
+bool HtmlHighlighter::Continue(double done) {
     const qint64 now = hooks.elapsedMs();
-    if (!force && now - lastYieldMs < kYieldIntervalMs)
+    if (now - lastYieldMs < kYieldIntervalMs)
         return !Stopped();
     if (!progress && !progressShown && now >= kProgressAfterMs)
         ShowProgress();

@@ -16,9 +16,8 @@ class HtmlPaint;
 // the document run by run in one edit block (one undo step), and the
 // coloured text is laid out in slices. The window keeps painting in between;
 // a run that takes more than half a second shows a modal progress box with
-// Cancel.
-// Cancel, or a change to the document from elsewhere, stops the run and
-// keeps the styles applied so far; the caret then stays where it was.
+// Cancel. Cancel, or a change to the document from elsewhere, stops the run
+// and keeps the styles applied so far; the caret then stays where it was.
 class HtmlHighlighter {
 public:
     enum class Outcome { Done, Cancelled, Interrupted, Failed };
@@ -39,12 +38,10 @@ public:
     Outcome Run();
 
 private:
-    bool Scan(HtmlPaint& paint);
     bool Apply(const HtmlPaint& paint, const TextOffsets& offsets);
     bool LayOut();
     // Yields when the last yield lies long enough back; false: stop the run.
-    // force: yield whatever the time since the last yield.
-    bool Continue(double done, bool force);
+    bool Continue(double done);
     bool Stopped() const;
     Outcome StopOutcome();
     void ShowProgress();

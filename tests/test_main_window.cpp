@@ -256,13 +256,9 @@ void TestMainWindow::returnAndDoubleClickOpen() {
 
 void TestMainWindow::htmlEntryColoursTheRecord() {
     MainWindowFixture f;
-    f.folder.writeFile("Data/page.html", "<p class=x>hi</p>\r\n");
+    const QString page = f.folder.writeFile("Data/page.html", "<p class=x>hi</p>\r\n");
     frmMain& w = f.Create();
-    w.show();
-    w.Form_Load();
-    w.Records().Select(0);
-    w.List1->setFocus();
-    QTest::keyClick(w.List1, Qt::Key_Return);
+    w.Document().Open(page);
     w.mnuHTML->trigger();
     QCOMPARE(FormatRunsDump(*w.txtMain->document()), QStringLiteral("0 1 - - -\n"
                                                                     "1 1 0000FF 1 0\n"

@@ -238,6 +238,15 @@ bool frmMain::ExitPath() {
     if (ending)
         return true;
     services.sound.PlaySoundFile(QStringLiteral("click.wav"));
+    if (document->isModified) {
+        // A record that could not be written keeps the program open with
+        // the text as it is, so nothing the user typed is lost.
+        if (!document->Save())
+            return false;
+        // Cleared before the unload, whatever the answer: the close request
+        // that the unload raises then asks nothing, so one exit asks once.
+        document->isModified = false;
+    }
 
     ending = true;
     tmrCheck->stop();
@@ -335,7 +344,7 @@ void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, Q
 // ---- Record document ---------------------------------------------------------
 
 void frmMain::cmdOpen_Click() {
-    document->Open(records->EntryFullPath(records->SelectedIndex()));
+    document->Open([this] { return records->EntryFullPath(records->SelectedIndex()); });
 }
 
 void frmMain::cmdEnd_Click() {
@@ -354,11 +363,18 @@ void frmMain::txtMain_KeyDown() {
     document->EditTracking();
 }
 
-void frmMain::mnuSave_Click() {}
+void frmMain::mnuSave_Click() {
+    document->Save();
+}
 
-void frmMain::mnuPrint_Click() {}
+void frmMain::mnuPrint_Click() {
+    document->Print(services.printer);
+}
 
-void frmMain::mnuBreaks_Click() {}
+void frmMain::mnuBreaks_Click() {
+    // The entry is checkable: the trigger has already inverted the mark.
+    document->Breakrows(mnuBreaks->isChecked());
+}
 
 // ---- HTML colouring -----------------------------------------------------------
 

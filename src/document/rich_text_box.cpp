@@ -47,7 +47,7 @@ FileError RichTextBox::LoadFile(const QString& path) {
         return error;
     DecodedText decoded = DecodeText(bytes);
     bytes = QByteArray(); // the 50 MB case: do not hold bytes and text at once
-    setPlainText(SplitRecordLines(decoded.text));
+    setPlainText(SplitRecordLines(std::move(decoded.text)));
     loadedEncoding = decoded.encoding;
     document()->setModified(false);
     return {};

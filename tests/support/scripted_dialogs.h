@@ -26,6 +26,15 @@ public:
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> fileAnswers;
 
+    static std::optional<QString> TakeFront(std::deque<std::optional<QString>>& answers) {
+        std::optional<QString> r;
+        if (!answers.empty()) {
+            r.swap(answers.front());
+            answers.pop_front();
+        }
+        return r;
+    }
+
     MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon icon,
                          MsgButtons buttons) override {
         asked.append({Kind::Message, text, title, icon, buttons});
@@ -39,21 +48,11 @@ public:
     std::optional<QString> InputBox(QWidget*, const QString& prompt,
                                     const QString& title) override {
         asked.append({Kind::Input, prompt, title, MsgIcon::None, MsgButtons::Ok});
-        if (!inputAnswers.empty()) {
-            auto r = inputAnswers.front();
-            inputAnswers.pop_front();
-            return r;
-        }
-        return std::nullopt;
+        return TakeFront(inputAnswers);
     }
     std::optional<QString> OpenFileDialog(QWidget*, const QString& title,
                                           const QString& filter) override {
         asked.append({Kind::OpenFile, title, filter, MsgIcon::None, MsgButtons::Ok});
-        if (!fileAnswers.empty()) {
-            auto r = fileAnswers.front();
-            fileAnswers.pop_front();
-            return r;
-        }
-        return std::nullopt;
+        return TakeFront(fileAnswers);
     }
 };

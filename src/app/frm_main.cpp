@@ -1,8 +1,13 @@
 #include "frm_main.h"
 
+#include "app/mod_vars.h"
 #include "app/pictures.h"
 #include "app/popup_rules.h"
-#include "app/twips.h"
+#include "assist/frm_about.h"
+#include "assist/frm_tip.h"
+#include "assist/tip_setting.h"
+#include "assist/update_reminder.h"
+#include "platform/twips.h"
 #include "product.h"
 
 #include <QApplication>
@@ -218,14 +223,18 @@ void frmMain::Form_Load() {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
         return;
     }
+    CheckUpdateReminder(services.programFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
 }
 
 void frmMain::Form_Activate() {
-    if (!activatedOnce) {
-    }
+    if (activatedOnce)
+        return;
+    // Set before the tips window opens: its closing activates this window
+    // again, and that activation must not open a second one.
     activatedOnce = true;
+    ShowTips();
 }
 
 void frmMain::tmrCheck_Timer() {
@@ -366,11 +375,33 @@ void frmMain::mnuHTML_Click() {}
 
 // ---- Tips and About -------------------------------------------------------------
 
-void frmMain::mnuShow_Click() {}
+void frmMain::ShowTips() {
+    frmTip tips(services.settings, services.programFolder, this);
+    // When tips at startup are off, the window closes itself during its load
+    // and is never shown.
+    if (tips.Form_Load(modVars::tipsRequested))
+        tips.exec();
+}
 
-void frmMain::mnuStartup_Click() {}
+void frmMain::mnuShow_Click() {
+    modVars::tipsRequested = true;
+    ShowTips();
+}
 
-void frmMain::mnuAbout_Click() {}
+void frmMain::mnuStartup_Click() {
+    // The entry is checkable, so triggering it has already inverted its
+    // check mark; what is left is to store the new state.
+    services.settings.SaveSetting(tipSetting::kSection, tipSetting::kKey,
+                                  mnuStartup->isChecked() ? tipSetting::kOn : tipSetting::kOff);
+}
+
+void frmMain::mnuAbout_Click() {
+    frmAbout about(
+        services.dialogs, services.browser,
+        [this] { services.sound.PlaySoundFile(QStringLiteral("click.wav")); }, this);
+    about.Form_Load();
+    about.exec();
+}
 
 // ---- Adding, removing and searching records -------------------------------------
 

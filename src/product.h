@@ -32,8 +32,7 @@ inline const QString kDownloadAddress = QStringLiteral("https://notelode.example
 inline const QString kContactMail = QStringLiteral("bugs@notelode.example.org");
 
 // The About window's credits and its request for bug reports.
-inline const QString kConceptCredit =
-    QStringLiteral("Concept: the Notelode Project's editors and readers");
+inline const QString kConceptCredit = QStringLiteral("Concept: the Notelode Project team");
 inline const QString kProgrammingCredit = QStringLiteral("Programming: the Notelode developers");
 inline const QString kDesignCredit = QStringLiteral("Design: the Notelode artwork group");
 inline const QString kBugReportRequest =

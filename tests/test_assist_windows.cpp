@@ -299,6 +299,13 @@ void TestAssistWindows::aboutLoadFillsLabels() {
     QCOMPARE(lines[5], QString());
     QCOMPARE(lines[6], product::kBugReportRequest);
     QCOMPARE(lines[7], product::kContactMail);
+    // The whole description stays readable, whatever the font, without
+    // reaching into the link's line.
+    QLabel* d = f.about.lblDescription;
+    QCOMPARE(d->pos(), QPoint(Twips(1050), Twips(1125)));
+    QVERIFY(d->height() >= Twips(1650));
+    QVERIFY(d->geometry().bottom() < f.about.Label2->y());
+    QVERIFY(d->height() >= std::min(d->heightForWidth(d->width()), f.about.Label2->y() - d->y()));
     QCOMPARE(f.clicks, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +120,12 @@ void frmAbout::Form_Load() {
                             crlf + product::kBugReportRequest + crlf + product::kContactMail);
     for (QLabel* l : {lblTitle, lblVersion, lblDescription})
         l->setAccessibleName(l->text());
+    // A font taller than the classic one must not cut off the contact
+    // address: the description may grow into the space above the link.
+    const int needed = lblDescription->heightForWidth(lblDescription->width());
+    const int room = Label2->y() - lblDescription->y();
+    if (needed > lblDescription->height())
+        lblDescription->resize(lblDescription->width(), std::min(needed, room));
 }
 
 void frmAbout::cmdOK_Click() {

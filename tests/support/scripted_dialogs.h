@@ -26,6 +26,20 @@ public:
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> fileAnswers;
 
+    // The next prepared answer, or nothing. Built from the text, not copied
+    // as an optional: GCC 12 warns falsely that a copied one may be
+    // uninitialized.
+    static std::optional<QString> TakeAnswer(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty() || !answers.front()) {
+            if (!answers.empty())
+                answers.pop_front();
+            return std::nullopt;
+        }
+        const QString text = *answers.front();
+        answers.pop_front();
+        return text;
+    }
+
     MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon icon,
                          MsgButtons buttons) override {
         asked.append({Kind::Message, text, title, icon, buttons});
@@ -39,21 +53,11 @@ public:
     std::optional<QString> InputBox(QWidget*, const QString& prompt,
                                     const QString& title) override {
         asked.append({Kind::Input, prompt, title, MsgIcon::None, MsgButtons::Ok});
-        if (!inputAnswers.empty()) {
-            auto r = inputAnswers.front();
-            inputAnswers.pop_front();
-            return r;
-        }
-        return std::nullopt;
+        return TakeAnswer(inputAnswers);
     }
     std::optional<QString> OpenFileDialog(QWidget*, const QString& title,
                                           const QString& filter) override {
         asked.append({Kind::OpenFile, title, filter, MsgIcon::None, MsgButtons::Ok});
-        if (!fileAnswers.empty()) {
-            auto r = fileAnswers.front();
-            fileAnswers.pop_front();
-            return r;
-        }
-        return std::nullopt;
+        return TakeAnswer(fileAnswers);
     }
 };

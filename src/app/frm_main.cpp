@@ -54,6 +54,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
 
     records = std::make_unique<RecordStore>(services.programFolder + QStringLiteral("/Data"),
                                             listModel, *List1->selectionModel());
+    recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
+    search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
 }
@@ -374,13 +376,25 @@ void frmMain::mnuAbout_Click() {}
 
 // ---- Adding, removing and searching records -------------------------------------
 
-void frmMain::mnuAdd_Click() {}
+void frmMain::mnuAdd_Click() {
+    recordOps->Add();
+}
 
-void frmMain::mnuRemove_Click() {}
+void frmMain::mnuRemove_Click() {
+    recordOps->Remove();
+}
 
-void frmMain::mnuSearchForBeginning_Click() {}
+// A hit is brought into view even when it is the entry already selected,
+// which the list's own current-changed scrolling would not do.
+void frmMain::mnuSearchForBeginning_Click() {
+    if (search->SearchFor(SearchMatch::Beginning) >= 0)
+        List1->scrollTo(List1->currentIndex());
+}
 
-void frmMain::mnuSearchForCompleteEntry_Click() {}
+void frmMain::mnuSearchForCompleteEntry_Click() {
+    if (search->SearchFor(SearchMatch::Entry) >= 0)
+        List1->scrollTo(List1->currentIndex());
+}
 
 void frmMain::List1_FunctionKey(int key) {
     if (key == Qt::Key_F3)
@@ -389,6 +403,12 @@ void frmMain::List1_FunctionKey(int key) {
         mnuContinueSearchEntry_Click();
 }
 
-void frmMain::mnuContinueSearchBeginning_Click() {}
+void frmMain::mnuContinueSearchBeginning_Click() {
+    if (search->ContinueSearch(SearchMatch::Beginning) >= 0)
+        List1->scrollTo(List1->currentIndex());
+}
 
-void frmMain::mnuContinueSearchEntry_Click() {}
+void frmMain::mnuContinueSearchEntry_Click() {
+    if (search->ContinueSearch(SearchMatch::Entry) >= 0)
+        List1->scrollTo(List1->currentIndex());
+}

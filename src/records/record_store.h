@@ -22,6 +22,7 @@ public:
     FileError RefreshRecordList();
 
     int Count() const { return model.rowCount(); }
+    const std::vector<RecordEntry>& Entries() const { return model.Entries(); }
     int SelectedIndex() const; // -1 when none is selected
     void Select(int row);
     QString EntryText(int row) const;

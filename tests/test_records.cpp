@@ -168,6 +168,13 @@ void TestRecords::findString_data() {
         << QStringList{QStringLiteral(u"\U00010400x")} << -1 << QStringLiteral(u"\U00010428X") << E
         << 0;
 
+    QTest::newRow("kelvin sign folds like k")
+        << QStringList{QStringLiteral(u"\u212Aelvin")} << -1 << QStringLiteral("kel") << B << 0;
+    QTest::newRow("lone surrogate stands for itself")
+        << QStringList{QStringLiteral("x"),
+                       QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")}
+        << -1 << QStringLiteral("A") + QChar(0xD800) << B << 1;
+
     const QString longName(5000, QLatin1Char('q'));
     QTest::newRow("very long text, no entry that long")
         << fruit << -1 << QString(100000, QLatin1Char('a')) << B << -1;

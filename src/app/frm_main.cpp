@@ -384,16 +384,23 @@ void frmMain::mnuRemove_Click() {
     recordOps->Remove();
 }
 
+namespace {
+
 // A hit is brought into view even when it is the entry already selected,
 // which the list's own current-changed scrolling would not do.
+void ShowHit(QListView* list, int hit) {
+    if (hit >= 0)
+        list->scrollTo(list->currentIndex());
+}
+
+} // namespace
+
 void frmMain::mnuSearchForBeginning_Click() {
-    if (search->SearchFor(SearchMatch::Beginning) >= 0)
-        List1->scrollTo(List1->currentIndex());
+    ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
 }
 
 void frmMain::mnuSearchForCompleteEntry_Click() {
-    if (search->SearchFor(SearchMatch::Entry) >= 0)
-        List1->scrollTo(List1->currentIndex());
+    ShowHit(List1, search->SearchFor(SearchMatch::Entry));
 }
 
 void frmMain::List1_FunctionKey(int key) {
@@ -404,11 +411,9 @@ void frmMain::List1_FunctionKey(int key) {
 }
 
 void frmMain::mnuContinueSearchBeginning_Click() {
-    if (search->ContinueSearch(SearchMatch::Beginning) >= 0)
-        List1->scrollTo(List1->currentIndex());
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Beginning));
 }
 
 void frmMain::mnuContinueSearchEntry_Click() {
-    if (search->ContinueSearch(SearchMatch::Entry) >= 0)
-        List1->scrollTo(List1->currentIndex());
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Entry));
 }

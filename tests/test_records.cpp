@@ -40,22 +40,31 @@ QStringList AllNames(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Runs the probe as the unprivileged user nobody; nothing when that cannot
-// be done here.
+// Runs the probe as the unprivileged user nobody and returns the failure
+// number it printed (-1 when it did not end normally); nothing when a
+// process cannot be run as nobody here at all.
 std::optional<int> RunProbeAsNobody(const QStringList& args) {
     const QStringList prefix = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), QStringLiteral("--")};
-    QProcess check;
-    check.start(QStringLiteral("setpriv"), prefix + QStringList{QStringLiteral("true")});
-    if (!check.waitForFinished() || check.exitStatus() != QProcess::NormalExit ||
-        check.exitCode() != 0)
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                QStringLiteral(RECORD_FILE_PROBE)};
+    const auto run = [&prefix](const QStringList& probeArgs, QByteArray* out) {
+        QProcess probe;
+        probe.start(QStringLiteral("setpriv"), prefix + probeArgs);
+        if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit)
+            return -1;
+        if (out)
+            *out = probe.readAllStandardOutput().trimmed();
+        return probe.exitCode();
+    };
+    // Without arguments the probe answers with its usage (exit code 2) once
+    // setpriv works and nobody may run it from where it was built.
+    if (run({}, nullptr) != 2)
         return std::nullopt;
-    QProcess probe;
-    probe.start(QStringLiteral("setpriv"),
-                prefix + QStringList{QStringLiteral(RECORD_FILE_PROBE)} + args);
-    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return probe.readAllStandardOutput().trimmed().toInt();
+    QByteArray out;
+    const int code = run(args, &out);
+    bool number = false;
+    const int failure = out.toInt(&number);
+    return (code == 0 || code == 1) && number ? failure : -1;
 }
 
 // Makes writes past `bytes` fail with EFBIG for as long as it lives, which

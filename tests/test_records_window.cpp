@@ -226,6 +226,17 @@ void TestRecordsWindow::addAsksBeforeReplacing() {
     CheckQuestion(win.dialogs.asked.last(), question);
     QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), QByteArray("new"));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("Notes")});
+
+    // File names that differ only in case are different files here: no
+    // question, and both records stay.
+    win.dialogs.fileAnswers.push_back(
+        win.folder.writeFile(QStringLiteral("outside/NOTES.txt"), "upper"));
+    const qsizetype before = win.dialogs.asked.size();
+    win.frm->mnuAdd->trigger();
+    QCOMPARE(win.dialogs.asked.size(), before + 1);
+    QCOMPARE(win.folder.readFile(QStringLiteral("Data/NOTES.txt")), QByteArray("upper"));
+    QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), QByteArray("new"));
+    QCOMPARE(win.frm->Records().Count(), 2);
 }
 
 void TestRecordsWindow::addRefusesTheRecordItself() {

@@ -51,10 +51,19 @@ int PlaceFile(const QByteArray& from, const QByteArray& to, bool replace) {
         return -1;
     // A file system without the no-replace flag: a hard link fails on an
     // existing name just the same.
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
         return -1;
-    ::unlink(from.constData());
-    return 0;
+    // Nor hard links (FAT on a memory stick): look, then rename.
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.constData(), to.constData());
 }
 
 void SyncFolder(const QByteArray& folder) {

@@ -39,6 +39,7 @@ private slots:
     void refreshKeepsSelectionWhenUnchanged();
     void refreshRebuildsOnRename();
     void entriesReferToTheirOwnFile();
+    void removedEntryStaysInStepWithTheFolder();
     void hundredThousandFiles();
 };
 
@@ -141,7 +142,7 @@ void TestRecords::listingDiffers() {
     QFETCH(QStringList, listed);
     QFETCH(QStringList, folder);
     QFETCH(bool, differs);
-    QCOMPARE(ListingDiffers(MakeSortedEntries(listed), folder), differs);
+    QCOMPARE(ListingDiffers(QSet<QString>(listed.begin(), listed.end()), folder), differs);
 }
 
 void TestRecords::loadFailureKeepsEntries() {
@@ -210,6 +211,30 @@ void TestRecords::entriesReferToTheirOwnFile() {
     QCOMPARE(files, (QStringList{"Notes.rtf", "Notes.txt"}));
     QCOMPARE(store.EntryText(0), store.EntryText(1));
     QCOMPARE(store.EntryFullPath(2), folder.dataPath() + "/Zeta");
+}
+
+void TestRecords::removedEntryStaysInStepWithTheFolder() {
+    TestProgramFolder folder;
+    for (const char* n : {"a", "b", "c"})
+        folder.writeFile(QStringLiteral("Data/") + n, "x");
+    RecordListModel model;
+    QItemSelectionModel selection(&model);
+    RecordStore store(folder.dataPath(), model, selection);
+    QVERIFY(store.LoadRecordList().ok());
+    QVERIFY(QFile::remove(folder.dataPath() + "/b"));
+    store.RemoveEntry(1);
+    store.Select(1);
+    int resets = 0;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    QVERIFY(store.RefreshRecordList().ok());
+    QCOMPARE(resets, 0);
+    QCOMPARE(store.EntryText(1), QStringLiteral("c"));
+    QCOMPARE(store.SelectedIndex(), 1);
+    // The file of a removed entry coming back is a change.
+    folder.writeFile("Data/b", "x");
+    QVERIFY(store.RefreshRecordList().ok());
+    QCOMPARE(resets, 1);
+    QCOMPARE(store.Count(), 3);
 }
 
 void TestRecords::hundredThousandFiles() {

@@ -1,71 +1,39 @@
-#include "app/frm_main.h"
-#include "support/scripted_dialogs.h"
-#include "support/test_env.h"
+#include "support/main_window_fixture.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <functional>
 #include <sys/stat.h>
 
 namespace {
 
-class QuietPlayer : public SoundPlayer {
-public:
-    void Play(const QString&) override {}
-};
-
-// Scripted answers, with a chance to change the world while a message box
-// is open, as the user or the refresh tick could.
-class HookedDialogs : public ScriptedDialogs {
-public:
-    std::function<void()> whileAsking;
-    MsgResult MessageBox(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
-                         MsgButtons buttons) override {
-        if (whileAsking)
-            std::exchange(whileAsking, nullptr)();
-        return ScriptedDialogs::MessageBox(parent, text, title, icon, buttons);
-    }
-};
-
-// The main window over a program folder of its own.
-class Window {
-public:
-    explicit Window(const QStringList& recordNames) {
+// The main window over a program folder holding the named records.
+struct RecordsWindow : MainWindowFixture {
+    explicit RecordsWindow(const QStringList& recordNames) {
         for (const QString& name : recordNames)
             folder.writeFile(QStringLiteral("Data/") + name, name.toUtf8());
-        settings = QtSettingsStore::FromFile(folder.path() + QStringLiteral("/settings.ini"));
-        frm = std::make_unique<frmMain>(
-            frmMainServices{dialogs, *settings, printer, browser, sound, folder.path()});
-        frm->Form_Load();
+        Create().Form_Load();
         dialogs.asked.clear();
     }
 
     QStringList Texts() const {
         QStringList texts;
-        for (const RecordEntry& e : frm->Records().Entries())
+        for (const RecordEntry& e : window->Records().Entries())
             texts.append(e.displayName);
         return texts;
     }
-    QString Selected() const { return frm->Records().EntryText(frm->Records().SelectedIndex()); }
+    QString Selected() const {
+        return window->Records().EntryText(window->Records().SelectedIndex());
+    }
     QString DataFile(const QString& name) const {
         return folder.dataPath() + QLatin1Char('/') + name;
     }
     void Remove(MsgResult answer) {
         dialogs.messageAnswers.push_back(answer);
-        frm->mnuRemove->trigger();
+        window->mnuRemove->trigger();
     }
-
-    TestProgramFolder folder;
-    HookedDialogs dialogs;
-    std::unique_ptr<QtSettingsStore> settings;
-    QtPrinter printer{folder.path() + QStringLiteral("/print.pdf")};
-    QtBrowser browser;
-    QuietPlayer player;
-    modSound sound{player, folder.path()};
-    std::unique_ptr<frmMain> frm;
 };
 
 void CheckQuestion(const ScriptedDialogs::Question& q, const QString& text) {
@@ -108,9 +76,9 @@ private slots:
 };
 
 void TestRecordsWindow::searchesThroughMenuAndKeys() {
-    Window win(
+    RecordsWindow win(
         {QStringLiteral("Apple.txt"), QStringLiteral("apricot.txt"), QStringLiteral("Banana.txt")});
-    frmMain& w = *win.frm;
+    frmMain& w = *win.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -155,8 +123,8 @@ void TestRecordsWindow::hitIsScrolledIntoView() {
     for (int i = 0; i < 300; ++i)
         names.append(QStringLiteral("r%1.txt").arg(i, 3, 10, QLatin1Char('0')));
     names.append(QStringLiteral("zeta.txt"));
-    Window win(names);
-    frmMain& w = *win.frm;
+    RecordsWindow win(names);
+    frmMain& w = *win.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const auto visible = [&w] {
@@ -178,14 +146,14 @@ void TestRecordsWindow::hitIsScrolledIntoView() {
 }
 
 void TestRecordsWindow::addCopiesTheChosenFile() {
-    Window win({QStringLiteral("A.txt"), QStringLiteral("Zed.txt")});
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("Zed.txt")});
     QByteArray bytes(200000, Qt::Uninitialized);
     for (char& c : bytes)
         c = char(QRandomGenerator::global()->bounded(256));
     const QString source = win.folder.writeFile(QStringLiteral("outside/Notes.txt"), bytes);
 
     win.dialogs.fileAnswers.push_back(source);
-    win.frm->mnuAdd->trigger();
+    win.window->mnuAdd->trigger();
     QCOMPARE(win.dialogs.asked.size(), 1);
     QCOMPARE(win.dialogs.asked.first().kind, ScriptedDialogs::Kind::OpenFile);
     QCOMPARE(win.dialogs.asked.first().text, QStringLiteral("Add file"));
@@ -196,33 +164,33 @@ void TestRecordsWindow::addCopiesTheChosenFile() {
 }
 
 void TestRecordsWindow::addCancelledDoesNothing() {
-    Window win({QStringLiteral("A.txt")});
+    RecordsWindow win({QStringLiteral("A.txt")});
     // A file that a refresh would show: after Cancel the list must not have
     // been refreshed.
     win.folder.writeFile(QStringLiteral("Data/B.txt"), "b");
-    win.frm->Records().Select(0);
+    win.window->Records().Select(0);
     win.dialogs.fileAnswers.push_back(std::nullopt);
-    win.frm->mnuAdd->trigger();
+    win.window->mnuAdd->trigger();
     QCOMPARE(win.dialogs.asked.size(), 1);
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
-    QCOMPARE(win.frm->Records().SelectedIndex(), 0);
+    QCOMPARE(win.window->Records().SelectedIndex(), 0);
 }
 
 void TestRecordsWindow::addAsksBeforeReplacing() {
-    Window win({QStringLiteral("Notes.txt")});
+    RecordsWindow win({QStringLiteral("Notes.txt")});
     const QString source = win.folder.writeFile(QStringLiteral("outside/Notes.txt"), "new");
     const QString question = QStringLiteral("Really replace recordset \"Notes.txt\"?");
 
     win.dialogs.fileAnswers.push_back(source);
     win.dialogs.messageAnswers.push_back(MsgResult::No);
-    win.frm->mnuAdd->trigger();
+    win.window->mnuAdd->trigger();
     QCOMPARE(win.dialogs.asked.size(), 2);
     CheckQuestion(win.dialogs.asked.last(), question);
     QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), QByteArray("Notes.txt"));
 
     win.dialogs.fileAnswers.push_back(source);
     win.dialogs.messageAnswers.push_back(MsgResult::Yes);
-    win.frm->mnuAdd->trigger();
+    win.window->mnuAdd->trigger();
     CheckQuestion(win.dialogs.asked.last(), question);
     QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), QByteArray("new"));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("Notes")});
@@ -232,18 +200,18 @@ void TestRecordsWindow::addAsksBeforeReplacing() {
     win.dialogs.fileAnswers.push_back(
         win.folder.writeFile(QStringLiteral("outside/NOTES.txt"), "upper"));
     const qsizetype before = win.dialogs.asked.size();
-    win.frm->mnuAdd->trigger();
+    win.window->mnuAdd->trigger();
     QCOMPARE(win.dialogs.asked.size(), before + 1);
     QCOMPARE(win.folder.readFile(QStringLiteral("Data/NOTES.txt")), QByteArray("upper"));
     QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), QByteArray("new"));
-    QCOMPARE(win.frm->Records().Count(), 2);
+    QCOMPARE(win.window->Records().Count(), 2);
 }
 
 void TestRecordsWindow::addRefusesTheRecordItself() {
-    Window win({QStringLiteral("Own.txt")});
+    RecordsWindow win({QStringLiteral("Own.txt")});
     win.dialogs.fileAnswers.push_back(win.DataFile(QStringLiteral("Own.txt")));
     win.dialogs.messageAnswers.push_back(MsgResult::Yes); // would replace, if asked
-    win.frm->mnuAdd->trigger();
+    win.window->mnuAdd->trigger();
     QCOMPARE(win.dialogs.asked.size(), 2);
     CheckError(win.dialogs.asked.last());
     QVERIFY(win.dialogs.asked.last().text.contains(QStringLiteral("\"Own.txt\"")));
@@ -252,20 +220,20 @@ void TestRecordsWindow::addRefusesTheRecordItself() {
 }
 
 void TestRecordsWindow::addOfAFifoIsSilent() {
-    Window win({QStringLiteral("A.txt")});
+    RecordsWindow win({QStringLiteral("A.txt")});
     QDir().mkpath(win.folder.path() + QStringLiteral("/outside"));
     const QString fifo = win.folder.path() + QStringLiteral("/outside/pipe");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     win.dialogs.fileAnswers.push_back(fifo);
-    win.frm->mnuAdd->trigger();
+    win.window->mnuAdd->trigger();
     QCOMPARE(win.dialogs.asked.size(), 1);
     QVERIFY(!QFileInfo::exists(win.DataFile(QStringLiteral("pipe"))));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
 }
 
 void TestRecordsWindow::removeAsksAndDeletesThatVeryFile() {
-    Window win({QStringLiteral("A.txt"), QStringLiteral("b.txt"), QStringLiteral("Notes.rtf"),
-                QStringLiteral("Notes.txt")});
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("b.txt"),
+                       QStringLiteral("Notes.rtf"), QStringLiteral("Notes.txt")});
     // Nothing selected: the first entry is proposed by its name.
     win.Remove(MsgResult::Yes);
     QCOMPARE(win.dialogs.asked.size(), 1);
@@ -275,7 +243,7 @@ void TestRecordsWindow::removeAsksAndDeletesThatVeryFile() {
              (QStringList{QStringLiteral("b"), QStringLiteral("Notes"), QStringLiteral("Notes")}));
 
     // Of two entries with one name, the selected one loses its own file.
-    RecordStore& records = win.frm->Records();
+    RecordStore& records = win.window->Records();
     records.Select(2);
     const QString file = records.EntryFileName(2);
     const QString other = records.EntryFileName(1);
@@ -288,32 +256,32 @@ void TestRecordsWindow::removeAsksAndDeletesThatVeryFile() {
 }
 
 void TestRecordsWindow::removeAnsweredNoKeepsEverything() {
-    Window win({QStringLiteral("A.txt"), QStringLiteral("b.txt")});
-    win.frm->Records().Select(1);
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("b.txt")});
+    win.window->Records().Select(1);
     win.Remove(MsgResult::No);
     CheckQuestion(win.dialogs.asked.first(), QStringLiteral("Really delete recordset \"b\"?"));
     QVERIFY(QFileInfo::exists(win.DataFile(QStringLiteral("b.txt"))));
     QCOMPARE(win.Texts(), (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
 
     // An empty list asks nothing.
-    Window empty({});
+    RecordsWindow empty({});
     empty.Remove(MsgResult::Yes);
     QVERIFY(empty.dialogs.asked.isEmpty());
 }
 
 void TestRecordsWindow::removeLeavesTheOpenRecordAlone() {
-    Window win({QStringLiteral("A.txt"), QStringLiteral("Open.txt")});
-    win.frm->Records().Select(1);
-    win.frm->cmdOpen->click();
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("Open.txt")});
+    win.window->Records().Select(1);
+    win.window->cmdOpen->click();
     const QString opened = win.DataFile(QStringLiteral("Open.txt"));
-    QCOMPARE(win.frm->Document().openedFile, opened);
-    const QString shown = win.frm->txtMain->Text();
+    QCOMPARE(win.window->Document().openedFile, opened);
+    const QString shown = win.window->txtMain->Text();
 
     win.Remove(MsgResult::Yes);
     QVERIFY(!QFileInfo::exists(opened));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
-    QCOMPARE(win.frm->Document().openedFile, opened);
-    QCOMPARE(win.frm->txtMain->Text(), shown);
+    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->txtMain->Text(), shown);
 }
 
 void TestRecordsWindow::removeAfterOutsideChanges_data() {
@@ -325,8 +293,8 @@ void TestRecordsWindow::removeAfterOutsideChanges_data() {
 
 void TestRecordsWindow::removeAfterOutsideChanges() {
     QFETCH(QString, change);
-    Window win({QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("d.txt")});
-    win.frm->Records().Select(2);
+    RecordsWindow win({QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("d.txt")});
+    win.window->Records().Select(2);
     if (change == QLatin1String("delete"))
         QVERIFY(QFile::remove(win.DataFile(QStringLiteral("d.txt"))));
     else if (change == QLatin1String("rename"))
@@ -343,22 +311,22 @@ void TestRecordsWindow::removeAfterOutsideChanges() {
     QCOMPARE(win.dialogs.asked.size(), 1);
     CheckQuestion(win.dialogs.asked.first(),
                   QStringLiteral("Really delete recordset \"%1\"?").arg(first));
-    QCOMPARE(win.frm->Records().SelectedIndex(), 0);
+    QCOMPARE(win.window->Records().SelectedIndex(), 0);
     QCOMPARE(win.Texts().first(), first);
 }
 
 void TestRecordsWindow::removeAsksNothingWhenEveryFileIsGone() {
-    Window win({QStringLiteral("A.txt"), QStringLiteral("B.txt")});
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("B.txt")});
     for (const char* name : {"A.txt", "B.txt"})
         QVERIFY(QFile::remove(win.DataFile(QLatin1String(name))));
     win.Remove(MsgResult::Yes);
     QVERIFY(win.dialogs.asked.isEmpty());
-    QCOMPARE(win.frm->Records().Count(), 0);
+    QCOMPARE(win.window->Records().Count(), 0);
 }
 
 void TestRecordsWindow::removeFailureIsReportedAndEntryStays() {
-    Window win({QStringLiteral("A.txt"), QStringLiteral("B.txt")});
-    win.dialogs.whileAsking = [&win] { QFile::remove(win.DataFile(QStringLiteral("A.txt"))); };
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("B.txt")});
+    win.dialogs.whileNextMessage = [&win] { QFile::remove(win.DataFile(QStringLiteral("A.txt"))); };
     win.Remove(MsgResult::Yes);
     QCOMPARE(win.dialogs.asked.size(), 2);
     const ScriptedDialogs::Question& error = win.dialogs.asked.last();
@@ -371,13 +339,13 @@ void TestRecordsWindow::removeFailureIsReportedAndEntryStays() {
 }
 
 void TestRecordsWindow::removeHoldsTheEntryAcrossARebuild() {
-    Window win({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
-    win.frm->Records().Select(1);
+    RecordsWindow win({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+    win.window->Records().Select(1);
     // The refresh tick runs while the question is open and a new record
     // moves every entry down by one.
-    win.dialogs.whileAsking = [&win] {
+    win.dialogs.whileNextMessage = [&win] {
         win.folder.writeFile(QStringLiteral("Data/0first.txt"), "new");
-        win.frm->tmrCheck_Timer();
+        win.window->tmrCheck_Timer();
     };
     win.Remove(MsgResult::Yes);
     CheckQuestion(win.dialogs.asked.first(), QStringLiteral("Really delete recordset \"b\"?"));

@@ -147,6 +147,7 @@ void frmMain::BuildControls() {
 void frmMain::BuildMenus() {
     mnuDummy = new QMenu(QStringLiteral("Dummy"), this);
     mnuDummy->setObjectName(QStringLiteral("mnuDummy"));
+    mnuDummy->setAccessibleName(QStringLiteral("Document menu"));
     mnuSave = AddEntry(mnuDummy, "mnuSave", QStringLiteral("&Save"));
     mnuPrint = AddEntry(mnuDummy, "mnuPrint", QStringLiteral("&Print"));
     mnuBreaks = AddEntry(mnuDummy, "mnuBreaks", QStringLiteral("&Breakrows"));
@@ -167,6 +168,7 @@ void frmMain::BuildMenus() {
 
     mnuList = new QMenu(QStringLiteral("Dummy2"), this);
     mnuList->setObjectName(QStringLiteral("mnuList"));
+    mnuList->setAccessibleName(QStringLiteral("Record list menu"));
     mnuAdd = AddEntry(mnuList, "mnuAdd", QStringLiteral("&Add"));
     mnuRemove = AddEntry(mnuList, "mnuRemove", QStringLiteral("&Remove"));
     mnuDummy2Sep = AddSeparator(mnuList, "mnuDummy2Sep");

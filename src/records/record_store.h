@@ -28,7 +28,7 @@ public:
     QString EntryText(int row) const;
     QString EntryFileName(int row) const;
     QString EntryFullPath(int row) const;
-    void RemoveEntry(int row) { model.RemoveEntry(row); }
+    void RemoveEntry(int row);
 
 private:
     void Rebuild(const QStringList& fileNames);
@@ -36,4 +36,5 @@ private:
     QString recordFolder;
     RecordListModel& model;
     QItemSelectionModel& selection;
+    QSet<QString> listedFiles; // the entries' file names, for the refresh check
 };

@@ -1,11 +1,9 @@
 #include "assist/frm_about.h"
 #include "assist/frm_tip.h"
-#include "platform/browser.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
 #include "product.h"
-#include "support/scripted_dialogs.h"
-#include "support/test_env.h"
+#include "support/main_window_fixture.h"
 
 #include <QPainter>
 #include <QSet>
@@ -15,16 +13,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Options");
 const QString kKey = QStringLiteral("Show Tips at Startup");
-
-class FakeBrowser : public Browser {
-public:
-    bool succeeds = true;
-    QList<QUrl> opened;
-    bool OpenUrl(const QUrl& url) override {
-        opened.append(url);
-        return succeeds;
-    }
-};
 
 // A tips window over a program folder of its own and a settings file that
 // starts without the key.
@@ -41,7 +29,7 @@ struct TipFixture {
 
 struct AboutFixture {
     ScriptedDialogs dialogs;
-    FakeBrowser browser;
+    ScriptedBrowser browser;
     int clicks = 0;
     frmAbout about{dialogs, browser, [this] { ++clicks; }};
 };
@@ -387,7 +375,7 @@ void TestAssistWindows::aboutLinkOpensHomePage_data() {
 void TestAssistWindows::aboutLinkOpensHomePage() {
     QFETCH(bool, browserStarts);
     AboutFixture f;
-    f.browser.succeeds = browserStarts;
+    f.browser.succeed = browserStarts;
     f.about.Form_Load();
     f.about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.about));

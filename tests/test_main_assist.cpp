@@ -2,12 +2,7 @@
 #include "app/mod_vars.h"
 #include "assist/frm_about.h"
 #include "assist/frm_tip.h"
-#include "platform/browser.h"
-#include "platform/printer.h"
-#include "platform/settings_store.h"
-#include "platform/sound_player.h"
-#include "support/scripted_dialogs.h"
-#include "support/test_env.h"
+#include "support/main_window_fixture.h"
 
 #include <QPointer>
 #include <QTest>
@@ -20,72 +15,13 @@ namespace {
 const QString kSection = QStringLiteral("Options");
 const QString kKey = QStringLiteral("Show Tips at Startup");
 
-class RecordingPlayer : public SoundPlayer {
-public:
-    QStringList played;
-    void Play(const QString& filePath) override { played.append(filePath); }
-};
-
-class NoPrinter : public Printer {
-public:
-    QString PrintText(const QString&) override { return QStringLiteral("no printer in tests"); }
-};
-
-class FakeBrowser : public Browser {
-public:
-    QList<QUrl> opened;
-    bool OpenUrl(const QUrl& url) override {
-        opened.append(url);
-        return true;
-    }
-};
-
-// Scripted dialogs that also let a test look at the main window at the
-// moment a message box is asked.
-class WatchingDialogs : public Dialogs {
-public:
-    ScriptedDialogs script;
-    std::function<void()> onMessage;
-    MsgResult MessageBox(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
-                         MsgButtons buttons) override {
-        if (onMessage)
-            onMessage();
-        return script.MessageBox(parent, text, title, icon, buttons);
-    }
-    // Tips, the reminder and About never ask for text or a file.
-    std::optional<QString> InputBox(QWidget*, const QString&, const QString&) override {
-        QTest::qFail("unexpected input box", __FILE__, __LINE__);
-        return std::nullopt;
-    }
-    std::optional<QString> OpenFileDialog(QWidget*, const QString&, const QString&) override {
-        QTest::qFail("unexpected file dialog", __FILE__, __LINE__);
-        return std::nullopt;
-    }
-};
-
-struct MainFixture {
-    TestProgramFolder folder;
-    WatchingDialogs dialogs;
-    std::unique_ptr<QtSettingsStore> settings =
-        QtSettingsStore::FromFile(folder.path() + QStringLiteral("/settings.ini"));
-    NoPrinter printer;
-    FakeBrowser browser;
-    RecordingPlayer player;
-    modSound sound{player, folder.path()};
-    std::unique_ptr<frmMain> window;
-
+struct MainFixture : MainWindowFixture {
     MainFixture() {
         folder.writeFile(QStringLiteral("Data/Welcome.txt"), "Hello\r\n");
         folder.writeFile(QStringLiteral("Data/Prog/TIPOFDAY.TXT"), "Tip one\r\nTip two\r\n");
         folder.writeFile(QStringLiteral("Data/Prog/update.dat"), "3\r\n10\r\n");
     }
-    frmMain& Main() {
-        if (!window) {
-            window = std::make_unique<frmMain>(
-                frmMainServices{dialogs, *settings, printer, browser, sound, folder.path()});
-        }
-        return *window;
-    }
+    frmMain& Main() { return window ? *window : Create(); }
     QString Stored() const {
         return settings->GetSetting(kSection, kKey, QStringLiteral("absent"));
     }
@@ -137,16 +73,15 @@ void TestMainAssist::loadRunsReminderAfterTheList() {
     frmMain& m = f.Main();
     int recordsAtMessage = -1;
     QString textAtMessage;
-    f.dialogs.onMessage = [&] {
+    f.dialogs.whileNextMessage = [&] {
         recordsAtMessage = m.Records().Count();
         textAtMessage = m.txtMain->Text();
     };
     const QString designText = m.txtMain->Text();
     m.Form_Load();
-    QCOMPARE(f.dialogs.script.asked.size(), 1);
-    QCOMPARE(f.dialogs.script.asked[0].title, QStringLiteral("Updater"));
-    QVERIFY(
-        f.dialogs.script.asked[0].text.startsWith(QStringLiteral("You are using \"Notelode\"")));
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QCOMPARE(f.dialogs.asked[0].title, QStringLiteral("Updater"));
+    QVERIFY(f.dialogs.asked[0].text.startsWith(QStringLiteral("You are using \"Notelode\"")));
     // The list is built before the reminder, the hint appended after it.
     QCOMPARE(recordsAtMessage, 1);
     QCOMPARE(textAtMessage, designText);
@@ -158,8 +93,8 @@ void TestMainAssist::loadFailureSkipsReminder() {
     MainFixture f;
     QVERIFY(QDir(f.folder.dataPath()).removeRecursively());
     f.Main().Form_Load();
-    QCOMPARE(f.dialogs.script.asked.size(), 1);
-    QCOMPARE(f.dialogs.script.asked[0].title, QStringLiteral("error"));
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QCOMPARE(f.dialogs.asked[0].title, QStringLiteral("error"));
     QVERIFY(!QFileInfo::exists(f.folder.progPath()));
 }
 

@@ -59,6 +59,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
 
     records = std::make_unique<RecordStore>(services.programFolder + QStringLiteral("/Data"),
                                             listModel, *List1->selectionModel());
+    recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
+    search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
 }
@@ -150,6 +152,7 @@ void frmMain::BuildControls() {
 void frmMain::BuildMenus() {
     mnuDummy = new QMenu(QStringLiteral("Dummy"), this);
     mnuDummy->setObjectName(QStringLiteral("mnuDummy"));
+    mnuDummy->setAccessibleName(QStringLiteral("Document menu"));
     mnuSave = AddEntry(mnuDummy, "mnuSave", QStringLiteral("&Save"));
     mnuPrint = AddEntry(mnuDummy, "mnuPrint", QStringLiteral("&Print"));
     mnuBreaks = AddEntry(mnuDummy, "mnuBreaks", QStringLiteral("&Breakrows"));
@@ -170,6 +173,7 @@ void frmMain::BuildMenus() {
 
     mnuList = new QMenu(QStringLiteral("Dummy2"), this);
     mnuList->setObjectName(QStringLiteral("mnuList"));
+    mnuList->setAccessibleName(QStringLiteral("Record list menu"));
     mnuAdd = AddEntry(mnuList, "mnuAdd", QStringLiteral("&Add"));
     mnuRemove = AddEntry(mnuList, "mnuRemove", QStringLiteral("&Remove"));
     mnuDummy2Sep = AddSeparator(mnuList, "mnuDummy2Sep");
@@ -405,13 +409,32 @@ void frmMain::mnuAbout_Click() {
 
 // ---- Adding, removing and searching records -------------------------------------
 
-void frmMain::mnuAdd_Click() {}
+void frmMain::mnuAdd_Click() {
+    recordOps->Add();
+}
 
-void frmMain::mnuRemove_Click() {}
+void frmMain::mnuRemove_Click() {
+    recordOps->Remove();
+}
 
-void frmMain::mnuSearchForBeginning_Click() {}
+namespace {
 
-void frmMain::mnuSearchForCompleteEntry_Click() {}
+// A hit is brought into view even when it is the entry already selected,
+// which the list's own current-changed scrolling would not do.
+void ShowHit(QListView* list, int hit) {
+    if (hit >= 0)
+        list->scrollTo(list->currentIndex());
+}
+
+} // namespace
+
+void frmMain::mnuSearchForBeginning_Click() {
+    ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
+}
+
+void frmMain::mnuSearchForCompleteEntry_Click() {
+    ShowHit(List1, search->SearchFor(SearchMatch::Entry));
+}
 
 void frmMain::List1_FunctionKey(int key) {
     if (key == Qt::Key_F3)
@@ -420,6 +443,10 @@ void frmMain::List1_FunctionKey(int key) {
         mnuContinueSearchEntry_Click();
 }
 
-void frmMain::mnuContinueSearchBeginning_Click() {}
+void frmMain::mnuContinueSearchBeginning_Click() {
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Beginning));
+}
 
-void frmMain::mnuContinueSearchEntry_Click() {}
+void frmMain::mnuContinueSearchEntry_Click() {
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Entry));
+}

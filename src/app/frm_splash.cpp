@@ -11,14 +11,6 @@
 
 namespace {
 
-QFont ArialFont(double points, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QRect& rect, const QFont& font, Qt::Alignment align,
                   const char* name, bool autoSize) {
     auto* label = new QLabel(parent);

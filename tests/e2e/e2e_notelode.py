@@ -164,6 +164,105 @@ def right_click(node):
     xdotool("click", 3)
 
 
+def modal(role, name=None, prefix=None, timeout=10):
+    """A modal window of the program (message box, input box, file dialog)."""
+    return wait_for("a %s %s" % (role, name or prefix or ""),
+                    lambda: next((n for n in walk(app_node(), limit=3)
+                                  if n.getRole() == role and showing(n)
+                                  and (name is None or n.name == name)
+                                  and (prefix is None or (n.name or "").startswith(prefix))),
+                                 None), timeout)
+
+
+def alert_text(alert):
+    return " ".join(n.name for n in walk(alert) if n.getRole() == pyatspi.ROLE_LABEL and n.name)
+
+
+def answer(box, button):
+    target = next((n for n in walk(box) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                   and n.name.replace("&", "") == button), None)
+    if not check(target is not None, "the box offers " + button):
+        return
+    press(target)
+    pump(0.5)
+
+
+def gone(node):
+    try:
+        return not showing(node)
+    except Exception:
+        return True
+
+
+def selected_name(records):
+    for c in children(records):
+        if c.getState().contains(pyatspi.STATE_SELECTED):
+            return c.name
+    return None
+
+
+def list_names(records):
+    return [c.name for c in children(records)]
+
+
+def menu_entry(watcher, open_menu, caption):
+    """Opens a pop-up menu and activates one entry by moving onto it."""
+    entries = watcher.menu_after(open_menu)
+    # The keyboard skips separators and disabled entries.
+    names = [e[0].replace("&", "") for e in entries if e[0] != "-" and e[1]]
+    for _ in range(names.index(caption)):
+        key("Down")
+    key("Return")
+    pump(0.3)
+
+
+def step_records(prog, frame, records, watcher):
+    """Add through the real file dialog, search with F3, Remove with Yes."""
+    outside = os.path.join(WORK, "outside")
+    os.makedirs(outside)
+    source = os.path.join(outside, "Apricot jam.txt")
+    with open(source, "wb") as f:
+        f.write(b"Apricots, sugar, lemon.\r\n")
+    menu_entry(watcher, lambda: right_click(records), "Add")
+    dialog = modal(pyatspi.ROLE_DIALOG, name="Add file")
+    check(dialog is not None, "Add opens the file dialog")
+    pump(0.5)
+    type_text(source)
+    key("Return")
+    wait_for("the dialog to close", lambda: gone(dialog), 10)
+    wait_for("the new record", lambda: "Apricot jam" in list_names(records), 10)
+    with open(os.path.join(prog, "Data", "Apricot jam.txt"), "rb") as f:
+        check(f.read() == b"Apricots, sugar, lemon.\r\n", "Add copied the file byte for byte")
+    check(list_names(records)[0] == "Apricot jam", "the new record at its sorted place")
+
+    menu_entry(watcher, lambda: right_click(records), "Search for beginning")
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    pump(0.3)
+    type_text("r")
+    key("Return")
+    wait_for("the first hit", lambda: selected_name(records) == "Recipes", 5)
+    check(True, "Search for beginning selects Recipes")
+    key("F3")
+    pump(0.5)
+    alert = next((n for n in walk(app_node(), limit=3)
+                  if n.getRole() == pyatspi.ROLE_ALERT and showing(n)), None)
+    if alert is None:
+        check(selected_name(records) == "Recipes", "F3 with a single match selects it again")
+    else:
+        check(False, "F3 with a single match shows no message: %r" % alert_text(alert))
+        answer(alert, "OK")
+
+    # Remove the selected record, answered Yes.
+    records.queryComponent().grabFocus()
+    menu_entry(watcher, lambda: right_click(records), "Remove")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == 'Really delete recordset "Recipes"?',
+          "Remove asks about the selected record: %r" % alert_text(alert))
+    answer(alert, "Yes")
+    wait_for("the entry to go", lambda: "Recipes" not in list_names(records), 5)
+    check(not os.path.exists(os.path.join(prog, "Data", "Recipes.txt")), "Remove deleted the file")
+
+
 def make_program_folder():
     prog = os.path.join(WORK, "prog")
     os.makedirs(prog)
@@ -260,7 +359,7 @@ def run():
 
 
 def run_extensions(prog, frame, records, view, watcher, proc):
-    """Later steps hook in here."""
+    step_records(prog, frame, records, watcher)
     return None
 
 

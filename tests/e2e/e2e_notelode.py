@@ -288,6 +288,7 @@ def run():
         app_node(), role=pyatspi.ROLE_ALERT, name="Updater"))
     check(find(box, prefix='You are using "Notelode" for the first time!') is not None,
           "first start shows the first-use reminder")
+    check(find(app_node(), name="Version 1.0.5") is None, "the reminder comes before the splash")
     press(find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
 
     # Splash: title and version, then the hand-over to the main window.
@@ -309,6 +310,13 @@ def run():
     startup_box = find(tips, pyatspi.ROLE_CHECK_BOX, name="Show Tips at Startup")
     check(startup_box is not None and startup_box.getState().contains(pyatspi.STATE_CHECKED),
           "tips window at the first start, its box checked")
+    # Switch tips off for the next start.
+    press(startup_box)
+    pump(0.3)
+    settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "Notelode", "Notelode.ini")
+    with open(settings, encoding="utf-8") as f:
+        stored = f.read()
+    check("Show%20Tips%20at%20Startup=0" in stored, "clearing the box stores 0 at once")
     press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
     wait_for("the tips window to close",
              lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None, 10)
@@ -356,6 +364,32 @@ def run():
         proc.kill()
         code = None
     check(code == 0, "Exit ends the program (exit code %r)" % code)
+    second_start(prog, watcher)
+
+
+def second_start(prog, watcher):
+    """Tips switched off stay off, and the reminder counts this start."""
+    proc = start(prog)
+    frame = wait_for("the main window again",
+                     lambda: (lambda w: w if w and showing(w) else None)(main_window()), 25)
+    check(find(app_node(), role=pyatspi.ROLE_ALERT) is None, "no reminder at the second start")
+    pump(2.0)
+    check(find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None,
+          "tips switched off: no tips window at the next start")
+    with open(os.path.join(prog, "Data", "Prog", "update.dat"), "rb") as f:
+        check(f.read() == b"1\r\n10\r\n", "the second start counted in update.dat")
+    view = find(frame, name="Document")
+    entries = watcher.menu_after(lambda: right_click(view))
+    key("Escape")
+    tips_entries = {e[0].replace("&", ""): e for e in entries}
+    check("Tips" in tips_entries, "the document menu still offers Tips")
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
+    try:
+        code = proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        code = None
+    check(code == 0, "second run ends with Exit (exit code %r)" % code)
 
 
 def run_extensions(prog, frame, records, view, watcher, proc):

@@ -1,11 +1,5 @@
-#include "app/frm_main.h"
-#include "app/mod_sound.h"
-#include "platform/printer.h"
-#include "platform/settings_store.h"
+#include "support/main_window_fixture.h"
 #include "support/pdf_text.h"
-#include "support/recording_sound_player.h"
-#include "support/scripted_dialogs.h"
-#include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,11 +43,6 @@ private slots:
 
 namespace {
 
-class NoBrowser : public Browser {
-public:
-    bool OpenUrl(const QUrl&) override { return false; }
-};
-
 const QString kSaveQuestion = QStringLiteral("Do you want to save changes?");
 const QString kOpenIntro = QStringLiteral("An error occured while loading the selected file:");
 
@@ -61,27 +50,18 @@ QString Strerror(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-// One main window over its own program folder, with every service a double
-// except the printer, which writes a PDF file.
-struct MainFixture {
-    TestProgramFolder folder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<QtSettingsStore> settings =
-        QtSettingsStore::FromFile(folder.path() + QStringLiteral("/settings.ini"));
-    QString pdfPath = folder.path() + QStringLiteral("/print.pdf");
-    std::unique_ptr<Printer> printer;
-    NoBrowser browser;
-    RecordingSoundPlayer player;
-    modSound sound{player, folder.path()};
-    std::unique_ptr<frmMain> window;
+// The shared main window over its own records, shown and loaded, with
+// helpers to drive the record document as a user would.
+struct MainFixture : MainWindowFixture {
+    QString pdfPath = folder.path() + QStringLiteral("/printout.pdf");
 
+    // usePrinter: instead of the PDF printer of the shared fixture.
     explicit MainFixture(const QList<QPair<QString, QByteArray>>& records,
-                         std::unique_ptr<Printer> usePrinter = nullptr) {
-        printer = usePrinter ? std::move(usePrinter) : std::make_unique<QtPrinter>(pdfPath);
+                         Printer* usePrinter = nullptr) {
         for (const auto& [name, bytes] : records)
             folder.writeFile(QStringLiteral("Data/") + name, bytes);
-        window = std::make_unique<frmMain>(
-            frmMainServices{dialogs, *settings, *printer, browser, sound, folder.path()});
+        window = std::make_unique<frmMain>(frmMainServices{
+            dialogs, *settings, usePrinter ? *usePrinter : printer, browser, sound, folder.path()});
         window->activatedOnce = true; // no tips window over the tests
         window->Form_Load();
         window->show();
@@ -397,7 +377,8 @@ void TestMainDocument::printSendsPlainText() {
 }
 
 void TestMainDocument::printWithoutPrinterIsReported() {
-    MainFixture f(kTwoRecords, std::make_unique<QtPrinter>());
+    QtPrinter defaultPrinter;
+    MainFixture f(kTwoRecords, &defaultPrinter);
     f.window->mnuPrint->trigger();
     QCOMPARE(f.dialogs.asked.size(), 1);
     f.VerifyErrorBox(0, QStringLiteral("An error occurred while printing:\r\n\r\nNumber: 482\r\n"

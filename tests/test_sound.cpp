@@ -1,8 +1,7 @@
 #include "app/mod_sound.h"
 #include "platform/sound_player.h"
 #include "platform/wave_file.h"
-#include "support/recording_sound_player.h"
-#include "support/test_env.h"
+#include "support/main_window_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -193,7 +192,7 @@ void TestSound::soundFilePath_data() {
 void TestSound::soundFilePath() {
     QFETCH(QString, programFolder);
     QFETCH(QString, played);
-    RecordingSoundPlayer player;
+    CountingSoundPlayer player;
     const modSound sound(player, programFolder);
     sound.PlaySoundFile(QStringLiteral("click.wav"));
     QCOMPARE(player.played, QStringList{played});

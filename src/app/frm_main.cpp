@@ -1,8 +1,13 @@
 #include "frm_main.h"
 
+#include "app/mod_vars.h"
 #include "app/pictures.h"
 #include "app/popup_rules.h"
-#include "app/twips.h"
+#include "assist/frm_about.h"
+#include "assist/frm_tip.h"
+#include "assist/tip_setting.h"
+#include "assist/update_reminder.h"
+#include "platform/twips.h"
 #include "product.h"
 
 #include <QApplication>
@@ -54,6 +59,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
 
     records = std::make_unique<RecordStore>(services.programFolder + QStringLiteral("/Data"),
                                             listModel, *List1->selectionModel());
+    recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
+    search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
 }
@@ -145,6 +152,7 @@ void frmMain::BuildControls() {
 void frmMain::BuildMenus() {
     mnuDummy = new QMenu(QStringLiteral("Dummy"), this);
     mnuDummy->setObjectName(QStringLiteral("mnuDummy"));
+    mnuDummy->setAccessibleName(QStringLiteral("Document menu"));
     mnuSave = AddEntry(mnuDummy, "mnuSave", QStringLiteral("&Save"));
     mnuPrint = AddEntry(mnuDummy, "mnuPrint", QStringLiteral("&Print"));
     mnuBreaks = AddEntry(mnuDummy, "mnuBreaks", QStringLiteral("&Breakrows"));
@@ -165,6 +173,7 @@ void frmMain::BuildMenus() {
 
     mnuList = new QMenu(QStringLiteral("Dummy2"), this);
     mnuList->setObjectName(QStringLiteral("mnuList"));
+    mnuList->setAccessibleName(QStringLiteral("Record list menu"));
     mnuAdd = AddEntry(mnuList, "mnuAdd", QStringLiteral("&Add"));
     mnuRemove = AddEntry(mnuList, "mnuRemove", QStringLiteral("&Remove"));
     mnuDummy2Sep = AddSeparator(mnuList, "mnuDummy2Sep");
@@ -218,14 +227,18 @@ void frmMain::Form_Load() {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
         return;
     }
+    CheckUpdateReminder(services.programFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
 }
 
 void frmMain::Form_Activate() {
-    if (!activatedOnce) {
-    }
+    if (activatedOnce)
+        return;
+    // Set before the tips window opens: its closing activates this window
+    // again, and that activation must not open a second one.
     activatedOnce = true;
+    ShowTips();
 }
 
 void frmMain::tmrCheck_Timer() {
@@ -382,21 +395,62 @@ void frmMain::mnuHTML_Click() {}
 
 // ---- Tips and About -------------------------------------------------------------
 
-void frmMain::mnuShow_Click() {}
+void frmMain::ShowTips() {
+    frmTip tips(services.settings, services.programFolder, this);
+    // When tips at startup are off, the window closes itself during its load
+    // and is never shown.
+    if (tips.Form_Load(modVars::tipsRequested))
+        tips.exec();
+}
 
-void frmMain::mnuStartup_Click() {}
+void frmMain::mnuShow_Click() {
+    modVars::tipsRequested = true;
+    ShowTips();
+}
 
-void frmMain::mnuAbout_Click() {}
+void frmMain::mnuStartup_Click() {
+    // The entry is checkable, so triggering it has already inverted its
+    // check mark; what is left is to store the new state.
+    services.settings.SaveSetting(tipSetting::kSection, tipSetting::kKey,
+                                  mnuStartup->isChecked() ? tipSetting::kOn : tipSetting::kOff);
+}
+
+void frmMain::mnuAbout_Click() {
+    frmAbout about(
+        services.dialogs, services.browser,
+        [this] { services.sound.PlaySoundFile(QStringLiteral("click.wav")); }, this);
+    about.Form_Load();
+    about.exec();
+}
 
 // ---- Adding, removing and searching records -------------------------------------
 
-void frmMain::mnuAdd_Click() {}
+void frmMain::mnuAdd_Click() {
+    recordOps->Add();
+}
 
-void frmMain::mnuRemove_Click() {}
+void frmMain::mnuRemove_Click() {
+    recordOps->Remove();
+}
 
-void frmMain::mnuSearchForBeginning_Click() {}
+namespace {
 
-void frmMain::mnuSearchForCompleteEntry_Click() {}
+// A hit is brought into view even when it is the entry already selected,
+// which the list's own current-changed scrolling would not do.
+void ShowHit(QListView* list, int hit) {
+    if (hit >= 0)
+        list->scrollTo(list->currentIndex());
+}
+
+} // namespace
+
+void frmMain::mnuSearchForBeginning_Click() {
+    ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
+}
+
+void frmMain::mnuSearchForCompleteEntry_Click() {
+    ShowHit(List1, search->SearchFor(SearchMatch::Entry));
+}
 
 void frmMain::List1_FunctionKey(int key) {
     if (key == Qt::Key_F3)
@@ -405,6 +459,10 @@ void frmMain::List1_FunctionKey(int key) {
         mnuContinueSearchEntry_Click();
 }
 
-void frmMain::mnuContinueSearchBeginning_Click() {}
+void frmMain::mnuContinueSearchBeginning_Click() {
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Beginning));
+}
 
-void frmMain::mnuContinueSearchEntry_Click() {}
+void frmMain::mnuContinueSearchEntry_Click() {
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Entry));
+}

@@ -2,7 +2,7 @@
 
 #include "app/frm_main.h"
 #include "app/pictures.h"
-#include "app/twips.h"
+#include "platform/twips.h"
 #include "product.h"
 
 #include <QEvent>
@@ -10,14 +10,6 @@
 #include <QScreen>
 
 namespace {
-
-QFont ArialFont(double points, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 QLabel* MakeLabel(QWidget* parent, const QRect& rect, const QFont& font, Qt::Alignment align,
                   const char* name, bool autoSize) {

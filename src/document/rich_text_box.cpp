@@ -21,7 +21,10 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     // Pasted HTML would bring tables and images the offsets cannot count.
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // "MS Sans Serif" where it exists, else a sans serif of similar width.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.5);
     document()->setDefaultFont(font);

@@ -1,0 +1,411 @@
+"""End-to-end test: the real Notelode window, driven through its
+accessibility tree and the X server's keyboard and mouse."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+WORK = os.environ["NOTELODE_E2E_WORK"]
+EXE = os.environ["NOTELODE_E2E_EXE"]
+DATA = os.environ["NOTELODE_E2E_DATA"]
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def pump(seconds):
+    """Lets accessibility events arrive for a while."""
+    ctx = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while ctx.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def wait_for(what, probe, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under us while windows come and go
+            found = None
+        if found:
+            return found
+        pump(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def children(node):
+    try:
+        return [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:
+        return []
+
+
+def walk(node, depth=0, limit=12):
+    if node is None or depth > limit:
+        return
+    yield node
+    for c in children(node):
+        yield from walk(c, depth + 1, limit)
+
+
+def find(root, role=None, name=None, prefix=None):
+    for n in walk(root):
+        try:
+            if role is not None and n.getRole() != role:
+                continue
+            if name is not None and n.name != name:
+                continue
+            if prefix is not None and not (n.name or "").startswith(prefix):
+                continue
+            return n
+        except Exception:
+            continue
+    return None
+
+
+def app_node():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for a in children(desktop):
+        try:
+            if a is not None and a.name == "Notelode":
+                return a
+        except Exception:
+            pass
+    return None
+
+
+def main_window():
+    a = app_node()
+    return a and find(a, prefix="Notelode --- ")
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def center(node):
+    ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return ext.x + ext.width // 2, ext.y + min(ext.height // 2, 12)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+
+
+def press(node):
+    node.queryAction().doAction(0)
+
+
+def key(*names):
+    for n in names:
+        xdotool("key", "--clearmodifiers", n)
+        pump(0.15)
+
+
+def type_text(text):
+    xdotool("type", "--delay", "30", text)
+    pump(0.3)
+
+
+class FocusWatcher:
+    """Pop-up menus are not in the tree; their entries arrive as focus
+    events once a key moves into the menu."""
+
+    def __init__(self):
+        self.focused = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused")
+
+    def on_event(self, event):
+        if event.detail1 == 1:
+            self.focused.append(event.source)
+
+    def menu_after(self, open_menu):
+        self.focused.clear()
+        open_menu()
+        pump(0.5)
+        key("Down")
+        item = wait_for("a focused menu entry",
+                        lambda: next((f for f in reversed(self.focused)
+                                      if f.getRole() in (pyatspi.ROLE_MENU_ITEM,
+                                                         pyatspi.ROLE_CHECK_MENU_ITEM,
+                                                         pyatspi.ROLE_MENU)), None), 10)
+        entries = []
+        for e in children(item.parent):
+            if e.getRole() == pyatspi.ROLE_SEPARATOR:
+                entries.append(("-", True, False))
+                continue
+            st = e.getState()
+            entries.append((e.name, st.contains(pyatspi.STATE_SENSITIVE),
+                            st.contains(pyatspi.STATE_CHECKED)))
+        return entries
+
+
+def right_click(node):
+    x, y = center(node)
+    xdotool("mousemove", x, y)
+    pump(0.1)
+    xdotool("click", 3)
+
+
+def modal(role, name=None, prefix=None, timeout=10):
+    """A modal window of the program (message box, input box, file dialog)."""
+    return wait_for("a %s %s" % (role, name or prefix or ""),
+                    lambda: next((n for n in walk(app_node(), limit=3)
+                                  if n.getRole() == role and showing(n)
+                                  and (name is None or n.name == name)
+                                  and (prefix is None or (n.name or "").startswith(prefix))),
+                                 None), timeout)
+
+
+def alert_text(alert):
+    return " ".join(n.name for n in walk(alert) if n.getRole() == pyatspi.ROLE_LABEL and n.name)
+
+
+def answer(box, button):
+    target = next((n for n in walk(box) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                   and n.name.replace("&", "") == button), None)
+    if not check(target is not None, "the box offers " + button):
+        return
+    press(target)
+    pump(0.5)
+
+
+def gone(node):
+    try:
+        return not showing(node)
+    except Exception:
+        return True
+
+
+def selected_name(records):
+    for c in children(records):
+        if c.getState().contains(pyatspi.STATE_SELECTED):
+            return c.name
+    return None
+
+
+def list_names(records):
+    return [c.name for c in children(records)]
+
+
+def menu_entry(watcher, open_menu, caption):
+    """Opens a pop-up menu and activates one entry by moving onto it."""
+    entries = watcher.menu_after(open_menu)
+    # The keyboard skips separators and disabled entries.
+    names = [e[0].replace("&", "") for e in entries if e[0] != "-" and e[1]]
+    for _ in range(names.index(caption)):
+        key("Down")
+    key("Return")
+    pump(0.3)
+
+
+def step_records(prog, frame, records, watcher):
+    """Add through the real file dialog, search with F3, Remove with Yes."""
+    outside = os.path.join(WORK, "outside")
+    os.makedirs(outside)
+    source = os.path.join(outside, "Apricot jam.txt")
+    with open(source, "wb") as f:
+        f.write(b"Apricots, sugar, lemon.\r\n")
+    menu_entry(watcher, lambda: right_click(records), "Add")
+    dialog = modal(pyatspi.ROLE_DIALOG, name="Add file")
+    check(dialog is not None, "Add opens the file dialog")
+    pump(0.5)
+    type_text(source)
+    key("Return")
+    wait_for("the dialog to close", lambda: gone(dialog), 10)
+    wait_for("the new record", lambda: "Apricot jam" in list_names(records), 10)
+    with open(os.path.join(prog, "Data", "Apricot jam.txt"), "rb") as f:
+        check(f.read() == b"Apricots, sugar, lemon.\r\n", "Add copied the file byte for byte")
+    check(list_names(records)[0] == "Apricot jam", "the new record at its sorted place")
+
+    menu_entry(watcher, lambda: right_click(records), "Search for beginning")
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    pump(0.3)
+    type_text("r")
+    key("Return")
+    wait_for("the first hit", lambda: selected_name(records) == "Recipes", 5)
+    check(True, "Search for beginning selects Recipes")
+    key("F3")
+    pump(0.5)
+    alert = next((n for n in walk(app_node(), limit=3)
+                  if n.getRole() == pyatspi.ROLE_ALERT and showing(n)), None)
+    if alert is None:
+        check(selected_name(records) == "Recipes", "F3 with a single match selects it again")
+    else:
+        check(False, "F3 with a single match shows no message: %r" % alert_text(alert))
+        answer(alert, "OK")
+
+    # Remove the selected record, answered Yes.
+    records.queryComponent().grabFocus()
+    menu_entry(watcher, lambda: right_click(records), "Remove")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == 'Really delete recordset "Recipes"?',
+          "Remove asks about the selected record: %r" % alert_text(alert))
+    answer(alert, "Yes")
+    wait_for("the entry to go", lambda: "Recipes" not in list_names(records), 5)
+    check(not os.path.exists(os.path.join(prog, "Data", "Recipes.txt")), "Remove deleted the file")
+
+
+def make_program_folder():
+    prog = os.path.join(WORK, "prog")
+    os.makedirs(prog)
+    shutil.copy2(EXE, os.path.join(prog, "Notelode"))
+    shutil.copytree(DATA, os.path.join(prog, "Data"),
+                    ignore=shutil.ignore_patterns("CMakeLists.txt"))
+    return prog
+
+
+def start(prog):
+    log = open(os.path.join(WORK, "notelode.log"), "ab")
+    return subprocess.Popen([os.path.join(prog, "Notelode")], stdout=log, stderr=log)
+
+
+def run():
+    prog = make_program_folder()
+    watcher = FocusWatcher()
+    proc = start(prog)
+
+    # The installed reminder state makes the first start a first use; its
+    # box comes before the splash, and the start waits for it.
+    box = wait_for("the update reminder", lambda: app_node() and find(
+        app_node(), role=pyatspi.ROLE_ALERT, name="Updater"))
+    check(find(box, prefix='You are using "Notelode" for the first time!') is not None,
+          "first start shows the first-use reminder")
+    check(find(app_node(), name="Version 1.0.5") is None, "the reminder comes before the splash")
+    press(find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+
+    # Splash: title and version, then the hand-over to the main window.
+    wait_for("the splash window", lambda: app_node() and find(app_node(), name="Version 1.0.5"))
+    check(True, "splash shows Version 1.0.5")
+    check(find(app_node(), name="Notelode", role=pyatspi.ROLE_LABEL) is not None,
+          "splash shows the title Notelode")
+    t0 = time.monotonic()
+    frame = wait_for("the main window", lambda: (lambda w: w if w and showing(w) else None)(main_window()), 20)
+    waited = time.monotonic() - t0
+    check(3.0 <= waited <= 12.0, "main window follows the splash after about five seconds (%.1f s)" % waited)
+    pump(0.5)
+    check(find(app_node(), name="Version 1.0.5") is None, "splash closed at the hand-over")
+
+    # The first activation opens the tips window; opening it switches tips
+    # at startup on.
+    tips = wait_for("the tips window", lambda: find(app_node(), role=pyatspi.ROLE_DIALOG,
+                                                    name="Tips"))
+    startup_box = find(tips, pyatspi.ROLE_CHECK_BOX, name="Show Tips at Startup")
+    check(startup_box is not None and startup_box.getState().contains(pyatspi.STATE_CHECKED),
+          "tips window at the first start, its box checked")
+    # Switch tips off for the next start.
+    press(startup_box)
+    pump(0.3)
+    settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "Notelode", "Notelode.ini")
+    with open(settings, encoding="utf-8") as f:
+        stored = f.read()
+    check("Show%20Tips%20at%20Startup=0" in stored, "clearing the box stores 0 at once")
+    press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+    wait_for("the tips window to close",
+             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None, 10)
+    with open(os.path.join(prog, "Data", "Prog", "update.dat"), "rb") as f:
+        check(f.read() == b"0\r\n10\r\n", "the reminder's state file rewritten after the first use")
+
+    records = find(frame, pyatspi.ROLE_LIST, name="Records")
+    names = [c.name for c in children(records)]
+    check(names == ["letter.2004", "page", "Recipes", "Shopping list", "Welcome"],
+          "record list by display name, sorted: %r" % names)
+
+    view = find(frame, name="Document")
+    check(view is not None and "Rightclick on the listbox" in view.queryText().getText(0, -1),
+          "the view holds the usage hint")
+
+    entries = watcher.menu_after(lambda: right_click(records))
+    key("Escape")
+    check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
+                                      "Search for complete &entry", "-",
+                                      "Continue search (beginning)", "Continue search (entry)"]
+          or [e[0].replace("&", "") for e in entries] ==
+          ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",
+           "Continue search (beginning)", "Continue search (entry)"],
+          "list pop-up menu entries: %r" % [e[0] for e in entries])
+    check(all(e[1] for e in entries), "every list pop-up entry enabled with records listed")
+
+    entries = watcher.menu_after(lambda: right_click(view))
+    key("Escape")
+    by_name = {e[0].replace("&", ""): e for e in entries}
+    check(list(by_name)[:3] == ["Save", "Print", "Breakrows"],
+          "document pop-up menu begins Save, Print, Breakrows: %r" % list(by_name))
+    check(not by_name["Save"][1], "Save disabled before a record is opened")
+    check(by_name["Print"][1] and by_name["Highlight Code"][1],
+          "Print and Highlight Code enabled over the hint text")
+    check(not by_name["Breakrows"][2], "Breakrows starts unchecked")
+
+    yield_control = run_extensions(prog, frame, records, view, watcher, proc)
+    if yield_control is not None:
+        return
+
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
+    try:
+        code = proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        code = None
+    check(code == 0, "Exit ends the program (exit code %r)" % code)
+    second_start(prog, watcher)
+
+
+def second_start(prog, watcher):
+    """Tips switched off stay off, and the reminder counts this start."""
+    proc = start(prog)
+    frame = wait_for("the main window again",
+                     lambda: (lambda w: w if w and showing(w) else None)(main_window()), 25)
+    check(find(app_node(), role=pyatspi.ROLE_ALERT) is None, "no reminder at the second start")
+    pump(2.0)
+    check(find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None,
+          "tips switched off: no tips window at the next start")
+    with open(os.path.join(prog, "Data", "Prog", "update.dat"), "rb") as f:
+        check(f.read() == b"1\r\n10\r\n", "the second start counted in update.dat")
+    view = find(frame, name="Document")
+    entries = watcher.menu_after(lambda: right_click(view))
+    key("Escape")
+    tips_entries = {e[0].replace("&", ""): e for e in entries}
+    check("Tips" in tips_entries, "the document menu still offers Tips")
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
+    try:
+        code = proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        code = None
+    check(code == 0, "second run ends with Exit (exit code %r)" % code)
+
+
+def run_extensions(prog, frame, records, view, watcher, proc):
+    step_records(prog, frame, records, watcher)
+    return None
+
+
+if __name__ == "__main__":
+    try:
+        run()
+    except AssertionError as e:
+        failures.append(str(e))
+        print("FAIL " + str(e))
+        subprocess.run(["import", "-window", "root", os.path.join(WORK, "failure.png")])
+        with open(os.path.join(WORK, "notelode.log"), "rb") as f:
+            sys.stdout.write(f.read().decode(errors="replace"))
+    total = 0
+    print("end-to-end: %d failed" % len(failures))
+    sys.exit(1 if failures else 0)

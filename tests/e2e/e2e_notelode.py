@@ -110,7 +110,11 @@ def xdotool(*args):
 
 
 def press(node):
-    node.queryAction().doAction(0)
+    """Clicks a control with the mouse, as a person would. (An action call
+    through the bus would wait for a handler that opens a modal box.)"""
+    ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", ext.x + ext.width // 2, ext.y + ext.height // 2, "click", 1)
+    pump(0.2)
 
 
 def key(*names):
@@ -353,17 +357,25 @@ def run():
           "Print and Highlight Code enabled over the hint text")
     check(not by_name["Breakrows"][2], "Breakrows starts unchecked")
 
-    yield_control = run_extensions(prog, frame, records, view, watcher, proc)
-    if yield_control is not None:
-        return
+    step_records(prog, frame, records, watcher)
+    saved = step_edit_and_save(prog, frame, records, view, watcher)
 
+    # Exit with a changed record: one question, answered No.
+    key("ctrl+End")
+    type_text(" unsaved")
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == "Do you want to save changes?",
+          "Exit with a changed record asks: %r" % alert_text(alert))
+    answer(alert, "No")
     try:
         code = proc.wait(10)
     except subprocess.TimeoutExpired:
         proc.kill()
         code = None
-    check(code == 0, "Exit ends the program (exit code %r)" % code)
+    check(code == 0, "Exit ends the program after one question (exit code %r)" % code)
+    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
+        check(f.read() == saved, "No left the record as it was saved")
     second_start(prog, watcher)
 
 
@@ -392,9 +404,42 @@ def second_start(prog, watcher):
     check(code == 0, "second run ends with Exit (exit code %r)" % code)
 
 
-def run_extensions(prog, frame, records, view, watcher, proc):
-    step_records(prog, frame, records, watcher)
-    return None
+def step_edit_and_save(prog, frame, records, view, watcher):
+    """Open a record, type, save from the view's pop-up menu with Yes."""
+    path = os.path.join(prog, "Data", "Welcome.txt")
+    with open(path, "rb") as f:
+        before = f.read()
+    item = next(c for c in children(records) if c.name == "Welcome")
+    x, y = center(item)
+    xdotool("mousemove", x, y, "click", 1)
+    pump(0.3)
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
+    wait_for("the record in the view",
+             lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5)
+    check(True, "Open shows the record")
+    view.queryComponent().grabFocus()
+    pump(0.2)
+    key("ctrl+Home")
+    type_text("Hello. ")
+    entries = watcher.menu_after(lambda: right_click(view))
+    key("Escape")
+    by_name = {e[0].replace("&", ""): e for e in entries if e[0] != "-"}
+    check(by_name["Save"][1], "Save enabled after typing into an open record")
+    menu_entry(watcher, lambda: right_click(view), "Save")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == "Do you want to save changes?",
+          "Save asks first: %r" % alert_text(alert))
+    answer(alert, "Yes")
+    pump(0.3)
+    with open(path, "rb") as f:
+        after = f.read()
+    check(after == b"Hello. " + before, "the saved record holds the typed text, CR LF kept: %r"
+          % after[:40])
+    entries = watcher.menu_after(lambda: right_click(view))
+    key("Escape")
+    by_name = {e[0].replace("&", ""): e for e in entries if e[0] != "-"}
+    check(not by_name["Save"][1], "Save disabled again after saving")
+    return after
 
 
 if __name__ == "__main__":

@@ -2,7 +2,9 @@
 #include "support/pdf_text.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -27,6 +29,7 @@ private slots:
     void openFailureKeepsRecord();
     void openReloadsRecordFromFile();
     void keysBeforeOpenAreNotSaved();
+    void droppedTextMarksModified();
     void saveAsksEveryTime_data();
     void saveAsksEveryTime();
     void saveEndsTextWithOneLineEnd();
@@ -157,6 +160,24 @@ void TestMainDocument::openShowsSelectedRecord() {
     QTest::mouseClick(f.window->cmdOpen, Qt::LeftButton);
     QCOMPARE(f.player.played.size(), 3);
     QCOMPARE(f.window->txtMain->Text(), QStringLiteral("beta text"));
+}
+
+void TestMainDocument::droppedTextMarksModified() {
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Alpha.txt"));
+    QVERIFY(!f.window->Document().isModified);
+    // A drop or a middle-button paste arrives as mime data, with no key.
+    QMimeData data;
+    data.setText(QStringLiteral("dropped "));
+    QWidget* target = f.window->txtMain->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(f.window->txtMain->Text().contains(QStringLiteral("dropped ")));
+    QVERIFY(f.window->Document().isModified);
 }
 
 void TestMainDocument::openWithoutSelectionLoadsNothing() {

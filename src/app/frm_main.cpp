@@ -139,6 +139,9 @@ void frmMain::BuildControls() {
     connect(List1, &RecordListBox::FunctionKeyPressed, this, &frmMain::List1_FunctionKey);
     connect(List1, &RecordListBox::MouseDown, this, &frmMain::List1_MouseDown);
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
+    // Dropped or mouse-pasted text is an edit too; without this it would be
+    // lost at exit without the save question.
+    connect(txtMain, &RichTextBox::EditedWithoutKey, this, &frmMain::txtMain_KeyDown);
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
     // The selection a search or Remove sets is always brought into view.

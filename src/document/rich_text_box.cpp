@@ -133,6 +133,11 @@ void RichTextBox::mousePressEvent(QMouseEvent* event) {
     QTextEdit::mousePressEvent(event);
 }
 
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    QTextEdit::insertFromMimeData(source);
+    emit EditedWithoutKey();
+}
+
 void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {
     // The program shows its own pop-up menu on the mouse press.
     event->accept();

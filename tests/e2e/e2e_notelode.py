@@ -368,15 +368,19 @@ def run():
     check(alert_text(alert) == "Do you want to save changes?",
           "Exit with a changed record asks: %r" % alert_text(alert))
     answer(alert, "No")
+    check_exited(proc, "Exit ends the program after one question")
+    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
+        check(f.read() == saved, "No left the record as it was saved")
+    second_start(prog, watcher)
+
+
+def check_exited(proc, what):
     try:
         code = proc.wait(10)
     except subprocess.TimeoutExpired:
         proc.kill()
         code = None
-    check(code == 0, "Exit ends the program after one question (exit code %r)" % code)
-    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
-        check(f.read() == saved, "No left the record as it was saved")
-    second_start(prog, watcher)
+    check(code == 0, "%s (exit code %r)" % (what, code))
 
 
 def second_start(prog, watcher):
@@ -396,12 +400,7 @@ def second_start(prog, watcher):
     tips_entries = {e[0].replace("&", ""): e for e in entries}
     check("Tips" in tips_entries, "the document menu still offers Tips")
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
-    try:
-        code = proc.wait(10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        code = None
-    check(code == 0, "second run ends with Exit (exit code %r)" % code)
+    check_exited(proc, "second run ends with Exit")
 
 
 def step_edit_and_save(prog, frame, records, view, watcher):

@@ -51,7 +51,7 @@ void ForceLayout(RichTextBox& txtMain) {
 }
 
 bool OpenOrComplain(OpenedRecord& record, const QString& path) {
-    record.document.Open(path);
+    record.document.Open([&path] { return path; });
     if (record.document.openedFile.isEmpty()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return false;

@@ -258,7 +258,7 @@ void TestMainWindow::htmlEntryColoursTheRecord() {
     MainWindowFixture f;
     const QString page = f.folder.writeFile("Data/page.html", "<p class=x>hi</p>\r\n");
     frmMain& w = f.Create();
-    w.Document().Open(page);
+    w.Document().Open([&page] { return page; });
     w.mnuHTML->trigger();
     QCOMPARE(FormatRunsDump(*w.txtMain->document()), QStringLiteral("0 1 - - -\n"
                                                                     "1 1 0000FF 1 0\n"

@@ -1,9 +1,14 @@
 #include "frm_main.h"
 
+#include "app/mod_vars.h"
 #include "app/pictures.h"
 #include "app/popup_rules.h"
-#include "app/twips.h"
+#include "assist/frm_about.h"
+#include "assist/frm_tip.h"
+#include "assist/tip_setting.h"
+#include "assist/update_reminder.h"
 #include "document/html_highlight.h"
+#include "platform/twips.h"
 #include "product.h"
 
 #include <QApplication>
@@ -55,6 +60,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
 
     records = std::make_unique<RecordStore>(services.programFolder + QStringLiteral("/Data"),
                                             listModel, *List1->selectionModel());
+    recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
+    search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
 }
@@ -133,6 +140,9 @@ void frmMain::BuildControls() {
     connect(List1, &RecordListBox::FunctionKeyPressed, this, &frmMain::List1_FunctionKey);
     connect(List1, &RecordListBox::MouseDown, this, &frmMain::List1_MouseDown);
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
+    // Dropped or mouse-pasted text is an edit too; without this it would be
+    // lost at exit without the save question.
+    connect(txtMain, &RichTextBox::EditedWithoutKey, this, &frmMain::txtMain_KeyDown);
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
     // The selection a search or Remove sets is always brought into view.
@@ -221,14 +231,18 @@ void frmMain::Form_Load() {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
         return;
     }
+    CheckUpdateReminder(services.programFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
 }
 
 void frmMain::Form_Activate() {
-    if (!activatedOnce) {
-    }
+    if (activatedOnce)
+        return;
+    // Set before the tips window opens: its closing activates this window
+    // again, and that activation must not open a second one.
     activatedOnce = true;
+    ShowTips();
 }
 
 void frmMain::tmrCheck_Timer() {
@@ -241,6 +255,15 @@ bool frmMain::ExitPath() {
     if (ending)
         return true;
     services.sound.PlaySoundFile(QStringLiteral("click.wav"));
+    if (document->isModified) {
+        // A record that could not be written keeps the program open with
+        // the text as it is, so nothing the user typed is lost.
+        if (!document->Save())
+            return false;
+        // Cleared before the unload, whatever the answer: the close request
+        // that the unload raises then asks nothing, so one exit asks once.
+        document->isModified = false;
+    }
 
     ending = true;
     tmrCheck->stop();
@@ -338,7 +361,7 @@ void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, Q
 // ---- Record document ---------------------------------------------------------
 
 void frmMain::cmdOpen_Click() {
-    document->Open(records->EntryFullPath(records->SelectedIndex()));
+    document->Open([this] { return records->EntryFullPath(records->SelectedIndex()); });
 }
 
 void frmMain::cmdEnd_Click() {
@@ -357,11 +380,18 @@ void frmMain::txtMain_KeyDown() {
     document->EditTracking();
 }
 
-void frmMain::mnuSave_Click() {}
+void frmMain::mnuSave_Click() {
+    document->Save();
+}
 
-void frmMain::mnuPrint_Click() {}
+void frmMain::mnuPrint_Click() {
+    document->Print(services.printer);
+}
 
-void frmMain::mnuBreaks_Click() {}
+void frmMain::mnuBreaks_Click() {
+    // The entry is checkable: the trigger has already inverted the mark.
+    document->Breakrows(mnuBreaks->isChecked());
+}
 
 // ---- HTML colouring -----------------------------------------------------------
 
@@ -371,21 +401,62 @@ void frmMain::mnuHTML_Click() {
 
 // ---- Tips and About -------------------------------------------------------------
 
-void frmMain::mnuShow_Click() {}
+void frmMain::ShowTips() {
+    frmTip tips(services.settings, services.programFolder, this);
+    // When tips at startup are off, the window closes itself during its load
+    // and is never shown.
+    if (tips.Form_Load(modVars::tipsRequested))
+        tips.exec();
+}
 
-void frmMain::mnuStartup_Click() {}
+void frmMain::mnuShow_Click() {
+    modVars::tipsRequested = true;
+    ShowTips();
+}
 
-void frmMain::mnuAbout_Click() {}
+void frmMain::mnuStartup_Click() {
+    // The entry is checkable, so triggering it has already inverted its
+    // check mark; what is left is to store the new state.
+    services.settings.SaveSetting(tipSetting::kSection, tipSetting::kKey,
+                                  mnuStartup->isChecked() ? tipSetting::kOn : tipSetting::kOff);
+}
+
+void frmMain::mnuAbout_Click() {
+    frmAbout about(
+        services.dialogs, services.browser,
+        [this] { services.sound.PlaySoundFile(QStringLiteral("click.wav")); }, this);
+    about.Form_Load();
+    about.exec();
+}
 
 // ---- Adding, removing and searching records -------------------------------------
 
-void frmMain::mnuAdd_Click() {}
+void frmMain::mnuAdd_Click() {
+    recordOps->Add();
+}
 
-void frmMain::mnuRemove_Click() {}
+void frmMain::mnuRemove_Click() {
+    recordOps->Remove();
+}
 
-void frmMain::mnuSearchForBeginning_Click() {}
+namespace {
 
-void frmMain::mnuSearchForCompleteEntry_Click() {}
+// A hit is brought into view even when it is the entry already selected,
+// which the list's own current-changed scrolling would not do.
+void ShowHit(QListView* list, int hit) {
+    if (hit >= 0)
+        list->scrollTo(list->currentIndex());
+}
+
+} // namespace
+
+void frmMain::mnuSearchForBeginning_Click() {
+    ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
+}
+
+void frmMain::mnuSearchForCompleteEntry_Click() {
+    ShowHit(List1, search->SearchFor(SearchMatch::Entry));
+}
 
 void frmMain::List1_FunctionKey(int key) {
     if (key == Qt::Key_F3)
@@ -394,6 +465,10 @@ void frmMain::List1_FunctionKey(int key) {
         mnuContinueSearchEntry_Click();
 }
 
-void frmMain::mnuContinueSearchBeginning_Click() {}
+void frmMain::mnuContinueSearchBeginning_Click() {
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Beginning));
+}
 
-void frmMain::mnuContinueSearchEntry_Click() {}
+void frmMain::mnuContinueSearchEntry_Click() {
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Entry));
+}

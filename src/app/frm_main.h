@@ -9,6 +9,8 @@
 #include "platform/printer.h"
 #include "platform/settings_store.h"
 #include "records/record_list_model.h"
+#include "records/record_ops.h"
+#include "records/record_search.h"
 #include "records/record_store.h"
 
 #include <QAction>
@@ -77,6 +79,7 @@ public:
     bool activatedOnce = false;
 
     RecordStore& Records() { return *records; }
+    RecordSearch& Search() { return *search; }
     RecordDocument& Document() { return *document; }
 
     // Load, activation and the refresh tick.
@@ -120,6 +123,7 @@ private:
     void mnuPrint_Click();
     void mnuBreaks_Click();
     void mnuHTML_Click();
+    void ShowTips();
     void mnuShow_Click();
     void mnuStartup_Click();
     void mnuAbout_Click();
@@ -133,6 +137,8 @@ private:
     frmMainServices services;
     RecordListModel listModel;
     std::unique_ptr<RecordStore> records;
+    std::unique_ptr<RecordOps> recordOps;
+    std::unique_ptr<RecordSearch> search; // holds searchText and searchFrom
     std::unique_ptr<RecordDocument> document;
     bool ending = false;
 };

@@ -82,16 +82,15 @@ std::vector<RecordEntry> MakeSortedEntries(const QStringList& fileNames) {
     return sorted;
 }
 
-bool ListingDiffers(const std::vector<RecordEntry>& entries, const QStringList& folderNames) {
-    if (qsizetype(entries.size()) != folderNames.size())
+bool ListingDiffers(const QSet<QString>& listedFiles, const QStringList& folderNames) {
+    // A folder never holds one name twice, so equal counts and every name
+    // listed mean equal sets. File names on Linux are exact byte strings, so
+    // the comparison is exact too.
+    if (listedFiles.size() != folderNames.size())
         return true;
-    QStringList listed;
-    listed.reserve(qsizetype(entries.size()));
-    for (const RecordEntry& e : entries)
-        listed.append(e.fileName);
-    QStringList current = folderNames;
-    // File names on Linux are exact byte strings, so compare them exactly.
-    std::sort(listed.begin(), listed.end());
-    std::sort(current.begin(), current.end());
-    return listed != current;
+    for (const QString& name : folderNames) {
+        if (!listedFiles.contains(name))
+            return true;
+    }
+    return false;
 }

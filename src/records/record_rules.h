@@ -2,6 +2,7 @@
 
 #include "platform/safe_file.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -31,4 +32,5 @@ std::vector<RecordEntry> MakeSortedEntries(const QStringList& fileNames);
 
 // A refresh rebuilds the list when the folder's set of names is not the
 // list's set of names (not only when the counts differ).
-bool ListingDiffers(const std::vector<RecordEntry>& entries, const QStringList& folderNames);
+// listedFiles: the file names of the list's entries (one entry per file).
+bool ListingDiffers(const QSet<QString>& listedFiles, const QStringList& folderNames);

@@ -7,6 +7,12 @@ RecordStore::RecordStore(QString recordFolder, RecordListModel& model,
 void RecordStore::Rebuild(const QStringList& fileNames) {
     selection.clear();
     model.SetEntries(MakeSortedEntries(fileNames));
+    listedFiles = QSet<QString>(fileNames.begin(), fileNames.end());
+}
+
+void RecordStore::RemoveEntry(int row) {
+    listedFiles.remove(EntryFileName(row));
+    model.RemoveEntry(row);
 }
 
 FileError RecordStore::LoadRecordList() {
@@ -21,7 +27,7 @@ FileError RecordStore::RefreshRecordList() {
     const FolderListing listing = ReadRecordFolder(recordFolder);
     if (!listing.error.ok())
         return listing.error;
-    if (ListingDiffers(model.Entries(), listing.fileNames))
+    if (ListingDiffers(listedFiles, listing.fileNames))
         Rebuild(listing.fileNames);
     return {};
 }

@@ -22,12 +22,13 @@ public:
     FileError RefreshRecordList();
 
     int Count() const { return model.rowCount(); }
+    const std::vector<RecordEntry>& Entries() const { return model.Entries(); }
     int SelectedIndex() const; // -1 when none is selected
     void Select(int row);
     QString EntryText(int row) const;
     QString EntryFileName(int row) const;
     QString EntryFullPath(int row) const;
-    void RemoveEntry(int row) { model.RemoveEntry(row); }
+    void RemoveEntry(int row);
 
 private:
     void Rebuild(const QStringList& fileNames);
@@ -35,4 +36,5 @@ private:
     QString recordFolder;
     RecordListModel& model;
     QItemSelectionModel& selection;
+    QSet<QString> listedFiles; // the entries' file names, for the refresh check
 };

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // A Dialogs that records every question and answers from a prepared script.
 // A question with no prepared answer gets OK / No / Cancel and is still
@@ -25,6 +27,9 @@ public:
     std::deque<MsgResult> messageAnswers;
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    // Runs once as the next message box opens, before it is answered: the
+    // folder can change and the refresh tick can run while a box waits.
+    std::function<void()> whileNextMessage;
 
     // An unanswered box is cancelled.
     static std::optional<QString> Take(std::deque<std::optional<QString>>& answers) {
@@ -41,6 +46,8 @@ public:
     MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon icon,
                          MsgButtons buttons) override {
         asked.append({Kind::Message, text, title, icon, buttons});
+        if (whileNextMessage)
+            std::exchange(whileNextMessage, nullptr)();
         if (!messageAnswers.empty()) {
             const MsgResult r = messageAnswers.front();
             messageAnswers.pop_front();

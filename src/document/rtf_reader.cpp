@@ -1,0 +1,904 @@
+#include "rtf_reader.h"
+
+#include "document/rtf_code_pages.h"
+#include "document/rtf_keywords.h"
+#include "document/rtf_tokenizer.h"
+
+#include <QColor>
+#include <QHash>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Where the text of a group goes.
+enum class Destination : std::uint8_t {
+    Text,       // the document
+    FontTable,  // font names
+    ColorTable, // colour entries
+    Silent,     // \upr: groups are followed, text is dropped
+    Skip,       // nothing inside is looked at, nested groups are only counted
+};
+
+enum class Underline : std::uint8_t { None, Single, Dotted, Dash, DashDot, DashDotDot, Wave };
+enum class Vertical : std::uint8_t { Normal, Super, Sub };
+enum class Capitals : std::uint8_t { Normal, All, Small };
+enum class Align : std::uint8_t { Left, Right, Center, Justify };
+
+constexpr int kDefaultHalfPoints = 24;
+
+struct CharProps {
+    int font = -1;
+    int halfPoints = kDefaultHalfPoints;
+    int foreground = 0; // colour table index; 0 is the automatic colour
+    int background = 0;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    bool hidden = false;
+    Underline underline = Underline::None;
+    Vertical vertical = Vertical::Normal;
+    Capitals capitals = Capitals::Normal;
+    bool operator==(const CharProps&) const = default;
+};
+
+struct ParaProps {
+    int left = 0; // twips
+    int right = 0;
+    int first = 0;
+    int before = 0;
+    int after = 0;
+    int line = 0;
+    bool lineMultiple = false;
+    Align align = Align::Left;
+};
+
+struct GroupState {
+    CharProps chars;
+    ParaProps para;
+    Destination dest = Destination::Text;
+    int unicodeSkip = 1; // \uc
+    int skipNesting = 0; // groups opened inside a skipped destination
+};
+
+struct FontEntry {
+    QString name;
+    int charset = -1;
+    int codePage = 0;
+};
+
+// Deeper groups than this share the state of the deepest one, so a file of
+// nothing but braces costs no memory per brace.
+constexpr qsizetype kMaxDepth = 1024;
+
+// Twips to the document's pixels (1440 twips and 96 pixels an inch); indents
+// and spacing are limited to a page's size so that nonsense cannot stretch
+// the layout without end.
+qreal Pixels(int twips) {
+    return std::clamp(twips, -31680, 31680) / 15.0;
+}
+
+bool IsTextByte(char c) {
+    return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
+}
+
+class RtfReader {
+public:
+    RtfReader(QByteArrayView data, QTextCursor& cursor) : tokenizer(data), cursor(cursor) {}
+
+    void Run();
+
+private:
+    GroupState& Top() { return stack.back(); }
+    bool KeepsText() { return Top().dest == Destination::Text && !Top().chars.hidden; }
+
+    void StartGroup();
+    void EndGroup();
+    void EnterDestination(Destination dest);
+    void ControlWord(const RtfTokenizer::Token& t);
+    void ControlSymbol(char symbol);
+    void Bytes(QByteArrayView bytes);
+    bool SkipFallback(const RtfTokenizer::Token& t, QByteArrayView& text);
+
+    void FontTableBytes(QByteArrayView bytes);
+    void CommitFontName();
+    void ColorTableBytes(QByteArrayView bytes);
+
+    int DocumentCodePage() const;
+    int CurrentCodePage();
+    void AppendBytes(QByteArrayView bytes);
+    void FlushBytes();
+    void EmitUnit(char32_t unit);
+    void EmitText(QStringView text);
+    void FlushRun();
+    void EndParagraph();
+    void Finish();
+    const QTextCharFormat& FormatFor(const CharProps& props);
+    QTextBlockFormat BlockFormatFor(const ParaProps& props) const;
+
+    RtfTokenizer tokenizer;
+    QTextCursor& cursor;
+    RtfCodePages codePages;
+
+    std::vector<GroupState> stack;
+    qsizetype overflow = 0;                       // groups opened beyond kMaxDepth and not closed
+    Destination overflowDest = Destination::Text; // to restore after a skip among them
+    bool done = false;
+    bool ignorable = false; // the last token was \*
+    int fallbackLeft = 0;   // characters of a \u fallback still to skip
+
+    // Document settings
+    int ansiCodePage = 0;
+    int charsetCodePage = RtfCodePages::kWestern;
+    int defaultFont = -1;
+
+    QHash<int, FontEntry> fonts;
+    int fontEntry = -1; // the font table entry being read
+    bool fontNameOpen = false;
+    QByteArray fontName;
+    int cachedFont = -2; // font whose code page cachedCodePage holds
+    int cachedCodePage = RtfCodePages::kWestern;
+
+    std::vector<std::optional<QColor>> colors;
+    int red = 0, green = 0, blue = 0;
+    bool colorGiven = false;
+
+    // Text waiting to go into the document: bytes not yet decoded, then
+    // decoded text that shares one character format.
+    QByteArray pendingBytes;
+    int pendingCodePage = RtfCodePages::kWestern;
+    char16_t pendingHigh = 0;
+    QString run;
+    CharProps runProps;
+    QString decoded;
+    std::optional<CharProps> cachedProps;
+    QTextCharFormat cachedFormat;
+};
+
+void RtfReader::Run() {
+    using Kind = RtfTokenizer::Kind;
+    while (!done) {
+        const RtfTokenizer::Token t = tokenizer.Next();
+        if (t.kind == Kind::End)
+            break;
+        if (stack.empty()) {
+            // Nothing counts before the outermost group opens.
+            if (t.kind == Kind::GroupStart)
+                stack.emplace_back();
+            continue;
+        }
+        if (Top().dest == Destination::Skip) {
+            if (t.kind == Kind::GroupStart)
+                ++Top().skipNesting;
+            else if (t.kind == Kind::GroupEnd)
+                EndGroup();
+            continue;
+        }
+        const bool wasIgnorable = ignorable;
+        ignorable = false;
+        QByteArrayView text = t.text;
+        if (fallbackLeft > 0 && SkipFallback(t, text))
+            continue;
+        switch (t.kind) {
+        case Kind::GroupStart:
+            StartGroup();
+            break;
+        case Kind::GroupEnd:
+            EndGroup();
+            break;
+        case Kind::ControlWord:
+            ignorable = wasIgnorable;
+            ControlWord(t);
+            ignorable = false;
+            break;
+        case Kind::ControlSymbol:
+            ControlSymbol(t.symbol);
+            break;
+        case Kind::HexByte: {
+            const char byte = static_cast<char>(t.byte);
+            Bytes(QByteArrayView(&byte, 1));
+            break;
+        }
+        case Kind::Text:
+            Bytes(text);
+            break;
+        case Kind::Binary:
+        case Kind::End:
+            break;
+        }
+    }
+    if (!stack.empty())
+        Finish();
+}
+
+// The characters after \uN that stand in for it in readers without Unicode:
+// bytes of text, \'hh, and control words or symbols each count as one; a
+// group boundary ends them. A \u among them is taken as a character of its
+// own, since no writer means a fallback to need another \u.
+bool RtfReader::SkipFallback(const RtfTokenizer::Token& t, QByteArrayView& text) {
+    using Kind = RtfTokenizer::Kind;
+    switch (t.kind) {
+    case Kind::Text: {
+        const qsizetype drop = std::min<qsizetype>(fallbackLeft, text.size());
+        fallbackLeft -= static_cast<int>(drop);
+        text = text.sliced(drop);
+        return text.isEmpty();
+    }
+    case Kind::ControlWord:
+        if (t.word == "u") {
+            fallbackLeft = 0;
+            return false;
+        }
+        --fallbackLeft;
+        return true;
+    case Kind::HexByte:
+    case Kind::ControlSymbol:
+    case Kind::Binary:
+        --fallbackLeft;
+        return true;
+    default:
+        fallbackLeft = 0;
+        return false;
+    }
+}
+
+void RtfReader::StartGroup() {
+    if (static_cast<qsizetype>(stack.size()) >= kMaxDepth) {
+        ++overflow;
+        return;
+    }
+    GroupState copy = Top();
+    copy.skipNesting = 0;
+    stack.push_back(copy);
+}
+
+void RtfReader::EndGroup() {
+    fallbackLeft = 0;
+    GroupState& top = Top();
+    if (top.dest == Destination::Skip) {
+        if (top.skipNesting > 0) {
+            --top.skipNesting;
+            return;
+        }
+        if (overflow > 0) {
+            // The skip began in a group beyond the depth limit, which shares
+            // this state; only its destination is put back.
+            top.dest = overflowDest;
+            --overflow;
+            return;
+        }
+    }
+    FlushBytes();
+    if (overflow > 0) {
+        --overflow;
+        return;
+    }
+    if (top.dest == Destination::FontTable)
+        CommitFontName();
+    if (stack.size() == 1) {
+        // The document ends with its outermost group; anything after it is
+        // no part of it.
+        Finish();
+        done = true;
+    }
+    stack.pop_back();
+}
+
+void RtfReader::EnterDestination(Destination dest) {
+    GroupState& top = Top();
+    if (dest == top.dest)
+        return;
+    if (overflow > 0) {
+        // Groups beyond the depth limit have no state of their own to
+        // return to; a destination that is not text is skipped whole there.
+        if (dest == Destination::Text)
+            return;
+        overflowDest = top.dest;
+        dest = Destination::Skip;
+    }
+    FlushBytes();
+    top.dest = dest;
+    top.skipNesting = 0;
+}
+
+void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
+    FlushBytes();
+    if (t.word.size() > static_cast<size_t>(RtfTokenizer::kMaxWordLength)) {
+        if (ignorable)
+            EnterDestination(Destination::Skip);
+        return;
+    }
+    const RtfWordInfo info = LookUpRtfWord(t.word);
+    const int param = t.param;
+    const bool on = !t.hasParam || param != 0;
+    GroupState& top = Top();
+    CharProps& chars = top.chars;
+    ParaProps& para = top.para;
+
+    if (ignorable) {
+        // {\*\word ...}: a destination this reader does not know is skipped.
+        switch (info.word) {
+        case RtfWord::FontTable:
+        case RtfWord::ColorTable:
+        case RtfWord::TextDestination:
+        case RtfWord::UnicodePair:
+        case RtfWord::UnicodeDetail:
+            break;
+        default:
+            EnterDestination(Destination::Skip);
+            return;
+        }
+    }
+
+    switch (info.word) {
+    case RtfWord::Unknown:
+        break;
+    case RtfWord::SkipDestination:
+        EnterDestination(Destination::Skip);
+        break;
+    case RtfWord::FontTable:
+        EnterDestination(Destination::FontTable);
+        break;
+    case RtfWord::ColorTable:
+        EnterDestination(Destination::ColorTable);
+        break;
+    case RtfWord::UnicodePair:
+        EnterDestination(Destination::Silent);
+        break;
+    case RtfWord::UnicodeDetail:
+        if (top.dest == Destination::Silent)
+            EnterDestination(Destination::Text);
+        break;
+    case RtfWord::TextDestination:
+        break;
+    case RtfWord::Ansi:
+        charsetCodePage = RtfCodePages::kWestern;
+        cachedFont = -2;
+        break;
+    case RtfWord::Mac:
+        charsetCodePage = 10000;
+        cachedFont = -2;
+        break;
+    case RtfWord::Pc:
+        charsetCodePage = 437;
+        cachedFont = -2;
+        break;
+    case RtfWord::Pca:
+        charsetCodePage = 850;
+        cachedFont = -2;
+        break;
+    case RtfWord::AnsiCodePage:
+        ansiCodePage = param;
+        cachedFont = -2;
+        break;
+    case RtfWord::DefaultFont:
+        defaultFont = param;
+        chars.font = param;
+        break;
+    case RtfWord::UnicodeSkip:
+        top.unicodeSkip = std::max(param, 0);
+        break;
+    case RtfWord::Unicode: {
+        // A signed 16-bit value; some writers give the unsigned one instead.
+        const bool valid = param >= -0x8000 && param <= 0xFFFF;
+        EmitUnit(valid ? char32_t(param < 0 ? param + 0x10000 : param) : char32_t(0xFFFD));
+        fallbackLeft = top.unicodeSkip;
+        break;
+    }
+    case RtfWord::FontCharset:
+        if (top.dest == Destination::FontTable && fontEntry >= 0) {
+            fonts[fontEntry].charset = param;
+            cachedFont = -2;
+        }
+        break;
+    case RtfWord::FontCodePage:
+        if (top.dest == Destination::FontTable && fontEntry >= 0) {
+            fonts[fontEntry].codePage = param;
+            cachedFont = -2;
+        }
+        break;
+    case RtfWord::Red:
+        red = std::clamp(param, 0, 255);
+        colorGiven = true;
+        break;
+    case RtfWord::Green:
+        green = std::clamp(param, 0, 255);
+        colorGiven = true;
+        break;
+    case RtfWord::Blue:
+        blue = std::clamp(param, 0, 255);
+        colorGiven = true;
+        break;
+    case RtfWord::Plain:
+        chars = CharProps();
+        chars.font = defaultFont;
+        break;
+    case RtfWord::Bold:
+        chars.bold = on;
+        break;
+    case RtfWord::Italic:
+        chars.italic = on;
+        break;
+    case RtfWord::Underline:
+        chars.underline = on ? Underline::Single : Underline::None;
+        break;
+    case RtfWord::UnderlineDotted:
+        chars.underline = on ? Underline::Dotted : Underline::None;
+        break;
+    case RtfWord::UnderlineDash:
+        chars.underline = on ? Underline::Dash : Underline::None;
+        break;
+    case RtfWord::UnderlineDashDot:
+        chars.underline = on ? Underline::DashDot : Underline::None;
+        break;
+    case RtfWord::UnderlineDashDotDot:
+        chars.underline = on ? Underline::DashDotDot : Underline::None;
+        break;
+    case RtfWord::UnderlineWave:
+        chars.underline = on ? Underline::Wave : Underline::None;
+        break;
+    case RtfWord::UnderlineNone:
+        chars.underline = Underline::None;
+        break;
+    case RtfWord::Strike:
+        chars.strike = on;
+        break;
+    case RtfWord::Hidden:
+        chars.hidden = on;
+        break;
+    case RtfWord::Caps:
+        chars.capitals = on ? Capitals::All : Capitals::Normal;
+        break;
+    case RtfWord::SmallCaps:
+        chars.capitals = on ? Capitals::Small : Capitals::Normal;
+        break;
+    case RtfWord::Super:
+        chars.vertical = on ? Vertical::Super : Vertical::Normal;
+        break;
+    case RtfWord::Sub:
+        chars.vertical = on ? Vertical::Sub : Vertical::Normal;
+        break;
+    case RtfWord::NoSuperSub:
+        chars.vertical = Vertical::Normal;
+        break;
+    case RtfWord::Up:
+        chars.vertical = on ? Vertical::Super : Vertical::Normal;
+        break;
+    case RtfWord::Down:
+        chars.vertical = on ? Vertical::Sub : Vertical::Normal;
+        break;
+    case RtfWord::Font:
+        if (top.dest == Destination::FontTable) {
+            CommitFontName();
+            fontEntry = param;
+            fontNameOpen = true;
+            fonts[fontEntry];
+            cachedFont = -2;
+        } else {
+            chars.font = param;
+        }
+        break;
+    case RtfWord::FontSize:
+        chars.halfPoints = t.hasParam && param > 0 ? std::min(param, 3276) : kDefaultHalfPoints;
+        break;
+    case RtfWord::Foreground:
+        chars.foreground = param;
+        break;
+    case RtfWord::Background:
+    case RtfWord::Highlight:
+        chars.background = param;
+        break;
+    case RtfWord::ParagraphDefault:
+        para = ParaProps();
+        break;
+    case RtfWord::AlignLeft:
+        para.align = Align::Left;
+        break;
+    case RtfWord::AlignRight:
+        para.align = Align::Right;
+        break;
+    case RtfWord::AlignCenter:
+        para.align = Align::Center;
+        break;
+    case RtfWord::AlignJustify:
+        para.align = Align::Justify;
+        break;
+    case RtfWord::LeftIndent:
+        para.left = param;
+        break;
+    case RtfWord::RightIndent:
+        para.right = param;
+        break;
+    case RtfWord::FirstIndent:
+        para.first = param;
+        break;
+    case RtfWord::SpaceBefore:
+        para.before = param;
+        break;
+    case RtfWord::SpaceAfter:
+        para.after = param;
+        break;
+    case RtfWord::LineSpacing:
+        para.line = param;
+        break;
+    case RtfWord::LineMultiple:
+        para.lineMultiple = on;
+        break;
+    case RtfWord::Paragraph:
+        EndParagraph();
+        break;
+    case RtfWord::Line:
+        EmitUnit(QChar::LineSeparator);
+        break;
+    case RtfWord::Tab:
+        EmitUnit(u'\t');
+        break;
+    case RtfWord::Char:
+        EmitUnit(info.character);
+        break;
+    }
+}
+
+void RtfReader::ControlSymbol(char symbol) {
+    switch (symbol) {
+    case '*':
+        ignorable = true;
+        break;
+    case '~':
+        EmitUnit(QChar::Nbsp);
+        break;
+    case '-':
+        EmitUnit(QChar::SoftHyphen);
+        break;
+    case '_':
+        EmitUnit(0x2011);
+        break;
+    case '{':
+    case '}':
+    case '\\':
+        Bytes(QByteArrayView(&symbol, 1));
+        break;
+    default:
+        // \: \| and symbols no writer defines stand for nothing here.
+        FlushBytes();
+        break;
+    }
+}
+
+void RtfReader::Bytes(QByteArrayView bytes) {
+    switch (Top().dest) {
+    case Destination::Text:
+        if (!Top().chars.hidden)
+            AppendBytes(bytes);
+        break;
+    case Destination::FontTable:
+        FontTableBytes(bytes);
+        break;
+    case Destination::ColorTable:
+        ColorTableBytes(bytes);
+        break;
+    case Destination::Silent:
+    case Destination::Skip:
+        break;
+    }
+}
+
+void RtfReader::FontTableBytes(QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const qsizetype semicolon = bytes.indexOf(';');
+        const QByteArrayView part = semicolon < 0 ? bytes : bytes.first(semicolon);
+        if (fontNameOpen)
+            fontName.append(part.data(), part.size());
+        if (semicolon < 0)
+            break;
+        CommitFontName();
+        bytes = bytes.sliced(semicolon + 1);
+    }
+}
+
+void RtfReader::CommitFontName() {
+    if (!fontNameOpen)
+        return;
+    fontNameOpen = false;
+    const QByteArray bytes = fontName.trimmed();
+    fontName.clear();
+    if (fontEntry < 0 || bytes.isEmpty())
+        return;
+    FontEntry& entry = fonts[fontEntry];
+    if (!entry.name.isEmpty())
+        return;
+    int codePage = DocumentCodePage();
+    if (entry.codePage > 0 && RtfCodePages::IsKnown(entry.codePage))
+        codePage = entry.codePage;
+    else if (entry.charset >= 0)
+        codePage = RtfCodePages::CodePageForCharset(entry.charset, codePage);
+    QString name;
+    codePages.Decode(codePage, bytes, name);
+    entry.name = name.trimmed();
+    cachedProps.reset();
+}
+
+void RtfReader::ColorTableBytes(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        if (c != ';')
+            continue;
+        if (colorGiven)
+            colors.emplace_back(QColor(red, green, blue));
+        else
+            colors.emplace_back(std::nullopt);
+        red = green = blue = 0;
+        colorGiven = false;
+        cachedProps.reset();
+    }
+}
+
+int RtfReader::DocumentCodePage() const {
+    if (ansiCodePage > 0 && RtfCodePages::IsKnown(ansiCodePage))
+        return ansiCodePage;
+    return charsetCodePage;
+}
+
+int RtfReader::CurrentCodePage() {
+    const int font = Top().chars.font;
+    if (font == cachedFont)
+        return cachedCodePage;
+    int codePage = DocumentCodePage();
+    const auto it = fonts.constFind(font);
+    if (it != fonts.constEnd()) {
+        if (it->codePage > 0 && RtfCodePages::IsKnown(it->codePage))
+            codePage = it->codePage;
+        else if (it->charset >= 0)
+            codePage = RtfCodePages::CodePageForCharset(it->charset, codePage);
+    }
+    cachedFont = font;
+    cachedCodePage = codePage;
+    return codePage;
+}
+
+// Bytes are held back until something other than text comes, so that the
+// two bytes of a double-byte character, often written as two \'hh, are
+// decoded together.
+void RtfReader::AppendBytes(QByteArrayView bytes) {
+    const int codePage = CurrentCodePage();
+    if (!pendingBytes.isEmpty() && codePage != pendingCodePage)
+        FlushBytes();
+    pendingCodePage = codePage;
+    // Control bytes are no text in rich text; a tab byte is a tab.
+    if (std::all_of(bytes.begin(), bytes.end(), IsTextByte)) {
+        pendingBytes.append(bytes.data(), bytes.size());
+        return;
+    }
+    for (const char c : bytes) {
+        if (IsTextByte(c))
+            pendingBytes.append(c);
+    }
+}
+
+void RtfReader::FlushBytes() {
+    if (pendingBytes.isEmpty())
+        return;
+    decoded.clear();
+    codePages.Decode(pendingCodePage, pendingBytes, decoded);
+    pendingBytes.clear();
+    if (pendingCodePage != RtfCodePages::kWestern) {
+        // Characters with a meaning of their own in a text document.
+        for (QChar& c : decoded) {
+            const char16_t u = c.unicode();
+            const bool control = u < 0x20 && u != u'\t';
+            if (control || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1 ||
+                u == QChar::ParagraphSeparator)
+                c = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    EmitText(decoded);
+}
+
+void RtfReader::EmitUnit(char32_t unit) {
+    if (!KeepsText())
+        return;
+    FlushBytes();
+    const auto u = static_cast<char16_t>(unit);
+    if (u == QChar::ParagraphSeparator) {
+        EndParagraph();
+        return;
+    }
+    if (u < 0x20 && u != u'\t')
+        return;
+    if (QChar::isHighSurrogate(u)) {
+        EmitText(u""); // settles an earlier unpaired one
+        pendingHigh = u;
+        return;
+    }
+    if (QChar::isLowSurrogate(u)) {
+        if (pendingHigh == 0) {
+            EmitText(u"\uFFFD");
+            return;
+        }
+        const char16_t pair[2] = {pendingHigh, u};
+        pendingHigh = 0;
+        EmitText(QStringView(pair, 2));
+        return;
+    }
+    // Characters that stand for objects and frames in a text document are
+    // not text.
+    if (u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1) {
+        EmitText(u"\uFFFD");
+        return;
+    }
+    EmitText(QStringView(&u, 1));
+}
+
+void RtfReader::EmitText(QStringView text) {
+    if (pendingHigh != 0) {
+        pendingHigh = 0;
+        EmitText(u"\uFFFD");
+    }
+    if (text.isEmpty())
+        return;
+    const CharProps& props = Top().chars;
+    if (!run.isEmpty() && !(props == runProps))
+        FlushRun();
+    if (run.isEmpty())
+        runProps = props;
+    run += text;
+}
+
+void RtfReader::FlushRun() {
+    if (run.isEmpty())
+        return;
+    cursor.insertText(run, FormatFor(runProps));
+    run.clear();
+}
+
+void RtfReader::EndParagraph() {
+    if (Top().dest != Destination::Text)
+        return;
+    FlushBytes();
+    EmitText(u"");
+    FlushRun();
+    cursor.setBlockFormat(BlockFormatFor(Top().para));
+    cursor.insertBlock(QTextBlockFormat(), FormatFor(Top().chars));
+}
+
+void RtfReader::Finish() {
+    FlushBytes();
+    EmitText(u"");
+    FlushRun();
+    cursor.setBlockFormat(BlockFormatFor(Top().para));
+}
+
+const QTextCharFormat& RtfReader::FormatFor(const CharProps& props) {
+    if (cachedProps && *cachedProps == props)
+        return cachedFormat;
+    QTextCharFormat f;
+    if (props.bold)
+        f.setFontWeight(QFont::Bold);
+    if (props.italic)
+        f.setFontItalic(true);
+    switch (props.underline) {
+    case Underline::None:
+        break;
+    case Underline::Single:
+        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        break;
+    case Underline::Dotted:
+        f.setUnderlineStyle(QTextCharFormat::DotLine);
+        break;
+    case Underline::Dash:
+        f.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        break;
+    case Underline::DashDot:
+        f.setUnderlineStyle(QTextCharFormat::DashDotLine);
+        break;
+    case Underline::DashDotDot:
+        f.setUnderlineStyle(QTextCharFormat::DashDotDotLine);
+        break;
+    case Underline::Wave:
+        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        break;
+    }
+    if (props.strike)
+        f.setFontStrikeOut(true);
+    switch (props.vertical) {
+    case Vertical::Normal:
+        break;
+    case Vertical::Super:
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        break;
+    case Vertical::Sub:
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        break;
+    }
+    switch (props.capitals) {
+    case Capitals::Normal:
+        break;
+    case Capitals::All:
+        f.setFontCapitalization(QFont::AllUppercase);
+        break;
+    case Capitals::Small:
+        f.setFontCapitalization(QFont::SmallCaps);
+        break;
+    }
+    f.setFontPointSize(props.halfPoints / 2.0);
+    const auto font = fonts.constFind(props.font);
+    if (font != fonts.constEnd() && !font->name.isEmpty())
+        f.setFontFamilies(QStringList{font->name});
+    const auto color = [this](int index) -> std::optional<QColor> {
+        if (index <= 0 || static_cast<size_t>(index) >= colors.size())
+            return std::nullopt;
+        return colors[static_cast<size_t>(index)];
+    };
+    if (const auto fg = color(props.foreground))
+        f.setForeground(*fg);
+    if (const auto bg = color(props.background))
+        f.setBackground(*bg);
+    cachedProps = props;
+    cachedFormat = f;
+    return cachedFormat;
+}
+
+QTextBlockFormat RtfReader::BlockFormatFor(const ParaProps& props) const {
+    QTextBlockFormat f;
+    switch (props.align) {
+    case Align::Left:
+        break;
+    case Align::Right:
+        f.setAlignment(Qt::AlignRight);
+        break;
+    case Align::Center:
+        f.setAlignment(Qt::AlignHCenter);
+        break;
+    case Align::Justify:
+        f.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    if (props.left != 0)
+        f.setLeftMargin(Pixels(props.left));
+    if (props.right != 0)
+        f.setRightMargin(Pixels(props.right));
+    if (props.first != 0)
+        f.setTextIndent(Pixels(props.first));
+    if (props.before > 0)
+        f.setTopMargin(Pixels(props.before));
+    if (props.after > 0)
+        f.setBottomMargin(Pixels(props.after));
+    if (props.line != 0) {
+        // \slN\slmult1 is N/240 lines; without \slmult a positive N is a
+        // least height and a negative one an exact height, in twips.
+        if (props.lineMultiple && props.line > 0)
+            f.setLineHeight(std::min(props.line, 2400) * 100.0 / 240.0,
+                            QTextBlockFormat::ProportionalHeight);
+        else if (props.line > 0)
+            f.setLineHeight(Pixels(props.line), QTextBlockFormat::MinimumHeight);
+        else
+            f.setLineHeight(Pixels(-std::max(props.line, -31680)), QTextBlockFormat::FixedHeight);
+    }
+    return f;
+}
+
+} // namespace
+
+bool IsRichText(QByteArrayView data) {
+    return data.startsWith("{\\rtf");
+}
+
+void ReadRtf(QByteArrayView data, QTextDocument& doc) {
+    // The load is no edit the user could undo, and building without an
+    // undo record is faster.
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    {
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        RtfReader(data, cursor).Run();
+        cursor.endEditBlock();
+    }
+    doc.setUndoRedoEnabled(undo);
+}

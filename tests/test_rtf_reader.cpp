@@ -216,6 +216,47 @@ void TestRtfReader::codePages_data() {
     QTest::newRow("unknown font keeps the document code page")
         << QByteArray("{\\rtf1\\ansicpg1251{\\fonttbl{\\f0 A;}}\\f7\\'e9}")
         << QStringLiteral(u"\u0439");
+    // One telling byte sequence for code pages as \ansicpg names them.
+    const struct {
+        int codePage;
+        const char* bytes;
+        const char16_t* text;
+    } pages[] = {
+        {437, "\\'82\\'e1", u"\u00E9\u00DF"},
+        {850, "\\'82\\'d5", u"\u00E9\u0131"},
+        {852, "\\'a5", u"\u0105"},
+        {866, "\\'80\\'ef", u"\u0410\u044F"},
+        {874, "\\'a1", u"\u0E01"},
+        {932, "\\'93\\'fa\\'96\\'7b", u"\u65E5\u672C"},
+        {936, "\\'d6\\'d0", u"\u4E2D"},
+        {949, "\\'c7\\'d1", u"\uD55C"},
+        {950, "\\'a4\\'a4", u"\u4E2D"},
+        {1250, "\\'9a\\'b9", u"\u0161\u0105"},
+        {1251, "\\'c6", u"\u0416"},
+        {1253, "\\'c1", u"\u0391"},
+        {1254, "\\'f0", u"\u011F"},
+        {1255, "\\'e0", u"\u05D0"},
+        {1256, "\\'c7", u"\u0627"},
+        {1257, "\\'e0", u"\u0105"},
+        {1258, "\\'d2", u"\u0309"},
+        {10000, "\\'8a", u"\u00E4"},
+        {10007, "\\'80", u"\u0410"},
+        {20866, "\\'c1", u"\u0430"},
+        {28592, "\\'b1", u"\u0105"},
+        {28605, "\\'a4", u"\u20AC"},
+        {54936, "\\'81\\'30\\'81\\'30", u"\u0080"},
+        {65001, "\\'c3\\'a9", u"\u00E9"},
+    };
+    for (const auto& page : pages) {
+        QTest::addRow("\\ansicpg%d", page.codePage)
+            << QByteArray("{\\rtf1\\ansi\\ansicpg") + QByteArray::number(page.codePage) + ' ' +
+                   page.bytes + '}'
+            << QString::fromUtf16(page.text);
+    }
+    QTest::newRow("UTF-8 paragraph separator and object character")
+        << QByteArray("{\\rtf1\\ansicpg65001 a\xe2\x80\xa9"
+                      "b\xef\xbf\xbc}")
+        << QStringLiteral(u"a\u2028b\uFFFD");
 }
 
 void TestRtfReader::codePages() {

@@ -53,7 +53,7 @@ constexpr CodePageName kCodePages[] = {
     {10006, "x-mac-greek"},
     {10007, "x-mac-cyrillic"},
     {10029, "x-mac-centraleurroman"},
-    {10079, "x-mac-icelandic"},
+    
     {10081, "x-mac-turkish"},
     {20866, "KOI8-R"},
     {21866, "KOI8-U"},
@@ -163,7 +163,7 @@ QStringDecoder* RtfCodePages::DecoderFor(int codePage) {
 void RtfCodePages::Decode(int codePage, QByteArrayView bytes, QString& out) {
     QStringDecoder* decoder = codePage == kWestern ? nullptr : DecoderFor(codePage);
     if (!decoder) {
-        out += DecodeWindows1252(bytes);
+        AppendWindows1252(bytes, out);
         return;
     }
     // A stateless decoder drops a lead byte left without its trail at the end

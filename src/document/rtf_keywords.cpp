@@ -1,6 +1,7 @@
 #include "rtf_keywords.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -13,7 +14,7 @@ struct Entry {
 
 using W = RtfWord;
 
-// Sorted by name (checked at compile time below).
+// In alphabetical order, for the reader of this list.
 constexpr Entry kWords[] = {
     {"aftncn", W::SkipDestination},
     {"aftnsep", W::SkipDestination},
@@ -194,23 +195,45 @@ constexpr Entry kWords[] = {
     {"zwnj", W::Char, 0x200C},
 };
 
-constexpr bool IsSorted() {
-    for (size_t i = 1; i < std::size(kWords); ++i) {
-        if (!(kWords[i - 1].name < kWords[i].name))
-            return false;
-    }
-    return true;
+constexpr std::uint32_t Hash(std::string_view name) {
+    std::uint32_t h = 2166136261u; // FNV-1a
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
 }
-static_assert(IsSorted(), "kWords must stay sorted by name for the binary search");
+
+// Open addressing over a table at least twice the number of words, built at
+// compile time: a lookup is one hash and, nearly always, one comparison.
+constexpr std::size_t kSlots = 512;
+constexpr std::uint16_t kEmpty = 0xFFFF;
+static_assert(std::size(kWords) * 2 <= kSlots);
+
+constexpr std::array<std::uint16_t, kSlots> BuildTable() {
+    std::array<std::uint16_t, kSlots> table{};
+    for (auto& slot : table)
+        slot = kEmpty;
+    for (std::size_t i = 0; i < std::size(kWords); ++i) {
+        std::size_t slot = Hash(kWords[i].name) & (kSlots - 1);
+        while (table[slot] != kEmpty) {
+            if (kWords[table[slot]].name == kWords[i].name)
+                throw "a control word is listed twice"; // fails the constant evaluation
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        table[slot] = static_cast<std::uint16_t>(i);
+    }
+    return table;
+}
+
+constexpr std::array<std::uint16_t, kSlots> kTable = BuildTable();
 
 } // namespace
 
 RtfWordInfo LookUpRtfWord(std::string_view name) {
-    const auto* end = std::end(kWords);
-    const auto* it =
-        std::lower_bound(std::begin(kWords), end, name,
-                         [](const Entry& e, std::string_view n) { return e.name < n; });
-    if (it == end || it->name != name)
-        return {};
-    return {it->word, it->character};
+    for (std::size_t slot = Hash(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
+        const std::uint16_t index = kTable[slot];
+        if (index == kEmpty)
+            return {};
+        if (kWords[index].name == name)
+            return {kWords[index].word, kWords[index].character};
+    }
 }

@@ -3,6 +3,7 @@
 #include "document/rtf_code_pages.h"
 #include "document/rtf_keywords.h"
 #include "document/rtf_tokenizer.h"
+#include "platform/text_codec.h"
 
 #include <QColor>
 #include <QHash>
@@ -57,6 +58,7 @@ struct ParaProps {
     int line = 0;
     bool lineMultiple = false;
     Align align = Align::Left;
+    bool operator==(const ParaProps&) const = default;
 };
 
 struct GroupState {
@@ -88,6 +90,12 @@ bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
 }
 
+// Characters that stand for objects and frames in a text document; as text
+// they would confuse the document's structure.
+bool IsStructural(char16_t u) {
+    return u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1;
+}
+
 class RtfReader {
 public:
     RtfReader(QByteArrayView data, QTextCursor& cursor) : tokenizer(data), cursor(cursor) {}
@@ -96,7 +104,8 @@ public:
 
 private:
     GroupState& Top() { return stack.back(); }
-    bool KeepsText() { return Top().dest == Destination::Text && !Top().chars.hidden; }
+    const GroupState& Top() const { return stack.back(); }
+    bool KeepsText() const { return Top().dest == Destination::Text && !Top().chars.hidden; }
 
     void StartGroup();
     void EndGroup();
@@ -114,12 +123,15 @@ private:
     int CurrentCodePage();
     void AppendBytes(QByteArrayView bytes);
     void FlushBytes();
-    void EmitUnit(char32_t unit);
+    void EmitUnit(char16_t u);
     void EmitText(QStringView text);
+    void StartRun();
     void FlushRun();
+    void StartPendingBlock();
     void EndParagraph();
     void Finish();
-    const QTextCharFormat& FormatFor(const CharProps& props);
+    QTextCharFormat FormatFor(const CharProps& props);
+    QTextCharFormat MakeFormat(const CharProps& props) const;
     QTextBlockFormat BlockFormatFor(const ParaProps& props) const;
 
     RtfTokenizer tokenizer;
@@ -157,8 +169,12 @@ private:
     QString run;
     CharProps runProps;
     QString decoded;
-    std::optional<CharProps> cachedProps;
-    QTextCharFormat cachedFormat;
+    // A paragraph mark's block is inserted when the next paragraph gets its
+    // first text, so that its format is known and rarely needs setting twice.
+    bool blockPending = false;
+    ParaProps blockProps; // what the cursor's block was given
+    // Documents use a handful of character formats over and over.
+    std::vector<std::pair<CharProps, QTextCharFormat>> formats;
 };
 
 void RtfReader::Run() {
@@ -387,7 +403,7 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
     case RtfWord::Unicode: {
         // A signed 16-bit value; some writers give the unsigned one instead.
         const bool valid = param >= -0x8000 && param <= 0xFFFF;
-        EmitUnit(valid ? char32_t(param < 0 ? param + 0x10000 : param) : char32_t(0xFFFD));
+        EmitUnit(valid ? static_cast<char16_t>(param) : char16_t(QChar::ReplacementCharacter));
         fallbackLeft = top.unicodeSkip;
         break;
     }
@@ -621,7 +637,7 @@ void RtfReader::CommitFontName() {
     QString name;
     codePages.Decode(codePage, bytes, name);
     entry.name = name.trimmed();
-    cachedProps.reset();
+    formats.clear();
 }
 
 void RtfReader::ColorTableBytes(QByteArrayView bytes) {
@@ -634,7 +650,7 @@ void RtfReader::ColorTableBytes(QByteArrayView bytes) {
             colors.emplace_back(std::nullopt);
         red = green = blue = 0;
         colorGiven = false;
-        cachedProps.reset();
+        formats.clear();
     }
 }
 
@@ -671,6 +687,13 @@ void RtfReader::AppendBytes(QByteArrayView bytes) {
     pendingCodePage = codePage;
     // Control bytes are no text in rich text; a tab byte is a tab.
     if (std::all_of(bytes.begin(), bytes.end(), IsTextByte)) {
+        if (codePage == RtfCodePages::kWestern) {
+            // One byte is one character: nothing to hold back.
+            FlushBytes();
+            StartRun();
+            AppendWindows1252(bytes, run);
+            return;
+        }
         pendingBytes.append(bytes.data(), bytes.size());
         return;
     }
@@ -687,23 +710,22 @@ void RtfReader::FlushBytes() {
     codePages.Decode(pendingCodePage, pendingBytes, decoded);
     pendingBytes.clear();
     if (pendingCodePage != RtfCodePages::kWestern) {
-        // Characters with a meaning of their own in a text document.
+        // Only UTF-8 among the code pages can spell these; a paragraph
+        // separator in it is taken as a line break within the paragraph.
         for (QChar& c : decoded) {
-            const char16_t u = c.unicode();
-            const bool control = u < 0x20 && u != u'\t';
-            if (control || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1 ||
-                u == QChar::ParagraphSeparator)
+            if (c == QChar::ParagraphSeparator)
+                c = QChar(QChar::LineSeparator);
+            else if (IsStructural(c.unicode()))
                 c = QChar(QChar::ReplacementCharacter);
         }
     }
     EmitText(decoded);
 }
 
-void RtfReader::EmitUnit(char32_t unit) {
+void RtfReader::EmitUnit(char16_t u) {
     if (!KeepsText())
         return;
     FlushBytes();
-    const auto u = static_cast<char16_t>(unit);
     if (u == QChar::ParagraphSeparator) {
         EndParagraph();
         return;
@@ -725,9 +747,7 @@ void RtfReader::EmitUnit(char32_t unit) {
         EmitText(QStringView(pair, 2));
         return;
     }
-    // Characters that stand for objects and frames in a text document are
-    // not text.
-    if (u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1) {
+    if (IsStructural(u)) {
         EmitText(u"\uFFFD");
         return;
     }
@@ -735,18 +755,26 @@ void RtfReader::EmitUnit(char32_t unit) {
 }
 
 void RtfReader::EmitText(QStringView text) {
-    if (pendingHigh != 0) {
-        pendingHigh = 0;
-        EmitText(u"\uFFFD");
-    }
-    if (text.isEmpty())
+    if (text.isEmpty() && pendingHigh == 0)
         return;
+    StartRun();
+    run += text;
+}
+
+// Makes `run` the place for text in the current character format, settling
+// an unpaired surrogate before it.
+void RtfReader::StartRun() {
     const CharProps& props = Top().chars;
     if (!run.isEmpty() && !(props == runProps))
         FlushRun();
-    if (run.isEmpty())
+    if (run.isEmpty()) {
+        StartPendingBlock();
         runProps = props;
-    run += text;
+    }
+    if (pendingHigh != 0) {
+        pendingHigh = 0;
+        run += QChar(QChar::ReplacementCharacter);
+    }
 }
 
 void RtfReader::FlushRun() {
@@ -756,26 +784,50 @@ void RtfReader::FlushRun() {
     run.clear();
 }
 
+void RtfReader::StartPendingBlock() {
+    if (!blockPending)
+        return;
+    blockPending = false;
+    blockProps = Top().para;
+    cursor.insertBlock(BlockFormatFor(blockProps), FormatFor(Top().chars));
+}
+
 void RtfReader::EndParagraph() {
     if (Top().dest != Destination::Text)
         return;
     FlushBytes();
     EmitText(u"");
     FlushRun();
-    cursor.setBlockFormat(BlockFormatFor(Top().para));
-    cursor.insertBlock(QTextBlockFormat(), FormatFor(Top().chars));
+    StartPendingBlock();
+    if (!(blockProps == Top().para)) {
+        blockProps = Top().para;
+        cursor.setBlockFormat(BlockFormatFor(blockProps));
+    }
+    blockPending = true;
 }
 
 void RtfReader::Finish() {
     FlushBytes();
     EmitText(u"");
     FlushRun();
-    cursor.setBlockFormat(BlockFormatFor(Top().para));
+    StartPendingBlock();
+    if (!(blockProps == Top().para))
+        cursor.setBlockFormat(BlockFormatFor(Top().para));
 }
 
-const QTextCharFormat& RtfReader::FormatFor(const CharProps& props) {
-    if (cachedProps && *cachedProps == props)
-        return cachedFormat;
+QTextCharFormat RtfReader::FormatFor(const CharProps& props) {
+    for (const auto& [known, format] : formats) {
+        if (known == props)
+            return format;
+    }
+    constexpr size_t kMaxFormats = 64;
+    if (formats.size() >= kMaxFormats)
+        formats.erase(formats.begin());
+    formats.emplace_back(props, MakeFormat(props));
+    return formats.back().second;
+}
+
+QTextCharFormat RtfReader::MakeFormat(const CharProps& props) const {
     QTextCharFormat f;
     if (props.bold)
         f.setFontWeight(QFont::Bold);
@@ -838,9 +890,7 @@ const QTextCharFormat& RtfReader::FormatFor(const CharProps& props) {
         f.setForeground(*fg);
     if (const auto bg = color(props.background))
         f.setBackground(*bg);
-    cachedProps = props;
-    cachedFormat = f;
-    return cachedFormat;
+    return f;
 }
 
 QTextBlockFormat RtfReader::BlockFormatFor(const ParaProps& props) const {

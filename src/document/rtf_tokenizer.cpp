@@ -1,5 +1,6 @@
 #include "rtf_tokenizer.h"
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -10,6 +11,14 @@ bool IsLetter(char c) {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+// Bytes that end a run of text.
+constexpr auto kStops = [] {
+    std::array<bool, 256> stops{};
+    for (const unsigned char c : {'\\', '{', '}', '\r', '\n'})
+        stops[c] = true;
+    return stops;
+}();
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -47,12 +56,8 @@ RtfTokenizer::Token RtfTokenizer::Next() {
         break;
     }
     const qsizetype start = pos;
-    while (pos < n) {
-        const char c = s[pos];
-        if (c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n')
-            break;
+    while (pos < n && !kStops[static_cast<unsigned char>(s[pos])])
         ++pos;
-    }
     t.kind = Kind::Text;
     t.text = data.sliced(start, pos - start);
     return t;

@@ -31,16 +31,18 @@ void TestPlatform::decodeText_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<TextEncoding>("encoding");
-    QTest::newRow("ascii is utf-8") << QByteArray("abc") << QStringLiteral("abc") << TextEncoding::Utf8;
-    QTest::newRow("utf-8 umlaut") << QByteArray("\xC3\xA4") << QStringLiteral(u"\u00E4") << TextEncoding::Utf8;
-    QTest::newRow("bom kept as encoding") << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("hi")
-                                          << TextEncoding::Utf8Bom;
-    QTest::newRow("lone latin-1 byte is 1252") << QByteArray("caf\xE9") << QStringLiteral(u"caf\u00E9")
-                                               << TextEncoding::Windows1252;
-    QTest::newRow("euro sign in 1252") << QByteArray("\x80") << QStringLiteral(u"\u20AC")
-                                       << TextEncoding::Windows1252;
-    QTest::newRow("truncated utf-8") << QByteArray("a\xC3") << QStringLiteral(u"a\u00C3")
-                                     << TextEncoding::Windows1252;
+    QTest::newRow("ascii is utf-8")
+        << QByteArray("abc") << QStringLiteral("abc") << TextEncoding::Utf8;
+    QTest::newRow("utf-8 umlaut") << QByteArray("\xC3\xA4") << QStringLiteral(u"\u00E4")
+                                  << TextEncoding::Utf8;
+    QTest::newRow("bom kept as encoding")
+        << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("hi") << TextEncoding::Utf8Bom;
+    QTest::newRow("lone latin-1 byte is 1252")
+        << QByteArray("caf\xE9") << QStringLiteral(u"caf\u00E9") << TextEncoding::Windows1252;
+    QTest::newRow("euro sign in 1252")
+        << QByteArray("\x80") << QStringLiteral(u"\u20AC") << TextEncoding::Windows1252;
+    QTest::newRow("truncated utf-8")
+        << QByteArray("a\xC3") << QStringLiteral(u"a\u00C3") << TextEncoding::Windows1252;
     QTest::newRow("empty") << QByteArray() << QString() << TextEncoding::Utf8;
 }
 
@@ -77,7 +79,8 @@ void TestPlatform::encodeFallsBackToUtf8() {
 void TestPlatform::splitRecordLines_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("lines");
-    QTest::newRow("final crlf is a terminator") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb");
+    QTest::newRow("final crlf is a terminator")
+        << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb");
     QTest::newRow("no final line end") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
     QTest::newRow("empty last line kept") << QStringLiteral("a\r\n\r\n") << QStringLiteral("a\n");
     QTest::newRow("lone cr and lf") << QStringLiteral("a\rb\nc") << QStringLiteral("a\nb\nc");

@@ -2,4 +2,6 @@
 
 #include <QDesktopServices>
 
-bool QtBrowser::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtBrowser::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}

@@ -41,7 +41,8 @@ MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QStr
 std::optional<QString> QtDialogs::InputBox(QWidget* parent, const QString& prompt,
                                            const QString& title) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
+    const QString text =
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -26,4 +26,6 @@ void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
     settings->sync();
 }
 
-QString QtSettingsStore::FileName() const { return settings->fileName(); }
+QString QtSettingsStore::FileName() const {
+    return settings->fileName();
+}

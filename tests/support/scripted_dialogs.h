@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // A Dialogs that records every question and answers from a prepared script.
 // A question with no prepared answer gets OK / No / Cancel and is still
@@ -25,10 +27,27 @@ public:
     std::deque<MsgResult> messageAnswers;
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    // Runs once as the next message box opens, before it is answered: the
+    // folder can change and the refresh tick can run while a box waits.
+    std::function<void()> whileNextMessage;
+
+    // An unanswered box is cancelled.
+    static std::optional<QString> Take(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        const bool given = answers.front().has_value();
+        const QString text = given ? *answers.front() : QString();
+        answers.pop_front();
+        if (!given)
+            return std::nullopt;
+        return text;
+    }
 
     MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon icon,
                          MsgButtons buttons) override {
         asked.append({Kind::Message, text, title, icon, buttons});
+        if (whileNextMessage)
+            std::exchange(whileNextMessage, nullptr)();
         if (!messageAnswers.empty()) {
             const MsgResult r = messageAnswers.front();
             messageAnswers.pop_front();
@@ -39,21 +58,11 @@ public:
     std::optional<QString> InputBox(QWidget*, const QString& prompt,
                                     const QString& title) override {
         asked.append({Kind::Input, prompt, title, MsgIcon::None, MsgButtons::Ok});
-        if (!inputAnswers.empty()) {
-            auto r = inputAnswers.front();
-            inputAnswers.pop_front();
-            return r;
-        }
-        return std::nullopt;
+        return Take(inputAnswers);
     }
     std::optional<QString> OpenFileDialog(QWidget*, const QString& title,
                                           const QString& filter) override {
         asked.append({Kind::OpenFile, title, filter, MsgIcon::None, MsgButtons::Ok});
-        if (!fileAnswers.empty()) {
-            auto r = fileAnswers.front();
-            fileAnswers.pop_front();
-            return r;
-        }
-        return std::nullopt;
+        return Take(fileAnswers);
     }
 };

@@ -14,7 +14,8 @@ void PrepareTestEnvironment() {
     if (char* made = ::mkdtemp(templ.data()))
         home = made;
     ::setenv("HOME", home.constData(), 1);
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    for (const char* var :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
         const QByteArray sub = home + "/" + var;
         QDir().mkpath(QString::fromLocal8Bit(sub));
         ::setenv(var, sub.constData(), 1);
@@ -25,7 +26,9 @@ void PrepareTestEnvironment() {
     std::atexit([] { QDir(QString::fromLocal8Bit(home)).removeRecursively(); });
 }
 
-TestProgramFolder::TestProgramFolder() { QDir().mkpath(progPath()); }
+TestProgramFolder::TestProgramFolder() {
+    QDir().mkpath(progPath());
+}
 
 QString TestProgramFolder::writeFile(const QString& relativePath, const QByteArray& bytes) const {
     const QString full = dir.path() + QLatin1Char('/') + relativePath;

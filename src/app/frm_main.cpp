@@ -1,0 +1,421 @@
+#include "frm_main.h"
+
+#include "app/pictures.h"
+#include "app/popup_rules.h"
+#include "app/twips.h"
+#include "product.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStyle>
+
+namespace {
+
+constexpr int kClientWidth = 8880;
+constexpr int kClientHeight = 6900;
+
+const QString kDesignHint = QStringLiteral(
+    "Rightclick on this textbox to get a popup menu with additional options / features.");
+const QString kUsageHint =
+    QStringLiteral("\r\nRightclick on the listbox to get a popup menu with features\r\n"
+                   "which pertain the list.");
+
+QAction* AddEntry(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QAction* AddSeparator(QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+} // namespace
+
+frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
+    EnsurePicturesLoaded();
+    setObjectName(QStringLiteral("frmMain"));
+    setFont(WindowsDialogFont());
+    setWindowTitle(QStringLiteral("Notelode --- ") + product::kAuthorCredit);
+    setWindowIcon(QIcon(QStringLiteral(":/notelode/notelode.png")));
+    // A normal window with a minimize button and no maximize button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips(kClientWidth), Twips(kClientHeight));
+    setMouseTracking(true);
+
+    BuildControls();
+    BuildMenus();
+
+    records = std::make_unique<RecordStore>(services.programFolder + QStringLiteral("/Data"),
+                                            listModel, *List1->selectionModel());
+    recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
+    search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
+    document = std::make_unique<RecordDocument>(
+        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
+}
+
+frmMain::~frmMain() = default;
+
+QColor frmMain::ButtonFaceColor() {
+    return QApplication::palette().color(QPalette::Button);
+}
+
+void frmMain::BuildControls() {
+    List1 = new RecordListBox(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(TwipsRect(0, 0, 2775, 6885));
+    List1->setModel(&listModel);
+    List1->setAccessibleName(QStringLiteral("Records"));
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::VLine);
+    Line1->setFrameShadow(QFrame::Plain);
+    Line1->setGeometry(Twips(2880) - 1, 0, 2, Twips(6960));
+    Line1->setAccessibleName(QStringLiteral("Separator"));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(TwipsRect(3000, 120, 3015, 615));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setText(
+        QStringLiteral("Choose a file from the list on the left side and click the \"Open\" button "
+                       "(alternative: Return or doublecklick on the list item)."));
+    Label1->setAccessibleName(Label1->text());
+
+    auto makeButton = [this](const char* name, const QString& caption, const QString& picture,
+                             const QString& accessible, const QRect& rect) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setIcon(QIcon(picture));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setGeometry(rect);
+        b->setAutoFillBackground(true);
+        b->setMouseTracking(true);
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setAccessibleName(accessible);
+        b->installEventFilter(this);
+        SetButtonColor(b, ButtonFaceColor());
+        return b;
+    };
+    cmdOpen = makeButton("cmdOpen", QStringLiteral("&Open"), QStringLiteral(":/notelode/open.png"),
+                         QStringLiteral("Open"), TwipsRect(6120, 120, 1215, 615));
+    cmdEnd = makeButton("cmdEnd", QStringLiteral("&Exit"), QStringLiteral(":/notelode/exit.png"),
+                        QStringLiteral("Exit"), TwipsRect(7560, 120, 1215, 615));
+
+    txtMain = new RichTextBox(this);
+    txtMain->setObjectName(QStringLiteral("txtMain"));
+    txtMain->setGeometry(TwipsRect(3000, 840, 5895, 6015));
+    txtMain->setAccessibleName(QStringLiteral("Document"));
+    txtMain->SetText(kDesignHint);
+
+    tmrCheck = new QTimer(this);
+    tmrCheck->setObjectName(QStringLiteral("tmrCheck"));
+    tmrCheck->setInterval(10000);
+
+    setTabOrder(List1, txtMain);
+    setTabOrder(txtMain, cmdOpen);
+    setTabOrder(cmdOpen, cmdEnd);
+    List1->setFocus();
+
+    connect(cmdOpen, &QToolButton::clicked, this, &frmMain::cmdOpen_Click);
+    connect(cmdEnd, &QToolButton::clicked, this, &frmMain::cmdEnd_Click);
+    connect(List1, &RecordListBox::DblClick, this, &frmMain::List1_DblClick);
+    connect(List1, &RecordListBox::ReturnPressed, this, &frmMain::List1_Return);
+    connect(List1, &RecordListBox::FunctionKeyPressed, this, &frmMain::List1_FunctionKey);
+    connect(List1, &RecordListBox::MouseDown, this, &frmMain::List1_MouseDown);
+    connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
+    connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
+    connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
+    // The selection a search or Remove sets is always brought into view.
+    connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    List1->scrollTo(current);
+            });
+}
+
+void frmMain::BuildMenus() {
+    mnuDummy = new QMenu(QStringLiteral("Dummy"), this);
+    mnuDummy->setObjectName(QStringLiteral("mnuDummy"));
+    mnuDummy->setAccessibleName(QStringLiteral("Document menu"));
+    mnuSave = AddEntry(mnuDummy, "mnuSave", QStringLiteral("&Save"));
+    mnuPrint = AddEntry(mnuDummy, "mnuPrint", QStringLiteral("&Print"));
+    mnuBreaks = AddEntry(mnuDummy, "mnuBreaks", QStringLiteral("&Breakrows"));
+    mnuBreaks->setCheckable(true);
+    mnuSeperate2 = AddSeparator(mnuDummy, "mnuSeperate2");
+    mnuHighlight = mnuDummy->addMenu(QStringLiteral("&Highlight Code"));
+    mnuHighlight->setObjectName(QStringLiteral("mnuHighlight"));
+    mnuHTML = AddEntry(mnuHighlight, "mnuHTML", QStringLiteral("&HTML"));
+    mnuSeperate = AddSeparator(mnuDummy, "mnuSeperate");
+    mnuTips = mnuDummy->addMenu(QStringLiteral("&Tips"));
+    mnuTips->setObjectName(QStringLiteral("mnuTips"));
+    mnuShow = AddEntry(mnuTips, "mnuShow", QStringLiteral("&Show"));
+    mnuStartup = AddEntry(mnuTips, "mnuStartup", QStringLiteral("Show at Start&up"));
+    mnuStartup->setCheckable(true);
+    mnuSeperate3 = AddSeparator(mnuDummy, "mnuSeperate3");
+    mnuAbout = AddEntry(mnuDummy, "mnuAbout", QStringLiteral("&About"));
+    mnuEnd = AddEntry(mnuDummy, "mnuEnd", QStringLiteral("&Exit"));
+
+    mnuList = new QMenu(QStringLiteral("Dummy2"), this);
+    mnuList->setObjectName(QStringLiteral("mnuList"));
+    mnuList->setAccessibleName(QStringLiteral("Record list menu"));
+    mnuAdd = AddEntry(mnuList, "mnuAdd", QStringLiteral("&Add"));
+    mnuRemove = AddEntry(mnuList, "mnuRemove", QStringLiteral("&Remove"));
+    mnuDummy2Sep = AddSeparator(mnuList, "mnuDummy2Sep");
+    mnuSearchForBeginning =
+        AddEntry(mnuList, "mnuSearchForBeginning", QStringLiteral("Search for &beginning"));
+    mnuSearchForCompleteEntry = AddEntry(mnuList, "mnuSearchForCompleteEntry",
+                                         QStringLiteral("Search for complete &entry"));
+    mnuDummy2Sep2 = AddSeparator(mnuList, "mnuDummy2Sep2");
+    mnuContinueSearchBeginning = AddEntry(mnuList, "mnuContinueSearchBeginning",
+                                          QStringLiteral("Continue search (beginning)"));
+    mnuContinueSearchEntry =
+        AddEntry(mnuList, "mnuContinueSearchEntry", QStringLiteral("Continue search (entry)"));
+    // The keys are shown in the menu; the record list handles them itself.
+    mnuContinueSearchBeginning->setShortcut(QKeySequence(Qt::Key_F3));
+    mnuContinueSearchEntry->setShortcut(QKeySequence(Qt::Key_F4));
+    for (QAction* a : {mnuContinueSearchBeginning, mnuContinueSearchEntry}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setShortcutVisibleInContextMenu(true);
+    }
+
+    connect(mnuSave, &QAction::triggered, this, &frmMain::mnuSave_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
+    connect(mnuBreaks, &QAction::triggered, this, &frmMain::mnuBreaks_Click);
+    connect(mnuHTML, &QAction::triggered, this, &frmMain::mnuHTML_Click);
+    connect(mnuShow, &QAction::triggered, this, &frmMain::mnuShow_Click);
+    connect(mnuStartup, &QAction::triggered, this, &frmMain::mnuStartup_Click);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+    connect(mnuEnd, &QAction::triggered, this, &frmMain::ExitPath);
+    connect(mnuAdd, &QAction::triggered, this, &frmMain::mnuAdd_Click);
+    connect(mnuRemove, &QAction::triggered, this, &frmMain::mnuRemove_Click);
+    connect(mnuSearchForBeginning, &QAction::triggered, this,
+            &frmMain::mnuSearchForBeginning_Click);
+    connect(mnuSearchForCompleteEntry, &QAction::triggered, this,
+            &frmMain::mnuSearchForCompleteEntry_Click);
+    connect(mnuContinueSearchBeginning, &QAction::triggered, this,
+            &frmMain::mnuContinueSearchBeginning_Click);
+    connect(mnuContinueSearchEntry, &QAction::triggered, this,
+            &frmMain::mnuContinueSearchEntry_Click);
+}
+
+void frmMain::ShowError(const QString& intro, const FileError& error) {
+    services.dialogs.MessageBox(this, ErrorLayoutText(intro, error.number, error.description),
+                                QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+}
+
+// ---- Load, activation, refresh, exit ---------------------------------------
+
+void frmMain::Form_Load() {
+    const FileError error = records->LoadRecordList();
+    if (!error.ok()) {
+        ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
+        return;
+    }
+
+    txtMain->SetText(txtMain->Text() + kUsageHint);
+}
+
+void frmMain::Form_Activate() {
+    if (!activatedOnce) {
+    }
+    activatedOnce = true;
+}
+
+void frmMain::tmrCheck_Timer() {
+    // A record folder that went away leaves the list as it was; the next
+    // tick tries again.
+    records->RefreshRecordList();
+}
+
+bool frmMain::ExitPath() {
+    if (ending)
+        return true;
+    services.sound.PlaySoundFile(QStringLiteral("click.wav"));
+
+    ending = true;
+    tmrCheck->stop();
+    close();
+    QCoreApplication::quit();
+    return true;
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
+        // The tips window is modal; open it once this activation is handled.
+        QTimer::singleShot(0, this, &frmMain::Form_Activate);
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (ExitPath())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The window keeps its size; while minimized there is nothing to keep.
+    if (!isMinimized() && size() != QSize(Twips(kClientWidth), Twips(kClientHeight)))
+        resize(Twips(kClientWidth), Twips(kClientHeight));
+}
+
+// ---- Keys and mouse ----------------------------------------------------------
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    // Open is the default button: Return clicks it unless the focus is on
+    // the other button, which takes the key itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (focusWidget() == cmdEnd)
+            cmdEnd->click();
+        else
+            cmdOpen->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmMain::SetButtonColor(QToolButton* button, const QColor& color) {
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::Button, color);
+    pal.setColor(QPalette::Window, color);
+    button->setPalette(pal);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        if (watched == cmdOpen)
+            SetButtonColor(cmdOpen, HoverColor());
+        else if (watched == cmdEnd)
+            SetButtonColor(cmdEnd, HoverColor());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent* event) {
+    // Only the window's bare surface resets the buttons: moves over a label
+    // arrive here too, and those must leave the colours alone.
+    if (!childAt(event->position().toPoint())) {
+        SetButtonColor(cmdOpen, ButtonFaceColor());
+        SetButtonColor(cmdEnd, ButtonFaceColor());
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void frmMain::List1_MouseDown(Qt::MouseButton button, QPoint globalPos) {
+    if (button != Qt::RightButton)
+        return;
+    mnuRemove->setEnabled(ListPopupRemoveEnabled(records->Count()));
+    mnuList->exec(globalPos);
+}
+
+void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos) {
+    const DocumentMenuState state = DocumentPopupRule(
+        document->openedFile, document->isModified,
+        services.settings.GetSetting(QStringLiteral("Options"),
+                                     QStringLiteral("Show Tips at Startup"), QStringLiteral("1")),
+        txtMain->document()->isEmpty());
+    mnuSave->setEnabled(state.saveEnabled);
+    mnuStartup->setChecked(state.startupChecked);
+    mnuPrint->setEnabled(state.printEnabled);
+    mnuHighlight->setEnabled(state.printEnabled);
+    if (button == Qt::RightButton)
+        mnuDummy->exec(globalPos);
+}
+
+// ---- Record document ---------------------------------------------------------
+
+void frmMain::cmdOpen_Click() {
+    document->Open(records->EntryFullPath(records->SelectedIndex()));
+}
+
+void frmMain::cmdEnd_Click() {
+    ExitPath();
+}
+
+void frmMain::List1_DblClick() {
+    cmdOpen_Click();
+}
+
+void frmMain::List1_Return() {
+    cmdOpen_Click();
+}
+
+void frmMain::txtMain_KeyDown() {
+    document->EditTracking();
+}
+
+void frmMain::mnuSave_Click() {}
+
+void frmMain::mnuPrint_Click() {}
+
+void frmMain::mnuBreaks_Click() {}
+
+// ---- HTML colouring -----------------------------------------------------------
+
+void frmMain::mnuHTML_Click() {}
+
+// ---- Tips and About -------------------------------------------------------------
+
+void frmMain::mnuShow_Click() {}
+
+void frmMain::mnuStartup_Click() {}
+
+void frmMain::mnuAbout_Click() {}
+
+// ---- Adding, removing and searching records -------------------------------------
+
+void frmMain::mnuAdd_Click() {
+    recordOps->Add();
+}
+
+void frmMain::mnuRemove_Click() {
+    recordOps->Remove();
+}
+
+namespace {
+
+// A hit is brought into view even when it is the entry already selected,
+// which the list's own current-changed scrolling would not do.
+void ShowHit(QListView* list, int hit) {
+    if (hit >= 0)
+        list->scrollTo(list->currentIndex());
+}
+
+} // namespace
+
+void frmMain::mnuSearchForBeginning_Click() {
+    ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
+}
+
+void frmMain::mnuSearchForCompleteEntry_Click() {
+    ShowHit(List1, search->SearchFor(SearchMatch::Entry));
+}
+
+void frmMain::List1_FunctionKey(int key) {
+    if (key == Qt::Key_F3)
+        mnuContinueSearchBeginning_Click();
+    else if (key == Qt::Key_F4)
+        mnuContinueSearchEntry_Click();
+}
+
+void frmMain::mnuContinueSearchBeginning_Click() {
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Beginning));
+}
+
+void frmMain::mnuContinueSearchEntry_Click() {
+    ShowHit(List1, search->ContinueSearch(SearchMatch::Entry));
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "app/mod_sound.h"
+#include "app/record_list_box.h"
+#include "document/record_document.h"
+#include "document/rich_text_box.h"
+#include "platform/browser.h"
+#include "platform/dialogs.h"
+#include "platform/printer.h"
+#include "platform/settings_store.h"
+#include "records/record_list_model.h"
+#include "records/record_ops.h"
+#include "records/record_search.h"
+#include "records/record_store.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <memory>
+
+// What the main window is given to work with.
+struct frmMainServices {
+    Dialogs& dialogs;
+    SettingsStore& settings;
+    Printer& printer;
+    Browser& browser;
+    const modSound& sound;
+    QString programFolder;
+};
+
+// The main window: the record list, the document view, the two buttons and
+// the two pop-up menus. It routes each event to the operation that owns it.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(const frmMainServices& services);
+    ~frmMain() override;
+
+    // Controls.
+    RecordListBox* List1 = nullptr;
+    QFrame* Line1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QToolButton* cmdOpen = nullptr;
+    QToolButton* cmdEnd = nullptr;
+    RichTextBox* txtMain = nullptr;
+    QTimer* tmrCheck = nullptr;
+
+    // Document pop-up menu and its entries.
+    QMenu* mnuDummy = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuBreaks = nullptr;
+    QAction* mnuSeperate2 = nullptr;
+    QMenu* mnuHighlight = nullptr;
+    QAction* mnuHTML = nullptr;
+    QAction* mnuSeperate = nullptr;
+    QMenu* mnuTips = nullptr;
+    QAction* mnuShow = nullptr;
+    QAction* mnuStartup = nullptr;
+    QAction* mnuSeperate3 = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuEnd = nullptr;
+
+    // List pop-up menu and its entries.
+    QMenu* mnuList = nullptr;
+    QAction* mnuAdd = nullptr;
+    QAction* mnuRemove = nullptr;
+    QAction* mnuDummy2Sep = nullptr;
+    QAction* mnuSearchForBeginning = nullptr;
+    QAction* mnuSearchForCompleteEntry = nullptr;
+    QAction* mnuDummy2Sep2 = nullptr;
+    QAction* mnuContinueSearchBeginning = nullptr;
+    QAction* mnuContinueSearchEntry = nullptr;
+
+    bool activatedOnce = false;
+
+    RecordStore& Records() { return *records; }
+    RecordSearch& Search() { return *search; }
+    RecordDocument& Document() { return *document; }
+
+    // Load, activation and the refresh tick.
+    void Form_Load();
+    void Form_Activate();
+    void tmrCheck_Timer();
+    // The one exit path of the program. False when the program stays open
+    // (the record could not be saved).
+    bool ExitPath();
+
+    // Pop-up rules; a menu is shown only on the right button.
+    void List1_MouseDown(Qt::MouseButton button, QPoint globalPos);
+    void txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos);
+
+    // Hover colours of the two buttons.
+    static QColor ButtonFaceColor();
+    static QColor HoverColor() { return QColor(0xC0, 0xC0, 0xC0); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void ShowError(const QString& intro, const FileError& error);
+    void SetButtonColor(QToolButton* button, const QColor& color);
+
+    // Handlers routed to the operations that own them.
+    void cmdOpen_Click();
+    void cmdEnd_Click();
+    void List1_DblClick();
+    void List1_Return();
+    void List1_FunctionKey(int key);
+    void txtMain_KeyDown();
+    void mnuSave_Click();
+    void mnuPrint_Click();
+    void mnuBreaks_Click();
+    void mnuHTML_Click();
+    void mnuShow_Click();
+    void mnuStartup_Click();
+    void mnuAbout_Click();
+    void mnuAdd_Click();
+    void mnuRemove_Click();
+    void mnuSearchForBeginning_Click();
+    void mnuSearchForCompleteEntry_Click();
+    void mnuContinueSearchBeginning_Click();
+    void mnuContinueSearchEntry_Click();
+
+    frmMainServices services;
+    RecordListModel listModel;
+    std::unique_ptr<RecordStore> records;
+    std::unique_ptr<RecordOps> recordOps;
+    std::unique_ptr<RecordSearch> search; // holds searchText and searchFrom
+    std::unique_ptr<RecordDocument> document;
+    bool ending = false;
+};

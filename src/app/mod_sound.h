@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/sound_player.h"
+
+#include <QString>
+
+// Plays sounds from the program-files folder Data/Prog.
+class modSound {
+public:
+    modSound(SoundPlayer& player, QString programFolder);
+    // Hands the file to the player and returns at once; a missing file plays
+    // nothing and nothing is reported.
+    void PlaySoundFile(const QString& fileName) const;
+    QString SoundFilePath(const QString& fileName) const;
+
+private:
+    SoundPlayer& player;
+    QString programFolder;
+};

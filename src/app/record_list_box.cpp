@@ -1,0 +1,51 @@
+#include "record_list_box.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+RecordListBox::RecordListBox(QWidget* parent) : QListView(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row has the same height, which lets the view lay out a hundred
+    // thousand records without measuring each one.
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::SinglePass);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void RecordListBox::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        emit ReturnPressed();
+        return;
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+        event->accept();
+        emit FunctionKeyPressed(event->key());
+        return;
+    default:
+        QListView::keyPressEvent(event);
+    }
+}
+
+void RecordListBox::mousePressEvent(QMouseEvent* event) {
+    emit MouseDown(event->button(), event->globalPosition().toPoint());
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void RecordListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}
+
+void RecordListBox::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}

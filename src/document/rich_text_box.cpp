@@ -1,0 +1,139 @@
+#include "rich_text_box.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+constexpr double kTwipsPerPixel = 15.0;
+// A margin this wide never wraps a line in practice.
+constexpr double kNoWrapTwips = 100000.0;
+} // namespace
+
+QColor ColorFromBgr(quint32 bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
+    // Pasted HTML would bring tables and images the offsets cannot count.
+    setAcceptRichText(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    // "MS Sans Serif" where it exists, else a sans serif of similar width.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.5);
+    document()->setDefaultFont(font);
+    SetRightMargin(1000000.0);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { offsets.reset(); });
+}
+
+QString RichTextBox::Text() const {
+    return ToCrLfText(document()->toRawText());
+}
+
+void RichTextBox::SetText(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setPlainText(lines);
+}
+
+FileError RichTextBox::LoadFile(const QString& path) {
+    QByteArray bytes;
+    const FileError error = ReadRegularFile(path, bytes);
+    if (!error.ok())
+        return error;
+    DecodedText decoded = DecodeText(bytes);
+    bytes = QByteArray(); // the 50 MB case: do not hold bytes and text at once
+    setPlainText(SplitRecordLines(decoded.text));
+    loadedEncoding = decoded.encoding;
+    document()->setModified(false);
+    return {};
+}
+
+void RichTextBox::SetRightMargin(double twips) {
+    rightMargin = twips;
+    if (twips <= 0) {
+        setLineWrapMode(QTextEdit::WidgetWidth);
+    } else if (twips >= kNoWrapTwips) {
+        setLineWrapMode(QTextEdit::NoWrap);
+    } else {
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(int(twips / kTwipsPerPixel));
+    }
+}
+
+const TextOffsets& RichTextBox::Offsets() const {
+    if (!offsets)
+        offsets.emplace(document()->toRawText());
+    return *offsets;
+}
+
+qsizetype RichTextBox::SelStart() const {
+    return Offsets().ToText(textCursor().selectionStart());
+}
+
+qsizetype RichTextBox::SelLength() const {
+    const QTextCursor c = textCursor();
+    return Offsets().ToText(c.selectionEnd()) - Offsets().ToText(c.selectionStart());
+}
+
+void RichTextBox::SetSelStart(qsizetype offset) {
+    QTextCursor c = textCursor();
+    c.setPosition(int(Offsets().ToDoc(std::max<qsizetype>(offset, 0))));
+    setTextCursor(c);
+}
+
+void RichTextBox::SetSelLength(qsizetype length) {
+    const TextOffsets& o = Offsets();
+    QTextCursor c = textCursor();
+    const qsizetype startText = o.ToText(c.selectionStart());
+    const qsizetype endText = std::min(startText + std::max<qsizetype>(length, 0), o.TextLength());
+    c.setPosition(int(o.ToDoc(startText)));
+    c.setPosition(int(o.ToDoc(endText)), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void RichTextBox::MergeSelectionFormat(const QTextCharFormat& format) {
+    // With an empty selection this sets the format for typing, as the
+    // selection members of a rich edit box do.
+    mergeCurrentCharFormat(format);
+}
+
+void RichTextBox::SetSelColor(quint32 bgr) {
+    QTextCharFormat f;
+    f.setForeground(ColorFromBgr(bgr));
+    MergeSelectionFormat(f);
+}
+
+void RichTextBox::SetSelBold(bool bold) {
+    QTextCharFormat f;
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    MergeSelectionFormat(f);
+}
+
+void RichTextBox::SetSelItalic(bool italic) {
+    QTextCharFormat f;
+    f.setFontItalic(italic);
+    MergeSelectionFormat(f);
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    emit KeyDown(event->key(), event->modifiers());
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextBox::mousePressEvent(QMouseEvent* event) {
+    emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
+    QTextEdit::mousePressEvent(event);
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    // The program shows its own pop-up menu on the mouse press.
+    event->accept();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "document/text_offsets.h"
+#include "platform/safe_file.h"
+#include "platform/text_codec.h"
+
+#include <QTextEdit>
+#include <optional>
+
+// The document view. It offers the members the program drives: `Text` with
+// CR LF line ends, `LoadFile`, `RightMargin` and the selection members, all
+// counting offsets in `Text` (a CR LF is two characters) and mapping them onto
+// the document underneath.
+class RichTextBox : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget* parent = nullptr);
+
+    QString Text() const;
+    // Replaces the whole content with plain text; CR LF, CR and LF end lines.
+    void SetText(const QString& text);
+
+    // Replaces the content with the file's: rich text shows formatted, any
+    // other file shows as plain text. On failure the content stays as it was.
+    FileError LoadFile(const QString& path);
+    // How the last plain text file was decoded (rich text reads as UTF-8).
+    TextEncoding LoadedEncoding() const { return loadedEncoding; }
+
+    // 0 wraps at the view's edge; 1,000,000 (or any value too wide to matter)
+    // lets lines run on.
+    void SetRightMargin(double twips);
+    double RightMargin() const { return rightMargin; }
+
+    qsizetype SelStart() const;
+    qsizetype SelLength() const;
+    void SetSelStart(qsizetype offset);
+    void SetSelLength(qsizetype length);
+    // Colours are 0x00BBGGRR values.
+    void SetSelColor(quint32 bgr);
+    void SetSelBold(bool bold);
+    void SetSelItalic(bool italic);
+
+    // Offsets of the current content, kept until the document changes.
+    const TextOffsets& Offsets() const;
+
+signals:
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void MergeSelectionFormat(const QTextCharFormat& format);
+
+    TextEncoding loadedEncoding = TextEncoding::Utf8;
+    double rightMargin = 1000000.0;
+    mutable std::optional<TextOffsets> offsets;
+};
+
+QColor ColorFromBgr(quint32 bgr);

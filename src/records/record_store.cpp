@@ -1,0 +1,65 @@
+#include "record_store.h"
+
+RecordStore::RecordStore(QString recordFolder, RecordListModel& model,
+                         QItemSelectionModel& selection)
+    : recordFolder(std::move(recordFolder)), model(model), selection(selection) {}
+
+void RecordStore::Rebuild(const QStringList& fileNames) {
+    selection.clear();
+    model.SetEntries(MakeSortedEntries(fileNames));
+    listedFiles = QSet<QString>(fileNames.begin(), fileNames.end());
+}
+
+void RecordStore::RemoveEntry(int row) {
+    listedFiles.remove(EntryFileName(row));
+    model.RemoveEntry(row);
+}
+
+FileError RecordStore::LoadRecordList() {
+    const FolderListing listing = ReadRecordFolder(recordFolder);
+    if (!listing.error.ok())
+        return listing.error;
+    Rebuild(listing.fileNames);
+    return {};
+}
+
+FileError RecordStore::RefreshRecordList() {
+    const FolderListing listing = ReadRecordFolder(recordFolder);
+    if (!listing.error.ok())
+        return listing.error;
+    if (ListingDiffers(listedFiles, listing.fileNames))
+        Rebuild(listing.fileNames);
+    return {};
+}
+
+int RecordStore::SelectedIndex() const {
+    const QModelIndexList rows = selection.selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void RecordStore::Select(int row) {
+    if (row < 0 || row >= Count()) {
+        selection.clear();
+        return;
+    }
+    const QModelIndex index = model.index(row);
+    selection.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+QString RecordStore::EntryText(int row) const {
+    if (row < 0 || row >= Count())
+        return {};
+    return model.Entries()[size_t(row)].displayName;
+}
+
+QString RecordStore::EntryFileName(int row) const {
+    if (row < 0 || row >= Count())
+        return {};
+    return model.Entries()[size_t(row)].fileName;
+}
+
+QString RecordStore::EntryFullPath(int row) const {
+    if (row < 0 || row >= Count())
+        return {};
+    return recordFolder + QLatin1Char('/') + EntryFileName(row);
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Starts the built program in a private X server with an accessibility bus and
+# drives it through its accessibility tree, as a person would.
+#   run_e2e.sh NOTELODE_EXECUTABLE SOURCE_DATA_FOLDER
+set -euo pipefail
+exe=$1
+data=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d /tmp/notelode-e2e-XXXXXX)
+cleanup() {
+    [ -n "${atspi_pid:-}" ] && kill "$atspi_pid" 2>/dev/null || true
+    [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A home of its own: the test never sees the user's settings.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Xvfb picks a free display and tells us its number.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log")
+xvfb_pid=$!
+read -r -t 20 display <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$display
+
+eval "$(dbus-launch --sh-syntax)"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+atspi_pid=$!
+sleep 1
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
+export NOTELODE_E2E_WORK=$work NOTELODE_E2E_EXE=$exe NOTELODE_E2E_DATA=$data
+/usr/bin/python3 "${E2E_SCRIPT:-$here/e2e_notelode.py}"

@@ -1,0 +1,294 @@
+#include "app/frm_splash.h"
+#include "app/popup_rules.h"
+#include "support/main_window_fixture.h"
+
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+void MoveMouse(QWidget* widget, QPoint pos) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+QColor ButtonColor(const QWidget* b) {
+    return b->palette().color(QPalette::Button);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void documentPopupRule_data();
+    void documentPopupRule();
+    void loadShowsRecordsAndTheUsageHint();
+    void loadErrorBoxAndTheStartGoesOn();
+    void refreshTickSurvivesAMissingFolder();
+    void menusHaveEveryEntry();
+    void documentMenuStatesFollowTheView();
+    void removeDisabledOnAnEmptyList();
+    void hoverColours();
+    void fixedSize();
+    void returnAndDoubleClickOpen();
+    void tabOrderAndAccessibleNames();
+    void splashShowsVersionAndHandsOver();
+};
+
+void TestMainWindow::documentPopupRule_data() {
+    QTest::addColumn<QString>("openedFile");
+    QTest::addColumn<bool>("isModified");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("textEmpty");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("startup");
+    QTest::addColumn<bool>("print");
+    QTest::newRow("nothing open, hint shown")
+        << "" << false << "1" << false << false << true << true;
+    QTest::newRow("open and modified") << "/d/a" << true << "1" << false << true << true << true;
+    QTest::newRow("open, unchanged") << "/d/a" << false << "1" << false << false << true << true;
+    QTest::newRow("empty text") << "/d/a" << true << "1" << true << true << true << false;
+    QTest::newRow("setting 0") << "" << false << "0" << false << false << false << true;
+    QTest::newRow("setting 2 is on") << "" << false << "2" << false << false << true << true;
+    QTest::newRow("fraction not rounded") << "" << false << "0.4" << false << false << true << true;
+    QTest::newRow("not a number is on") << "" << false << "yes" << false << false << true << true;
+}
+
+void TestMainWindow::documentPopupRule() {
+    QFETCH(QString, openedFile);
+    QFETCH(bool, isModified);
+    QFETCH(QString, setting);
+    QFETCH(bool, textEmpty);
+    const DocumentMenuState s = DocumentPopupRule(openedFile, isModified, setting, textEmpty);
+    QTEST(s.saveEnabled, "save");
+    QTEST(s.startupChecked, "startup");
+    QTEST(s.printEnabled, "print");
+}
+
+void TestMainWindow::loadShowsRecordsAndTheUsageHint() {
+    MainWindowFixture f;
+    f.folder.writeFile("Data/b.txt", "b");
+    f.folder.writeFile("Data/A.txt", "a");
+    f.folder.writeFile("Data/c", "c");
+    frmMain& w = f.Create();
+    w.Form_Load();
+    QCOMPARE(w.List1->model()->rowCount(), 3);
+    QCOMPARE(w.List1->model()->index(0, 0).data().toString(), QStringLiteral("A"));
+    QCOMPARE(w.List1->model()->index(2, 0).data().toString(), QStringLiteral("c"));
+    QCOMPARE(w.txtMain->Text(),
+             QStringLiteral("Rightclick on this textbox to get a popup menu with additional "
+                            "options / features.\r\nRightclick on the listbox to get a popup menu "
+                            "with features\r\nwhich pertain the list."));
+}
+
+void TestMainWindow::loadErrorBoxAndTheStartGoesOn() {
+    MainWindowFixture f;
+    QVERIFY(QDir(f.folder.dataPath()).removeRecursively());
+    frmMain& w = f.Create();
+    w.Form_Load();
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    const auto& q = f.dialogs.asked.first();
+    QVERIFY(q.text.startsWith(QStringLiteral(
+        "An error occured while loading the files into the list:\r\n\r\nNumber: 53\r\n"
+        "Error: ")));
+    QCOMPARE(q.title, QStringLiteral("error"));
+    QCOMPARE(q.icon, MsgIcon::Error);
+    QCOMPARE(q.buttons, MsgButtons::Ok);
+    QCOMPARE(w.List1->model()->rowCount(), 0);
+    // The usage hint is not appended after a failed load.
+    QCOMPARE(w.txtMain->Text(),
+             QStringLiteral("Rightclick on this textbox to get a popup menu with additional "
+                            "options / features."));
+}
+
+void TestMainWindow::refreshTickSurvivesAMissingFolder() {
+    MainWindowFixture f;
+    f.folder.writeFile("Data/one.txt", "1");
+    frmMain& w = f.Create();
+    w.Form_Load();
+    w.Records().Select(0);
+    QVERIFY(QDir(f.folder.dataPath()).removeRecursively());
+    w.tmrCheck_Timer();
+    QCOMPARE(w.Records().Count(), 1);
+    QCOMPARE(w.Records().SelectedIndex(), 0);
+    QVERIFY(f.dialogs.asked.isEmpty());
+    QCOMPARE(w.tmrCheck->interval(), 10000);
+    QVERIFY(!w.tmrCheck->isActive()); // started by the hand-over, not before
+}
+
+void TestMainWindow::menusHaveEveryEntry() {
+    MainWindowFixture f;
+    frmMain& w = f.Create();
+    auto captions = [](const QMenu* m) {
+        QStringList out;
+        for (const QAction* a : m->actions())
+            out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    QCOMPARE(captions(w.mnuDummy),
+             (QStringList{"&Save", "&Print", "&Breakrows", "-", "&Highlight Code", "-", "&Tips",
+                          "-", "&About", "&Exit"}));
+    QCOMPARE(captions(w.mnuHighlight), QStringList{"&HTML"});
+    QCOMPARE(captions(w.mnuTips), (QStringList{"&Show", "Show at Start&up"}));
+    QCOMPARE(
+        captions(w.mnuList),
+        (QStringList{"&Add", "&Remove", "-", "Search for &beginning", "Search for complete &entry",
+                     "-", "Continue search (beginning)", "Continue search (entry)"}));
+    QCOMPARE(w.mnuContinueSearchBeginning->shortcut(), QKeySequence(Qt::Key_F3));
+    QCOMPARE(w.mnuContinueSearchEntry->shortcut(), QKeySequence(Qt::Key_F4));
+    QVERIFY(w.mnuBreaks->isCheckable() && !w.mnuBreaks->isChecked());
+    QVERIFY(w.mnuStartup->isCheckable());
+    for (QMenu* m : {w.mnuDummy, w.mnuList})
+        for (const QAction* a : m->actions())
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+}
+
+void TestMainWindow::documentMenuStatesFollowTheView() {
+    MainWindowFixture f;
+    f.folder.writeFile("Data/a.txt", "hello\r\n");
+    frmMain& w = f.Create();
+    w.Form_Load();
+    f.settings->SaveSetting("Options", "Show Tips at Startup", "0");
+    // A left click updates the states and shows no menu.
+    w.txtMain_MouseDown(Qt::LeftButton, {}, {});
+    QVERIFY(!w.mnuSave->isEnabled());
+    QVERIFY(w.mnuPrint->isEnabled());
+    QVERIFY(w.mnuHighlight->isEnabled());
+    QVERIFY(!w.mnuStartup->isChecked());
+    QVERIFY(!w.mnuDummy->isVisible());
+
+    w.Records().Select(0);
+    QTest::mouseClick(w.cmdOpen, Qt::LeftButton);
+    QCOMPARE(w.txtMain->Text(), QStringLiteral("hello"));
+    QTest::keyClick(w.txtMain, Qt::Key_X);
+    f.settings->SaveSetting("Options", "Show Tips at Startup", "1");
+    w.txtMain_MouseDown(Qt::LeftButton, {}, {});
+    QVERIFY(w.mnuSave->isEnabled());
+    QVERIFY(w.mnuStartup->isChecked());
+
+    w.txtMain->SetText(QString());
+    w.txtMain_MouseDown(Qt::LeftButton, {}, {});
+    QVERIFY(!w.mnuPrint->isEnabled());
+    QVERIFY(!w.mnuHighlight->isEnabled());
+}
+
+void TestMainWindow::removeDisabledOnAnEmptyList() {
+    MainWindowFixture f;
+    frmMain& w = f.Create();
+    w.Form_Load();
+    QCOMPARE(w.Records().Count(), 0);
+    // The left button does nothing; the right one applies the rule and opens
+    // the menu, which we close as soon as it shows.
+    w.List1_MouseDown(Qt::LeftButton, {});
+    QVERIFY(w.mnuRemove->isEnabled());
+    QTimer::singleShot(0, w.mnuList, [&] { w.mnuList->close(); });
+    w.List1_MouseDown(Qt::RightButton, QPoint(10, 10));
+    QVERIFY(!w.mnuRemove->isEnabled());
+    QVERIFY(w.mnuAdd->isEnabled());
+    QVERIFY(w.mnuSearchForBeginning->isEnabled());
+}
+
+void TestMainWindow::hoverColours() {
+    MainWindowFixture f;
+    frmMain& w = f.Create();
+    w.show();
+    const QColor face = frmMain::ButtonFaceColor();
+    QCOMPARE(ButtonColor(w.cmdOpen), face);
+    MoveMouse(w.cmdOpen, {5, 5});
+    QCOMPARE(ButtonColor(w.cmdOpen), frmMain::HoverColor());
+    MoveMouse(w.cmdEnd, {5, 5});
+    QCOMPARE(ButtonColor(w.cmdEnd), frmMain::HoverColor());
+    // Over the label: the colours stay.
+    MoveMouse(&w, w.Label1->geometry().center());
+    QCOMPARE(ButtonColor(w.cmdOpen), frmMain::HoverColor());
+    // Over the bare surface (between the list and the separator): reset.
+    const QPoint bare(w.List1->geometry().right() + 3, w.height() - 2);
+    QVERIFY(!w.childAt(bare));
+    MoveMouse(&w, bare);
+    QCOMPARE(ButtonColor(w.cmdOpen), face);
+    QCOMPARE(ButtonColor(w.cmdEnd), face);
+}
+
+void TestMainWindow::fixedSize() {
+    MainWindowFixture f;
+    frmMain& w = f.Create();
+    w.show();
+    QCOMPARE(w.size(), QSize(592, 460));
+    w.resize(800, 700);
+    QCOMPARE(w.size(), QSize(592, 460));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(w.List1->geometry(), QRect(0, 0, 185, 459));
+    QCOMPARE(w.txtMain->geometry(), QRect(200, 56, 393, 401));
+    QCOMPARE(w.cmdOpen->geometry(), QRect(408, 8, 81, 41));
+    QCOMPARE(w.cmdEnd->geometry(), QRect(504, 8, 81, 41));
+}
+
+void TestMainWindow::returnAndDoubleClickOpen() {
+    MainWindowFixture f;
+    f.folder.writeFile("Data/first.txt", "one\r\n");
+    f.folder.writeFile("Data/second.txt", "two\r\n");
+    frmMain& w = f.Create();
+    w.show();
+    w.Form_Load();
+    w.Records().Select(0);
+    w.List1->setFocus();
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
+    QCOMPARE(w.Document().openedFile, f.folder.dataPath() + "/first.txt");
+    // Exactly one open per press: one click sound.
+    QCOMPARE(f.player.played.size(), 1);
+
+    const QRect second = w.List1->visualRect(w.List1->model()->index(1, 0));
+    QTest::mouseDClick(w.List1->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(w.txtMain->Text(), QStringLiteral("two"));
+    // Return with the focus elsewhere than the view is the default button.
+    w.Records().Select(0);
+    w.cmdOpen->setFocus();
+    QTest::keyClick(&w, Qt::Key_Return);
+    QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
+}
+
+void TestMainWindow::tabOrderAndAccessibleNames() {
+    MainWindowFixture f;
+    frmMain& w = f.Create();
+    auto nextTabStop = [](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (next && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    QCOMPARE(nextTabStop(w.List1), static_cast<QWidget*>(w.txtMain));
+    QCOMPARE(nextTabStop(w.txtMain), static_cast<QWidget*>(w.cmdOpen));
+    QCOMPARE(nextTabStop(w.cmdOpen), static_cast<QWidget*>(w.cmdEnd));
+    for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+}
+
+void TestMainWindow::splashShowsVersionAndHandsOver() {
+    MainWindowFixture f;
+    f.folder.writeFile("Data/a.txt", "a");
+    frmMain& w = f.Create();
+    QPointer<frmSplash> splash = new frmSplash(w);
+    QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version 1.0.0"));
+    splash->Form_Load();
+    QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version 1.0.5"));
+    QCOMPARE(splash->lblProductName->text(), QStringLiteral("Notelode"));
+    QCOMPARE(splash->lblPlatform->text(), QStringLiteral("Windows 98-XP"));
+    // The main window was loaded, hidden.
+    QCOMPARE(w.Records().Count(), 1);
+    QVERIFY(!w.isVisible());
+    splash->show();
+    QVERIFY(splash->Timer1->isActive());
+    QCOMPARE(splash->Timer1->interval(), 5000);
+    splash->Timer1_Timer();
+    QVERIFY(w.isVisible());
+    QVERIFY(w.tmrCheck->isActive());
+    QTRY_VERIFY(splash.isNull()); // closed and deleted
+}
+
+NOTELODE_TEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,359 @@
+#include "support/main_window_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The main window over a program folder holding the named records.
+struct RecordsWindow : MainWindowFixture {
+    explicit RecordsWindow(const QStringList& recordNames) {
+        for (const QString& name : recordNames)
+            folder.writeFile(QStringLiteral("Data/") + name, name.toUtf8());
+        Create().Form_Load();
+        dialogs.asked.clear();
+    }
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (const RecordEntry& e : window->Records().Entries())
+            texts.append(e.displayName);
+        return texts;
+    }
+    QString Selected() const {
+        return window->Records().EntryText(window->Records().SelectedIndex());
+    }
+    QString DataFile(const QString& name) const {
+        return folder.dataPath() + QLatin1Char('/') + name;
+    }
+    void Remove(MsgResult answer) {
+        dialogs.messageAnswers.push_back(answer);
+        window->mnuRemove->trigger();
+    }
+};
+
+void CheckQuestion(const ScriptedDialogs::Question& q, const QString& text) {
+    QCOMPARE(q.kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(q.text, text);
+    QCOMPARE(q.title, QStringLiteral("sure?"));
+    QCOMPARE(q.icon, MsgIcon::Question);
+    QCOMPARE(q.buttons, MsgButtons::YesNo);
+}
+
+void CheckError(const ScriptedDialogs::Question& q) {
+    QCOMPARE(q.kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(q.title, QStringLiteral("error"));
+    QCOMPARE(q.icon, MsgIcon::Error);
+    QCOMPARE(q.buttons, MsgButtons::Ok);
+}
+
+} // namespace
+
+class TestRecordsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void searchesThroughMenuAndKeys();
+    void hitIsScrolledIntoView();
+
+    void addCopiesTheChosenFile();
+    void addCancelledDoesNothing();
+    void addAsksBeforeReplacing();
+    void addRefusesTheRecordItself();
+    void addOfAFifoIsSilent();
+
+    void removeAsksAndDeletesThatVeryFile();
+    void removeAnsweredNoKeepsEverything();
+    void removeLeavesTheOpenRecordAlone();
+    void removeAfterOutsideChanges_data();
+    void removeAfterOutsideChanges();
+    void removeAsksNothingWhenEveryFileIsGone();
+    void removeFailureIsReportedAndEntryStays();
+    void removeHoldsTheEntryAcrossARebuild();
+};
+
+void TestRecordsWindow::searchesThroughMenuAndKeys() {
+    RecordsWindow win(
+        {QStringLiteral("Apple.txt"), QStringLiteral("apricot.txt"), QStringLiteral("Banana.txt")});
+    frmMain& w = *win.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // Before any search the keys do nothing.
+    QTest::keyClick(w.List1, Qt::Key_F3);
+    QTest::keyClick(w.List1, Qt::Key_F4);
+    QVERIFY(win.dialogs.asked.isEmpty());
+    QCOMPARE(w.Records().SelectedIndex(), -1);
+
+    win.dialogs.inputAnswers.push_back(QStringLiteral("AP"));
+    w.mnuSearchForBeginning->trigger();
+    QCOMPARE(win.Selected(), QStringLiteral("Apple"));
+    QCOMPARE(w.List1->currentIndex().row(), 0);
+    QTest::keyClick(w.List1, Qt::Key_F3);
+    QCOMPARE(win.Selected(), QStringLiteral("apricot"));
+    QCOMPARE(win.dialogs.asked.size(), 1);
+    QTest::keyClick(w.List1, Qt::Key_F3);
+    QCOMPARE(win.dialogs.asked.size(), 2);
+    QCOMPARE(win.dialogs.asked.last().text, QStringLiteral("Search complete"));
+    QCOMPARE(win.dialogs.asked.last().title, QStringLiteral("Search"));
+    QCOMPARE(win.Selected(), QStringLiteral("apricot"));
+    w.mnuContinueSearchBeginning->trigger();
+    QCOMPARE(win.Selected(), QStringLiteral("Apple"));
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+    QVERIFY(!w.mnuList->isVisible());
+
+    win.dialogs.inputAnswers.push_back(QStringLiteral("BANANA"));
+    w.mnuSearchForCompleteEntry->trigger();
+    QCOMPARE(win.dialogs.asked.last().text,
+             QStringLiteral("Input the entry you want to search for:"));
+    QCOMPARE(win.Selected(), QStringLiteral("Banana"));
+    QTest::keyClick(w.List1, Qt::Key_F4);
+    QCOMPARE(win.Selected(), QStringLiteral("Banana"));
+    w.mnuContinueSearchEntry->trigger();
+    QCOMPARE(win.Selected(), QStringLiteral("Banana"));
+    QCOMPARE(win.dialogs.asked.last().kind, ScriptedDialogs::Kind::Input);
+    QCOMPARE(w.Search().searchFrom, 2);
+}
+
+void TestRecordsWindow::hitIsScrolledIntoView() {
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names.append(QStringLiteral("r%1.txt").arg(i, 3, 10, QLatin1Char('0')));
+    names.append(QStringLiteral("zeta.txt"));
+    RecordsWindow win(names);
+    frmMain& w = *win.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto visible = [&w] {
+        const QRect r = w.List1->visualRect(w.List1->currentIndex());
+        return r.isValid() && w.List1->viewport()->rect().contains(r);
+    };
+
+    win.dialogs.inputAnswers.push_back(QStringLiteral("zet"));
+    w.mnuSearchForBeginning->trigger();
+    QCOMPARE(win.Selected(), QStringLiteral("zeta"));
+    QVERIFY(visible());
+    // The next step selects the same entry again; it comes back into view
+    // even though the selection did not change.
+    w.List1->scrollToTop();
+    QVERIFY(!visible());
+    QTest::keyClick(w.List1, Qt::Key_F3);
+    QCOMPARE(win.Selected(), QStringLiteral("zeta"));
+    QVERIFY(visible());
+}
+
+void TestRecordsWindow::addCopiesTheChosenFile() {
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("Zed.txt")});
+    QByteArray bytes(200000, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(QRandomGenerator::global()->bounded(256));
+    const QString source = win.folder.writeFile(QStringLiteral("outside/Notes.txt"), bytes);
+
+    win.dialogs.fileAnswers.push_back(source);
+    win.window->mnuAdd->trigger();
+    QCOMPARE(win.dialogs.asked.size(), 1);
+    QCOMPARE(win.dialogs.asked.first().kind, ScriptedDialogs::Kind::OpenFile);
+    QCOMPARE(win.dialogs.asked.first().text, QStringLiteral("Add file"));
+    QCOMPARE(win.dialogs.asked.first().title, QStringLiteral("All files (*)"));
+    QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), bytes);
+    QCOMPARE(win.Texts(),
+             (QStringList{QStringLiteral("A"), QStringLiteral("Notes"), QStringLiteral("Zed")}));
+}
+
+void TestRecordsWindow::addCancelledDoesNothing() {
+    RecordsWindow win({QStringLiteral("A.txt")});
+    // A file that a refresh would show: after Cancel the list must not have
+    // been refreshed.
+    win.folder.writeFile(QStringLiteral("Data/B.txt"), "b");
+    win.window->Records().Select(0);
+    win.dialogs.fileAnswers.push_back(std::nullopt);
+    win.window->mnuAdd->trigger();
+    QCOMPARE(win.dialogs.asked.size(), 1);
+    QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
+    QCOMPARE(win.window->Records().SelectedIndex(), 0);
+}
+
+void TestRecordsWindow::addAsksBeforeReplacing() {
+    RecordsWindow win({QStringLiteral("Notes.txt")});
+    const QString source = win.folder.writeFile(QStringLiteral("outside/Notes.txt"), "new");
+    const QString question = QStringLiteral("Really replace recordset \"Notes.txt\"?");
+
+    win.dialogs.fileAnswers.push_back(source);
+    win.dialogs.messageAnswers.push_back(MsgResult::No);
+    win.window->mnuAdd->trigger();
+    QCOMPARE(win.dialogs.asked.size(), 2);
+    CheckQuestion(win.dialogs.asked.last(), question);
+    QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), QByteArray("Notes.txt"));
+
+    win.dialogs.fileAnswers.push_back(source);
+    win.dialogs.messageAnswers.push_back(MsgResult::Yes);
+    win.window->mnuAdd->trigger();
+    CheckQuestion(win.dialogs.asked.last(), question);
+    QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), QByteArray("new"));
+    QCOMPARE(win.Texts(), QStringList{QStringLiteral("Notes")});
+
+    // File names that differ only in case are different files here: no
+    // question, and both records stay.
+    win.dialogs.fileAnswers.push_back(
+        win.folder.writeFile(QStringLiteral("outside/NOTES.txt"), "upper"));
+    const qsizetype before = win.dialogs.asked.size();
+    win.window->mnuAdd->trigger();
+    QCOMPARE(win.dialogs.asked.size(), before + 1);
+    QCOMPARE(win.folder.readFile(QStringLiteral("Data/NOTES.txt")), QByteArray("upper"));
+    QCOMPARE(win.folder.readFile(QStringLiteral("Data/Notes.txt")), QByteArray("new"));
+    QCOMPARE(win.window->Records().Count(), 2);
+}
+
+void TestRecordsWindow::addRefusesTheRecordItself() {
+    RecordsWindow win({QStringLiteral("Own.txt")});
+    win.dialogs.fileAnswers.push_back(win.DataFile(QStringLiteral("Own.txt")));
+    win.dialogs.messageAnswers.push_back(MsgResult::Yes); // would replace, if asked
+    win.window->mnuAdd->trigger();
+    QCOMPARE(win.dialogs.asked.size(), 2);
+    CheckError(win.dialogs.asked.last());
+    QVERIFY(win.dialogs.asked.last().text.contains(QStringLiteral("\"Own.txt\"")));
+    QCOMPARE(win.folder.readFile(QStringLiteral("Data/Own.txt")), QByteArray("Own.txt"));
+    QCOMPARE(win.Texts(), QStringList{QStringLiteral("Own")});
+}
+
+void TestRecordsWindow::addOfAFifoIsSilent() {
+    RecordsWindow win({QStringLiteral("A.txt")});
+    QDir().mkpath(win.folder.path() + QStringLiteral("/outside"));
+    const QString fifo = win.folder.path() + QStringLiteral("/outside/pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    win.dialogs.fileAnswers.push_back(fifo);
+    win.window->mnuAdd->trigger();
+    QCOMPARE(win.dialogs.asked.size(), 1);
+    QVERIFY(!QFileInfo::exists(win.DataFile(QStringLiteral("pipe"))));
+    QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
+}
+
+void TestRecordsWindow::removeAsksAndDeletesThatVeryFile() {
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("b.txt"),
+                       QStringLiteral("Notes.rtf"), QStringLiteral("Notes.txt")});
+    // Nothing selected: the first entry is proposed by its name.
+    win.Remove(MsgResult::Yes);
+    QCOMPARE(win.dialogs.asked.size(), 1);
+    CheckQuestion(win.dialogs.asked.first(), QStringLiteral("Really delete recordset \"A\"?"));
+    QVERIFY(!QFileInfo::exists(win.DataFile(QStringLiteral("A.txt"))));
+    QCOMPARE(win.Texts(),
+             (QStringList{QStringLiteral("b"), QStringLiteral("Notes"), QStringLiteral("Notes")}));
+
+    // Of two entries with one name, the selected one loses its own file.
+    RecordStore& records = win.window->Records();
+    records.Select(2);
+    const QString file = records.EntryFileName(2);
+    const QString other = records.EntryFileName(1);
+    win.Remove(MsgResult::Yes);
+    CheckQuestion(win.dialogs.asked.last(), QStringLiteral("Really delete recordset \"Notes\"?"));
+    QVERIFY(!QFileInfo::exists(win.DataFile(file)));
+    QVERIFY(QFileInfo::exists(win.DataFile(other)));
+    QCOMPARE(records.Count(), 2);
+    QCOMPARE(records.EntryFileName(1), other);
+}
+
+void TestRecordsWindow::removeAnsweredNoKeepsEverything() {
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("b.txt")});
+    win.window->Records().Select(1);
+    win.Remove(MsgResult::No);
+    CheckQuestion(win.dialogs.asked.first(), QStringLiteral("Really delete recordset \"b\"?"));
+    QVERIFY(QFileInfo::exists(win.DataFile(QStringLiteral("b.txt"))));
+    QCOMPARE(win.Texts(), (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
+
+    // An empty list asks nothing.
+    RecordsWindow empty({});
+    empty.Remove(MsgResult::Yes);
+    QVERIFY(empty.dialogs.asked.isEmpty());
+}
+
+void TestRecordsWindow::removeLeavesTheOpenRecordAlone() {
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("Open.txt")});
+    win.window->Records().Select(1);
+    win.window->cmdOpen->click();
+    const QString opened = win.DataFile(QStringLiteral("Open.txt"));
+    QCOMPARE(win.window->Document().openedFile, opened);
+    const QString shown = win.window->txtMain->Text();
+
+    win.Remove(MsgResult::Yes);
+    QVERIFY(!QFileInfo::exists(opened));
+    QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
+    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->txtMain->Text(), shown);
+}
+
+void TestRecordsWindow::removeAfterOutsideChanges_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("file deleted outside") << "delete";
+    QTest::newRow("file renamed outside") << "rename";
+    QTest::newRow("file added outside") << "add";
+}
+
+void TestRecordsWindow::removeAfterOutsideChanges() {
+    QFETCH(QString, change);
+    RecordsWindow win({QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("d.txt")});
+    win.window->Records().Select(2);
+    if (change == QLatin1String("delete"))
+        QVERIFY(QFile::remove(win.DataFile(QStringLiteral("d.txt"))));
+    else if (change == QLatin1String("rename"))
+        QVERIFY(QFile::rename(win.DataFile(QStringLiteral("d.txt")),
+                              win.DataFile(QStringLiteral("a.txt"))));
+    else
+        win.folder.writeFile(QStringLiteral("Data/a.txt"), "a");
+
+    // The refresh rebuilt the list and lost the selection, so the first
+    // entry of the new list is proposed.
+    const QString first =
+        change == QLatin1String("delete") ? QStringLiteral("b") : QStringLiteral("a");
+    win.Remove(MsgResult::No);
+    QCOMPARE(win.dialogs.asked.size(), 1);
+    CheckQuestion(win.dialogs.asked.first(),
+                  QStringLiteral("Really delete recordset \"%1\"?").arg(first));
+    QCOMPARE(win.window->Records().SelectedIndex(), 0);
+    QCOMPARE(win.Texts().first(), first);
+}
+
+void TestRecordsWindow::removeAsksNothingWhenEveryFileIsGone() {
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("B.txt")});
+    for (const char* name : {"A.txt", "B.txt"})
+        QVERIFY(QFile::remove(win.DataFile(QLatin1String(name))));
+    win.Remove(MsgResult::Yes);
+    QVERIFY(win.dialogs.asked.isEmpty());
+    QCOMPARE(win.window->Records().Count(), 0);
+}
+
+void TestRecordsWindow::removeFailureIsReportedAndEntryStays() {
+    RecordsWindow win({QStringLiteral("A.txt"), QStringLiteral("B.txt")});
+    win.dialogs.whileNextMessage = [&win] { QFile::remove(win.DataFile(QStringLiteral("A.txt"))); };
+    win.Remove(MsgResult::Yes);
+    QCOMPARE(win.dialogs.asked.size(), 2);
+    const ScriptedDialogs::Question& error = win.dialogs.asked.last();
+    CheckError(error);
+    QVERIFY2(error.text.startsWith(
+                 QStringLiteral("An error occured while deleting the record:\r\n\r\nNumber: 53\r\n"
+                                "Error: ")),
+             qPrintable(error.text));
+    QCOMPARE(win.Texts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+void TestRecordsWindow::removeHoldsTheEntryAcrossARebuild() {
+    RecordsWindow win({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+    win.window->Records().Select(1);
+    // The refresh tick runs while the question is open and a new record
+    // moves every entry down by one.
+    win.dialogs.whileNextMessage = [&win] {
+        win.folder.writeFile(QStringLiteral("Data/0first.txt"), "new");
+        win.window->tmrCheck_Timer();
+    };
+    win.Remove(MsgResult::Yes);
+    CheckQuestion(win.dialogs.asked.first(), QStringLiteral("Really delete recordset \"b\"?"));
+    QVERIFY(!QFileInfo::exists(win.DataFile(QStringLiteral("b.txt"))));
+    QVERIFY(QFileInfo::exists(win.DataFile(QStringLiteral("a.txt"))));
+    QCOMPARE(win.Texts(),
+             (QStringList{QStringLiteral("0first"), QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+NOTELODE_TEST_MAIN(TestRecordsWindow)
+#include "test_records_window.moc"

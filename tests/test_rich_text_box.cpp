@@ -1,0 +1,121 @@
+#include "document/rich_text_box.h"
+#include "document/text_offsets.h"
+#include "support/test_env.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+class TestRichTextBox : public QObject {
+    Q_OBJECT
+private slots:
+    void offsetsRoundTrip_data();
+    void offsetsRoundTrip();
+    void textUsesCrLf();
+    void selectionCountsCrLfAsTwo();
+    void selectionLengthIsCutAtTheEnd();
+    void loadFileShowsPlainTextNeverHtml();
+    void loadFileFailureKeepsContent();
+    void rightMarginSwitchesWrapping();
+};
+
+void TestRichTextBox::offsetsRoundTrip_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<qsizetype>("textOffset");
+    QTest::addColumn<qsizetype>("docPosition");
+    const QString two = QStringLiteral(u"ab\u2029cd");
+    QTest::newRow("before line end") << two << qsizetype(2) << qsizetype(2);
+    QTest::newRow("on the LF") << two << qsizetype(3) << qsizetype(3);
+    QTest::newRow("after CR LF") << two << qsizetype(4) << qsizetype(3);
+    QTest::newRow("end") << two << qsizetype(6) << qsizetype(5);
+    QTest::newRow("past the end is the end") << two << qsizetype(99) << qsizetype(5);
+    const QString empties = QStringLiteral(u"\u2029\u2029x");
+    QTest::newRow("second empty line") << empties << qsizetype(2) << qsizetype(1);
+    QTest::newRow("after two line ends") << empties << qsizetype(4) << qsizetype(2);
+    QTest::newRow("line separator counts too")
+        << QStringLiteral(u"a\u2028b") << qsizetype(3) << qsizetype(2);
+}
+
+void TestRichTextBox::offsetsRoundTrip() {
+    QFETCH(QString, raw);
+    QFETCH(qsizetype, textOffset);
+    QFETCH(qsizetype, docPosition);
+    const TextOffsets o(raw);
+    QCOMPARE(o.ToDoc(textOffset), docPosition);
+    QCOMPARE(o.TextLength(), ToCrLfText(raw).size());
+    // A document position maps back to the CR of its line end, never the LF.
+    const qsizetype back = o.ToText(docPosition);
+    QCOMPARE(o.ToDoc(back), docPosition);
+}
+
+void TestRichTextBox::textUsesCrLf() {
+    RichTextBox box;
+    box.SetText(QStringLiteral("a\r\nb\r\n"));
+    QCOMPARE(box.Text(), QStringLiteral("a\r\nb\r\n"));
+    QCOMPARE(box.document()->blockCount(), 3);
+    box.SetText(QStringLiteral(u"x\u00A0y"));
+    QCOMPARE(box.Text(), QStringLiteral(u"x\u00A0y"));
+}
+
+void TestRichTextBox::selectionCountsCrLfAsTwo() {
+    RichTextBox box;
+    box.SetText(QStringLiteral("ab\r\ncd"));
+    box.SetSelStart(4);
+    box.SetSelLength(2);
+    QCOMPARE(box.textCursor().selectedText(), QStringLiteral("cd"));
+    QCOMPARE(box.SelStart(), qsizetype(4));
+    QCOMPARE(box.SelLength(), qsizetype(2));
+    box.SetSelStart(1);
+    box.SetSelLength(3); // b, CR, LF
+    QCOMPARE(box.textCursor().selectedText(), QStringLiteral(u"b\u2029"));
+    box.SetSelColor(0x0000FF);
+    box.SetSelBold(true);
+    QTextCursor probe(box.document());
+    probe.setPosition(2); // format of the character before position 2: 'b'
+    QCOMPARE(probe.charFormat().foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
+    probe.setPosition(1); // 'a' untouched
+    QVERIFY(probe.charFormat().fontWeight() != int(QFont::Bold));
+}
+
+void TestRichTextBox::selectionLengthIsCutAtTheEnd() {
+    RichTextBox box;
+    box.SetText(QStringLiteral("abc"));
+    box.SetSelStart(1);
+    box.SetSelLength(100);
+    QCOMPARE(box.textCursor().selectedText(), QStringLiteral("bc"));
+    box.SetSelStart(50);
+    QCOMPARE(box.SelStart(), qsizetype(3));
+    QCOMPARE(box.SelLength(), qsizetype(0));
+}
+
+void TestRichTextBox::loadFileShowsPlainTextNeverHtml() {
+    TestProgramFolder folder;
+    const QString file =
+        folder.writeFile(QStringLiteral("Data/page.html"), "<b>bold</b>\r\n<i>x</i>\r\n");
+    RichTextBox box;
+    QVERIFY(box.LoadFile(file).ok());
+    QCOMPARE(box.Text(), QStringLiteral("<b>bold</b>\r\n<i>x</i>"));
+    QCOMPARE(box.LoadedEncoding(), TextEncoding::Utf8);
+}
+
+void TestRichTextBox::loadFileFailureKeepsContent() {
+    TestProgramFolder folder;
+    RichTextBox box;
+    box.SetText(QStringLiteral("keep"));
+    const FileError e = box.LoadFile(folder.dataPath() + QStringLiteral("/missing.txt"));
+    QCOMPARE(e.number, int(kErrFileNotFound));
+    QCOMPARE(box.Text(), QStringLiteral("keep"));
+}
+
+void TestRichTextBox::rightMarginSwitchesWrapping() {
+    RichTextBox box;
+    QCOMPARE(box.lineWrapMode(), QTextEdit::NoWrap);
+    box.SetRightMargin(0);
+    QCOMPARE(box.lineWrapMode(), QTextEdit::WidgetWidth);
+    box.SetRightMargin(1000000);
+    QCOMPARE(box.lineWrapMode(), QTextEdit::NoWrap);
+}
+
+NOTELODE_TEST_MAIN(TestRichTextBox)
+#include "test_rich_text_box.moc"

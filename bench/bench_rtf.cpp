@@ -1,8 +1,10 @@
 // Rich text reader benchmarks:
 //   rtf FILE          the reader's speed in MB/s, and opening the file
 //                     against opening its plain text
-//   rtf-gen OUT SIZE  writes a document of about SIZE bytes with varied
-//                     formatting
+//   rtf-gen OUT SIZE [PERCENT]
+//                     writes a document of about SIZE bytes with varied
+//                     formatting; PERCENT of the runs of words (33 unless
+//                     given) have a format of their own
 #include "bench.h"
 
 #include "document/rtf_reader.h"
@@ -89,6 +91,8 @@ int BenchRtf(const QStringList& args) {
 // with accents, \u characters, tab stops, lists, fields and small tables.
 class Generator {
 public:
+    explicit Generator(int formattedPercent) : formattedPercent(formattedPercent) {}
+
     QByteArray Make(qsizetype size) {
         out =
             "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1"
@@ -124,7 +128,7 @@ private:
             "\\cf4\\b ",     "\\f1\\fs20 ", "\\f2 ",       "\\fs32 ",   "\\highlight5 ",
             "\\super ",      "\\sub ",      "\\b\\i\\ul ", "\\scaps ",  "\\f3\\'cf\\'f0\\'e8 ",
             "\\ulwave\\cf3 "};
-        const bool formatted = Pick(3) == 0;
+        const bool formatted = Pick(100) < formattedPercent;
         if (formatted) {
             out += '{';
             out += formats[Pick(std::size(formats))];
@@ -189,18 +193,22 @@ private:
         out += "\\par\r\n";
     }
 
+    const int formattedPercent;
     std::mt19937 random{20240601};
     QByteArray out;
 };
 
 int GenerateRtf(const QStringList& args) {
-    bool ok = false;
-    const qsizetype size = args.size() == 2 ? args[1].toLongLong(&ok) : 0;
-    if (!ok || size <= 0) {
-        std::fprintf(stderr, "usage: notelode-bench rtf-gen OUT SIZE\n");
+    bool ok = args.size() == 2 || args.size() == 3;
+    const qsizetype size = ok ? args[1].toLongLong(&ok) : 0;
+    int percent = 33;
+    if (ok && args.size() == 3)
+        percent = args[2].toInt(&ok);
+    if (!ok || size <= 0 || percent < 0 || percent > 100) {
+        std::fprintf(stderr, "usage: notelode-bench rtf-gen OUT SIZE [PERCENT]\n");
         return 2;
     }
-    const QByteArray rtf = Generator().Make(size);
+    const QByteArray rtf = Generator(percent).Make(size);
     QFile file(args[0]);
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(args[0]));
@@ -212,6 +220,6 @@ int GenerateRtf(const QStringList& args) {
 }
 
 const BenchCommand rtfCommand("rtf", "rtf FILE", BenchRtf);
-const BenchCommand rtfGenCommand("rtf-gen", "rtf-gen OUT SIZE", GenerateRtf);
+const BenchCommand rtfGenCommand("rtf-gen", "rtf-gen OUT SIZE [PERCENT]", GenerateRtf);
 
 } // namespace

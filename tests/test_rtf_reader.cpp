@@ -50,6 +50,7 @@ private slots:
     void codePages();
     void robustness_data();
     void robustness();
+    void largeTables();
     void characterFormats();
     void paragraphFormats();
     void documentHoldsOnlyTextBlocks();
@@ -313,6 +314,27 @@ void TestRtfReader::robustness() {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
     QCOMPARE(Read(rtf), text);
+}
+
+void TestRtfReader::largeTables() {
+    QByteArray rtf = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + "\\fcharset" + QByteArray::number(i % 256) +
+               " Font " + QByteArray::number(i) + ";}";
+    rtf += "}{\\colortbl;";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "\\red" + QByteArray::number(i % 256) + "\\green0\\blue" +
+               QByteArray::number(i / 256 % 256) + ';';
+    rtf += "}\\f99999\\cf99999 last\\f100000\\cf100001  none}";
+    QTextDocument doc;
+    ReadRtf(rtf, doc);
+    QCOMPARE(TextOf(doc), QStringLiteral("last none"));
+    const QTextCharFormat last = FormatAt(doc, QStringLiteral("last"));
+    QCOMPARE(last.fontFamilies().toStringList(), QStringList{QStringLiteral("Font 99999")});
+    QCOMPARE(last.foreground().color(), QColor(99998 % 256, 0, 99998 / 256 % 256));
+    const QTextCharFormat none = FormatAt(doc, QStringLiteral("none"));
+    QVERIFY(!none.hasProperty(QTextFormat::FontFamilies));
+    QVERIFY(!none.hasProperty(QTextFormat::ForegroundBrush));
 }
 
 void TestRtfReader::characterFormats() {

@@ -53,7 +53,7 @@ constexpr CodePageName kCodePages[] = {
     {10006, "x-mac-greek"},
     {10007, "x-mac-cyrillic"},
     {10029, "x-mac-centraleurroman"},
-    
+
     {10081, "x-mac-turkish"},
     {20866, "KOI8-R"},
     {21866, "KOI8-U"},

@@ -1,5 +1,7 @@
 #include "rtf_keywords.h"
 
+#include "document/rtf_format.h"
+
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -9,10 +11,14 @@ namespace {
 struct Entry {
     std::string_view name;
     RtfWord word;
-    char16_t character = 0;
+    std::uint16_t value = 0;
 };
 
 using W = RtfWord;
+
+template <typename E> constexpr std::uint16_t V(E e) {
+    return static_cast<std::uint16_t>(e);
+}
 
 // In alphabetical order, for the reader of this list.
 constexpr Entry kWords[] = {
@@ -20,7 +26,7 @@ constexpr Entry kWords[] = {
     {"aftnsep", W::SkipDestination},
     {"aftnsepc", W::SkipDestination},
     {"annotation", W::SkipDestination},
-    {"ansi", W::Ansi},
+    {"ansi", W::DocumentCharset, 1252},
     {"ansicpg", W::AnsiCodePage},
     {"atnauthor", W::SkipDestination},
     {"atndate", W::SkipDestination},
@@ -34,10 +40,10 @@ constexpr Entry kWords[] = {
     {"b", W::Bold},
     {"bkmkend", W::SkipDestination},
     {"bkmkstart", W::SkipDestination},
-    {"blue", W::Blue},
+    {"blue", W::ColorComponent, 2},
     {"bullet", W::Char, 0x2022},
     {"buptim", W::SkipDestination},
-    {"caps", W::Caps},
+    {"caps", W::Capitals, V(RtfCapitals::All)},
     {"category", W::SkipDestination},
     {"cb", W::Background},
     {"cell", W::Tab},
@@ -52,7 +58,7 @@ constexpr Entry kWords[] = {
     {"datafield", W::SkipDestination},
     {"datastore", W::SkipDestination},
     {"deff", W::DefaultFont},
-    {"dn", W::Down},
+    {"dn", W::RaiseLower, V(RtfVertical::Sub)},
     {"doccomm", W::SkipDestination},
     {"docvar", W::SkipDestination},
     {"emdash", W::Char, 0x2014},
@@ -79,12 +85,12 @@ constexpr Entry kWords[] = {
     {"ftnsep", W::SkipDestination},
     {"ftnsepc", W::SkipDestination},
     {"generator", W::SkipDestination},
-    {"green", W::Green},
+    {"green", W::ColorComponent, 1},
     {"header", W::SkipDestination},
     {"headerf", W::SkipDestination},
     {"headerl", W::SkipDestination},
     {"headerr", W::SkipDestination},
-    {"highlight", W::Highlight},
+    {"highlight", W::Background},
     {"hlinkbase", W::SkipDestination},
     {"i", W::Italic},
     {"info", W::SkipDestination},
@@ -101,7 +107,7 @@ constexpr Entry kWords[] = {
     {"listtext", W::TextDestination},
     {"lquote", W::Char, 0x2018},
     {"ltrmark", W::Char, 0x200E},
-    {"mac", W::Mac},
+    {"mac", W::DocumentCharset, 10000},
     {"manager", W::SkipDestination},
     {"mmathPr", W::SkipDestination},
     {"nestcell", W::Tab},
@@ -109,7 +115,7 @@ constexpr Entry kWords[] = {
     {"nesttableprops", W::SkipDestination},
     {"nonesttables", W::TextDestination},
     {"nonshppict", W::SkipDestination},
-    {"nosupersub", W::NoSuperSub},
+    {"nosupersub", W::Vertical, V(RtfVertical::Normal)},
     {"objdata", W::SkipDestination},
     {"object", W::SkipDestination},
     {"operator", W::SkipDestination},
@@ -117,8 +123,8 @@ constexpr Entry kWords[] = {
     {"panose", W::SkipDestination},
     {"par", W::Paragraph},
     {"pard", W::ParagraphDefault},
-    {"pc", W::Pc},
-    {"pca", W::Pca},
+    {"pc", W::DocumentCharset, 437},
+    {"pca", W::DocumentCharset, 850},
     {"pgdsctbl", W::SkipDestination},
     {"pict", W::SkipDestination},
     {"plain", W::Plain},
@@ -128,14 +134,14 @@ constexpr Entry kWords[] = {
     {"pntxtb", W::SkipDestination},
     {"printim", W::SkipDestination},
     {"private", W::SkipDestination},
-    {"qc", W::AlignCenter},
-    {"qd", W::AlignJustify},
-    {"qj", W::AlignJustify},
-    {"ql", W::AlignLeft},
+    {"qc", W::Align, V(RtfAlign::Center)},
+    {"qd", W::Align, V(RtfAlign::Justify)},
+    {"qj", W::Align, V(RtfAlign::Justify)},
+    {"ql", W::Align, V(RtfAlign::Left)},
     {"qmspace", W::Char, 0x2005},
-    {"qr", W::AlignRight},
+    {"qr", W::Align, V(RtfAlign::Right)},
     {"rdblquote", W::Char, 0x201D},
-    {"red", W::Red},
+    {"red", W::ColorComponent, 0},
     {"revtbl", W::SkipDestination},
     {"revtim", W::SkipDestination},
     {"ri", W::RightIndent},
@@ -146,16 +152,16 @@ constexpr Entry kWords[] = {
     {"rxe", W::SkipDestination},
     {"sa", W::SpaceAfter},
     {"sb", W::SpaceBefore},
-    {"scaps", W::SmallCaps},
+    {"scaps", W::Capitals, V(RtfCapitals::Small)},
     {"sect", W::Paragraph},
     {"sl", W::LineSpacing},
     {"slmult", W::LineMultiple},
     {"strike", W::Strike},
     {"striked", W::Strike},
     {"stylesheet", W::SkipDestination},
-    {"sub", W::Sub},
+    {"sub", W::Vertical, V(RtfVertical::Sub)},
     {"subject", W::SkipDestination},
-    {"super", W::Super},
+    {"super", W::Vertical, V(RtfVertical::Super)},
     {"tab", W::Tab},
     {"tc", W::SkipDestination},
     {"template", W::SkipDestination},
@@ -165,25 +171,25 @@ constexpr Entry kWords[] = {
     {"u", W::Unicode},
     {"uc", W::UnicodeSkip},
     {"ud", W::UnicodeDetail},
-    {"ul", W::Underline},
-    {"uld", W::UnderlineDotted},
-    {"uldash", W::UnderlineDash},
-    {"uldashd", W::UnderlineDashDot},
-    {"uldashdd", W::UnderlineDashDotDot},
-    {"uldb", W::Underline},
-    {"ulhwave", W::UnderlineWave},
-    {"ulldash", W::UnderlineDash},
-    {"ulnone", W::UnderlineNone},
-    {"ulth", W::Underline},
-    {"ulthd", W::UnderlineDotted},
-    {"ulthdash", W::UnderlineDash},
-    {"ulthdashd", W::UnderlineDashDot},
-    {"ulthdashdd", W::UnderlineDashDotDot},
-    {"ulthldash", W::UnderlineDash},
-    {"ululdbwave", W::UnderlineWave},
-    {"ulw", W::Underline},
-    {"ulwave", W::UnderlineWave},
-    {"up", W::Up},
+    {"ul", W::Underline, V(RtfUnderline::Single)},
+    {"uld", W::Underline, V(RtfUnderline::Dotted)},
+    {"uldash", W::Underline, V(RtfUnderline::Dash)},
+    {"uldashd", W::Underline, V(RtfUnderline::DashDot)},
+    {"uldashdd", W::Underline, V(RtfUnderline::DashDotDot)},
+    {"uldb", W::Underline, V(RtfUnderline::Single)},
+    {"ulhwave", W::Underline, V(RtfUnderline::Wave)},
+    {"ulldash", W::Underline, V(RtfUnderline::Dash)},
+    {"ulnone", W::Underline, V(RtfUnderline::None)},
+    {"ulth", W::Underline, V(RtfUnderline::Single)},
+    {"ulthd", W::Underline, V(RtfUnderline::Dotted)},
+    {"ulthdash", W::Underline, V(RtfUnderline::Dash)},
+    {"ulthdashd", W::Underline, V(RtfUnderline::DashDot)},
+    {"ulthdashdd", W::Underline, V(RtfUnderline::DashDotDot)},
+    {"ulthldash", W::Underline, V(RtfUnderline::Dash)},
+    {"ululdbwave", W::Underline, V(RtfUnderline::Wave)},
+    {"ulw", W::Underline, V(RtfUnderline::Single)},
+    {"ulwave", W::Underline, V(RtfUnderline::Wave)},
+    {"up", W::RaiseLower, V(RtfVertical::Super)},
     {"upr", W::UnicodePair},
     {"userprops", W::SkipDestination},
     {"v", W::Hidden},
@@ -234,6 +240,6 @@ RtfWordInfo LookUpRtfWord(std::string_view name) {
         if (index == kEmpty)
             return {};
         if (kWords[index].name == name)
-            return {kWords[index].word, kWords[index].character};
+            return {kWords[index].word, kWords[index].value};
     }
 }

@@ -7,18 +7,15 @@
 // and passed over.
 enum class RtfWord : std::uint8_t {
     Unknown,
-    // Destinations whose content is never text.
-    SkipDestination,
+    // Destinations
+    SkipDestination, // content never text: tables, pictures, headers...
     FontTable,
     ColorTable,
     UnicodePair,     // \upr: an ANSI group followed by {\*\ud ...}
     UnicodeDetail,   // \ud: the Unicode half of \upr
     TextDestination, // \fldrslt, \listtext, \footnote...: text kept
     // Document
-    Ansi,
-    Mac,
-    Pc,
-    Pca,
+    DocumentCharset, // \ansi, \mac, \pc, \pca; value: code page
     AnsiCodePage,
     DefaultFont,
     UnicodeSkip, // \uc
@@ -26,40 +23,24 @@ enum class RtfWord : std::uint8_t {
     // Font and colour tables
     FontCharset,
     FontCodePage,
-    Red,
-    Green,
-    Blue,
+    ColorComponent, // value: 0 red, 1 green, 2 blue
     // Character formatting
     Plain,
     Bold,
     Italic,
-    Underline,
-    UnderlineDotted,
-    UnderlineDash,
-    UnderlineDashDot,
-    UnderlineDashDotDot,
-    UnderlineWave,
-    UnderlineNone,
     Strike,
     Hidden,
-    Caps,
-    SmallCaps,
-    Super,
-    Sub,
-    NoSuperSub,
-    Up,
-    Down,
+    Underline,  // value: RtfUnderline
+    Capitals,   // value: RtfCapitals
+    Vertical,   // value: RtfVertical
+    RaiseLower, // \up, \dn; value: RtfVertical
     Font,
     FontSize,
     Foreground,
-    Background,
-    Highlight,
+    Background, // \cb, \chcbpat, \highlight
     // Paragraph formatting
     ParagraphDefault,
-    AlignLeft,
-    AlignRight,
-    AlignCenter,
-    AlignJustify,
+    Align, // value: RtfAlign
     LeftIndent,
     RightIndent,
     FirstIndent,
@@ -71,12 +52,12 @@ enum class RtfWord : std::uint8_t {
     Paragraph, // \par, \sect, \page, \row, \nestrow
     Line,
     Tab,  // \tab, \cell, \nestcell
-    Char, // a character of its own, from RtfWordChar
+    Char, // value: the character
 };
 
 struct RtfWordInfo {
     RtfWord word = RtfWord::Unknown;
-    char16_t character = 0; // for RtfWord::Char
+    std::uint16_t value = 0;
 };
 
 // Looks up a control word's name (letters only, case-sensitive).

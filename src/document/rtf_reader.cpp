@@ -1,6 +1,7 @@
 #include "rtf_reader.h"
 
 #include "document/rtf_code_pages.h"
+#include "document/rtf_format.h"
 #include "document/rtf_keywords.h"
 #include "document/rtf_tokenizer.h"
 #include "platform/text_codec.h"
@@ -27,43 +28,9 @@ enum class Destination : std::uint8_t {
     Skip,       // nothing inside is looked at, nested groups are only counted
 };
 
-enum class Underline : std::uint8_t { None, Single, Dotted, Dash, DashDot, DashDotDot, Wave };
-enum class Vertical : std::uint8_t { Normal, Super, Sub };
-enum class Capitals : std::uint8_t { Normal, All, Small };
-enum class Align : std::uint8_t { Left, Right, Center, Justify };
-
-constexpr int kDefaultHalfPoints = 24;
-
-struct CharProps {
-    int font = -1;
-    int halfPoints = kDefaultHalfPoints;
-    int foreground = 0; // colour table index; 0 is the automatic colour
-    int background = 0;
-    bool bold = false;
-    bool italic = false;
-    bool strike = false;
-    bool hidden = false;
-    Underline underline = Underline::None;
-    Vertical vertical = Vertical::Normal;
-    Capitals capitals = Capitals::Normal;
-    bool operator==(const CharProps&) const = default;
-};
-
-struct ParaProps {
-    int left = 0; // twips
-    int right = 0;
-    int first = 0;
-    int before = 0;
-    int after = 0;
-    int line = 0;
-    bool lineMultiple = false;
-    Align align = Align::Left;
-    bool operator==(const ParaProps&) const = default;
-};
-
 struct GroupState {
-    CharProps chars;
-    ParaProps para;
+    RtfCharProps chars;
+    RtfParaProps para;
     Destination dest = Destination::Text;
     int unicodeSkip = 1; // \uc
     int skipNesting = 0; // groups opened inside a skipped destination
@@ -78,13 +45,6 @@ struct FontEntry {
 // Deeper groups than this share the state of the deepest one, so a file of
 // nothing but braces costs no memory per brace.
 constexpr qsizetype kMaxDepth = 1024;
-
-// Twips to the document's pixels (1440 twips and 96 pixels an inch); indents
-// and spacing are limited to a page's size so that nonsense cannot stretch
-// the layout without end.
-qreal Pixels(int twips) {
-    return std::clamp(twips, -31680, 31680) / 15.0;
-}
 
 bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
@@ -130,9 +90,8 @@ private:
     void StartPendingBlock();
     void EndParagraph();
     void Finish();
-    QTextCharFormat FormatFor(const CharProps& props);
-    QTextCharFormat MakeFormat(const CharProps& props) const;
-    QTextBlockFormat BlockFormatFor(const ParaProps& props) const;
+    QTextCharFormat FormatFor(const RtfCharProps& props);
+    std::optional<QColor> ColorAt(int index) const;
 
     RtfTokenizer tokenizer;
     QTextCursor& cursor;
@@ -158,7 +117,7 @@ private:
     int cachedCodePage = RtfCodePages::kWestern;
 
     std::vector<std::optional<QColor>> colors;
-    int red = 0, green = 0, blue = 0;
+    int colorComponents[3] = {}; // red, green, blue
     bool colorGiven = false;
 
     // Text waiting to go into the document: bytes not yet decoded, then
@@ -167,14 +126,14 @@ private:
     int pendingCodePage = RtfCodePages::kWestern;
     char16_t pendingHigh = 0;
     QString run;
-    CharProps runProps;
+    RtfCharProps runProps;
     QString decoded;
     // A paragraph mark's block is inserted when the next paragraph gets its
     // first text, so that its format is known and rarely needs setting twice.
     bool blockPending = false;
-    ParaProps blockProps; // what the cursor's block was given
+    RtfParaProps blockProps; // what the cursor's block was given
     // Documents use a handful of character formats over and over.
-    std::vector<std::pair<CharProps, QTextCharFormat>> formats;
+    std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
 };
 
 void RtfReader::Run() {
@@ -334,8 +293,8 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
     const int param = t.param;
     const bool on = !t.hasParam || param != 0;
     GroupState& top = Top();
-    CharProps& chars = top.chars;
-    ParaProps& para = top.para;
+    RtfCharProps& chars = top.chars;
+    RtfParaProps& para = top.para;
 
     if (ignorable) {
         // {\*\word ...}: a destination this reader does not know is skipped.
@@ -373,20 +332,8 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
         break;
     case RtfWord::TextDestination:
         break;
-    case RtfWord::Ansi:
-        charsetCodePage = RtfCodePages::kWestern;
-        cachedFont = -2;
-        break;
-    case RtfWord::Mac:
-        charsetCodePage = 10000;
-        cachedFont = -2;
-        break;
-    case RtfWord::Pc:
-        charsetCodePage = 437;
-        cachedFont = -2;
-        break;
-    case RtfWord::Pca:
-        charsetCodePage = 850;
+    case RtfWord::DocumentCharset:
+        charsetCodePage = info.value;
         cachedFont = -2;
         break;
     case RtfWord::AnsiCodePage:
@@ -419,20 +366,12 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
             cachedFont = -2;
         }
         break;
-    case RtfWord::Red:
-        red = std::clamp(param, 0, 255);
-        colorGiven = true;
-        break;
-    case RtfWord::Green:
-        green = std::clamp(param, 0, 255);
-        colorGiven = true;
-        break;
-    case RtfWord::Blue:
-        blue = std::clamp(param, 0, 255);
+    case RtfWord::ColorComponent:
+        colorComponents[info.value] = std::clamp(param, 0, 255);
         colorGiven = true;
         break;
     case RtfWord::Plain:
-        chars = CharProps();
+        chars = RtfCharProps();
         chars.font = defaultFont;
         break;
     case RtfWord::Bold:
@@ -441,53 +380,21 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
     case RtfWord::Italic:
         chars.italic = on;
         break;
-    case RtfWord::Underline:
-        chars.underline = on ? Underline::Single : Underline::None;
-        break;
-    case RtfWord::UnderlineDotted:
-        chars.underline = on ? Underline::Dotted : Underline::None;
-        break;
-    case RtfWord::UnderlineDash:
-        chars.underline = on ? Underline::Dash : Underline::None;
-        break;
-    case RtfWord::UnderlineDashDot:
-        chars.underline = on ? Underline::DashDot : Underline::None;
-        break;
-    case RtfWord::UnderlineDashDotDot:
-        chars.underline = on ? Underline::DashDotDot : Underline::None;
-        break;
-    case RtfWord::UnderlineWave:
-        chars.underline = on ? Underline::Wave : Underline::None;
-        break;
-    case RtfWord::UnderlineNone:
-        chars.underline = Underline::None;
-        break;
     case RtfWord::Strike:
         chars.strike = on;
         break;
     case RtfWord::Hidden:
         chars.hidden = on;
         break;
-    case RtfWord::Caps:
-        chars.capitals = on ? Capitals::All : Capitals::Normal;
+    case RtfWord::Underline:
+        chars.underline = on ? RtfUnderline(info.value) : RtfUnderline::None;
         break;
-    case RtfWord::SmallCaps:
-        chars.capitals = on ? Capitals::Small : Capitals::Normal;
+    case RtfWord::Capitals:
+        chars.capitals = on ? RtfCapitals(info.value) : RtfCapitals::Normal;
         break;
-    case RtfWord::Super:
-        chars.vertical = on ? Vertical::Super : Vertical::Normal;
-        break;
-    case RtfWord::Sub:
-        chars.vertical = on ? Vertical::Sub : Vertical::Normal;
-        break;
-    case RtfWord::NoSuperSub:
-        chars.vertical = Vertical::Normal;
-        break;
-    case RtfWord::Up:
-        chars.vertical = on ? Vertical::Super : Vertical::Normal;
-        break;
-    case RtfWord::Down:
-        chars.vertical = on ? Vertical::Sub : Vertical::Normal;
+    case RtfWord::Vertical:
+    case RtfWord::RaiseLower:
+        chars.vertical = on ? RtfVertical(info.value) : RtfVertical::Normal;
         break;
     case RtfWord::Font:
         if (top.dest == Destination::FontTable) {
@@ -501,29 +408,19 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
         }
         break;
     case RtfWord::FontSize:
-        chars.halfPoints = t.hasParam && param > 0 ? std::min(param, 3276) : kDefaultHalfPoints;
+        chars.halfPoints = t.hasParam && param > 0 ? std::min(param, 3276) : kRtfDefaultHalfPoints;
         break;
     case RtfWord::Foreground:
         chars.foreground = param;
         break;
     case RtfWord::Background:
-    case RtfWord::Highlight:
         chars.background = param;
         break;
     case RtfWord::ParagraphDefault:
-        para = ParaProps();
+        para = RtfParaProps();
         break;
-    case RtfWord::AlignLeft:
-        para.align = Align::Left;
-        break;
-    case RtfWord::AlignRight:
-        para.align = Align::Right;
-        break;
-    case RtfWord::AlignCenter:
-        para.align = Align::Center;
-        break;
-    case RtfWord::AlignJustify:
-        para.align = Align::Justify;
+    case RtfWord::Align:
+        para.align = RtfAlign(info.value);
         break;
     case RtfWord::LeftIndent:
         para.left = param;
@@ -556,7 +453,7 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
         EmitUnit(u'\t');
         break;
     case RtfWord::Char:
-        EmitUnit(info.character);
+        EmitUnit(info.value);
         break;
     }
 }
@@ -645,10 +542,10 @@ void RtfReader::ColorTableBytes(QByteArrayView bytes) {
         if (c != ';')
             continue;
         if (colorGiven)
-            colors.emplace_back(QColor(red, green, blue));
+            colors.emplace_back(QColor(colorComponents[0], colorComponents[1], colorComponents[2]));
         else
             colors.emplace_back(std::nullopt);
-        red = green = blue = 0;
+        std::fill(std::begin(colorComponents), std::end(colorComponents), 0);
         colorGiven = false;
         formats.clear();
     }
@@ -764,7 +661,7 @@ void RtfReader::EmitText(QStringView text) {
 // Makes `run` the place for text in the current character format, settling
 // an unpaired surrogate before it.
 void RtfReader::StartRun() {
-    const CharProps& props = Top().chars;
+    const RtfCharProps& props = Top().chars;
     if (!run.isEmpty() && !(props == runProps))
         FlushRun();
     if (run.isEmpty()) {
@@ -789,7 +686,7 @@ void RtfReader::StartPendingBlock() {
         return;
     blockPending = false;
     blockProps = Top().para;
-    cursor.insertBlock(BlockFormatFor(blockProps), FormatFor(Top().chars));
+    cursor.insertBlock(MakeBlockFormat(blockProps), FormatFor(Top().chars));
 }
 
 void RtfReader::EndParagraph() {
@@ -801,7 +698,7 @@ void RtfReader::EndParagraph() {
     StartPendingBlock();
     if (!(blockProps == Top().para)) {
         blockProps = Top().para;
-        cursor.setBlockFormat(BlockFormatFor(blockProps));
+        cursor.setBlockFormat(MakeBlockFormat(blockProps));
     }
     blockPending = true;
 }
@@ -812,10 +709,10 @@ void RtfReader::Finish() {
     FlushRun();
     StartPendingBlock();
     if (!(blockProps == Top().para))
-        cursor.setBlockFormat(BlockFormatFor(Top().para));
+        cursor.setBlockFormat(MakeBlockFormat(Top().para));
 }
 
-QTextCharFormat RtfReader::FormatFor(const CharProps& props) {
+QTextCharFormat RtfReader::FormatFor(const RtfCharProps& props) {
     for (const auto& [known, format] : formats) {
         if (known == props)
             return format;
@@ -823,113 +720,17 @@ QTextCharFormat RtfReader::FormatFor(const CharProps& props) {
     constexpr size_t kMaxFormats = 64;
     if (formats.size() >= kMaxFormats)
         formats.erase(formats.begin());
-    formats.emplace_back(props, MakeFormat(props));
+    const auto font = fonts.constFind(props.font);
+    const QString family = font != fonts.constEnd() ? font->name : QString();
+    formats.emplace_back(
+        props, MakeCharFormat(props, family, ColorAt(props.foreground), ColorAt(props.background)));
     return formats.back().second;
 }
 
-QTextCharFormat RtfReader::MakeFormat(const CharProps& props) const {
-    QTextCharFormat f;
-    if (props.bold)
-        f.setFontWeight(QFont::Bold);
-    if (props.italic)
-        f.setFontItalic(true);
-    switch (props.underline) {
-    case Underline::None:
-        break;
-    case Underline::Single:
-        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        break;
-    case Underline::Dotted:
-        f.setUnderlineStyle(QTextCharFormat::DotLine);
-        break;
-    case Underline::Dash:
-        f.setUnderlineStyle(QTextCharFormat::DashUnderline);
-        break;
-    case Underline::DashDot:
-        f.setUnderlineStyle(QTextCharFormat::DashDotLine);
-        break;
-    case Underline::DashDotDot:
-        f.setUnderlineStyle(QTextCharFormat::DashDotDotLine);
-        break;
-    case Underline::Wave:
-        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        break;
-    }
-    if (props.strike)
-        f.setFontStrikeOut(true);
-    switch (props.vertical) {
-    case Vertical::Normal:
-        break;
-    case Vertical::Super:
-        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        break;
-    case Vertical::Sub:
-        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        break;
-    }
-    switch (props.capitals) {
-    case Capitals::Normal:
-        break;
-    case Capitals::All:
-        f.setFontCapitalization(QFont::AllUppercase);
-        break;
-    case Capitals::Small:
-        f.setFontCapitalization(QFont::SmallCaps);
-        break;
-    }
-    f.setFontPointSize(props.halfPoints / 2.0);
-    const auto font = fonts.constFind(props.font);
-    if (font != fonts.constEnd() && !font->name.isEmpty())
-        f.setFontFamilies(QStringList{font->name});
-    const auto color = [this](int index) -> std::optional<QColor> {
-        if (index <= 0 || static_cast<size_t>(index) >= colors.size())
-            return std::nullopt;
-        return colors[static_cast<size_t>(index)];
-    };
-    if (const auto fg = color(props.foreground))
-        f.setForeground(*fg);
-    if (const auto bg = color(props.background))
-        f.setBackground(*bg);
-    return f;
-}
-
-QTextBlockFormat RtfReader::BlockFormatFor(const ParaProps& props) const {
-    QTextBlockFormat f;
-    switch (props.align) {
-    case Align::Left:
-        break;
-    case Align::Right:
-        f.setAlignment(Qt::AlignRight);
-        break;
-    case Align::Center:
-        f.setAlignment(Qt::AlignHCenter);
-        break;
-    case Align::Justify:
-        f.setAlignment(Qt::AlignJustify);
-        break;
-    }
-    if (props.left != 0)
-        f.setLeftMargin(Pixels(props.left));
-    if (props.right != 0)
-        f.setRightMargin(Pixels(props.right));
-    if (props.first != 0)
-        f.setTextIndent(Pixels(props.first));
-    if (props.before > 0)
-        f.setTopMargin(Pixels(props.before));
-    if (props.after > 0)
-        f.setBottomMargin(Pixels(props.after));
-    if (props.line != 0) {
-        // \slN\slmult1 is N/240 lines; without \slmult a positive N is a
-        // least height and a negative one an exact height, in twips.
-        if (props.lineMultiple && props.line > 0)
-            f.setLineHeight(std::min(props.line, 2400) * 100.0 / 240.0,
-                            QTextBlockFormat::ProportionalHeight);
-        else if (props.line > 0)
-            f.setLineHeight(Pixels(props.line), QTextBlockFormat::MinimumHeight);
-        else
-            f.setLineHeight(Pixels(-std::max(props.line, -31680)), QTextBlockFormat::FixedHeight);
-    }
-    return f;
+std::optional<QColor> RtfReader::ColorAt(int index) const {
+    if (index <= 0 || static_cast<size_t>(index) >= colors.size())
+        return std::nullopt;
+    return colors[static_cast<size_t>(index)];
 }
 
 } // namespace

@@ -177,7 +177,8 @@ void RtfReader::Run() {
             break;
         case Kind::HexByte: {
             const char byte = static_cast<char>(t.byte);
-            Bytes(QByteArrayView(&byte, 1));
+            if (IsTextByte(byte))
+                Bytes(QByteArrayView(&byte, 1));
             break;
         }
         case Kind::Text:
@@ -582,30 +583,22 @@ void RtfReader::AppendBytes(QByteArrayView bytes) {
     if (!pendingBytes.isEmpty() && codePage != pendingCodePage)
         FlushBytes();
     pendingCodePage = codePage;
-    // Control bytes are no text in rich text; a tab byte is a tab.
-    if (std::all_of(bytes.begin(), bytes.end(), IsTextByte)) {
-        if (codePage == RtfCodePages::kWestern) {
-            // One byte is one character: nothing to hold back.
-            FlushBytes();
-            StartRun();
-            AppendWindows1252(bytes, run);
-            return;
-        }
-        pendingBytes.append(bytes.data(), bytes.size());
+    if (codePage == RtfCodePages::kWestern) {
+        // One byte is one character: nothing to hold back.
+        FlushBytes();
+        StartRun();
+        AppendWindows1252(bytes, run);
         return;
     }
-    for (const char c : bytes) {
-        if (IsTextByte(c))
-            pendingBytes.append(c);
-    }
+    pendingBytes.append(bytes.data(), bytes.size());
 }
 
 void RtfReader::FlushBytes() {
     if (pendingBytes.isEmpty())
         return;
-    decoded.clear();
+    decoded.resize(0);
     codePages.Decode(pendingCodePage, pendingBytes, decoded);
-    pendingBytes.clear();
+    pendingBytes.resize(0);
     if (pendingCodePage != RtfCodePages::kWestern) {
         // Only UTF-8 among the code pages can spell these; a paragraph
         // separator in it is taken as a line break within the paragraph.
@@ -678,7 +671,7 @@ void RtfReader::FlushRun() {
     if (run.isEmpty())
         return;
     cursor.insertText(run, FormatFor(runProps));
-    run.clear();
+    run.resize(0); // keeps its buffer for the next run
 }
 
 void RtfReader::StartPendingBlock() {

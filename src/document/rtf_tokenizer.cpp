@@ -12,11 +12,17 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Control bytes in the source carry no meaning, line ends included: they
+// only wrap long lines. A tab byte is the one that is text.
+constexpr bool IsIgnored(char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t';
+}
+
 // Bytes that end a run of text.
 constexpr auto kStops = [] {
     std::array<bool, 256> stops{};
-    for (const unsigned char c : {'\\', '{', '}', '\r', '\n'})
-        stops[c] = true;
+    for (int c = 0; c < 256; ++c)
+        stops[c] = IsIgnored(static_cast<char>(c)) || c == '\\' || c == '{' || c == '}';
     return stops;
 }();
 
@@ -36,8 +42,7 @@ RtfTokenizer::Token RtfTokenizer::Next() {
     const qsizetype n = data.size();
     const char* s = data.data();
     Token t;
-    // Line ends in the source carry no meaning; they only wrap long lines.
-    while (pos < n && (s[pos] == '\r' || s[pos] == '\n'))
+    while (pos < n && IsIgnored(s[pos]))
         ++pos;
     if (pos >= n)
         return t;

@@ -18,7 +18,7 @@ public:
         ControlSymbol, // symbol
         HexByte,       // byte, from \'hh
         Binary,        // text holds the data of \binN
-        Text,          // text holds a run of literal bytes, without CR and LF
+        Text,          // text holds a run of literal bytes, no control bytes but tab
     };
 
     struct Token {

@@ -27,7 +27,15 @@ inline const QString kRightsNotice =
 inline const QString kPlatform = QStringLiteral("Windows 98-XP");
 
 inline const QString kHomePage = QStringLiteral("https://notelode.example.org/");
+inline const QString kHomePageText = QStringLiteral("notelode.example.org");
 inline const QString kDownloadAddress = QStringLiteral("https://notelode.example.org/download/");
 inline const QString kContactMail = QStringLiteral("bugs@notelode.example.org");
+
+// The About window's credits and its request for bug reports.
+inline const QString kConceptCredit = QStringLiteral("Concept: the Notelode Project team");
+inline const QString kProgrammingCredit = QStringLiteral("Programming: the Notelode developers");
+inline const QString kDesignCredit = QStringLiteral("Design: the Notelode artwork group");
+inline const QString kBugReportRequest =
+    QStringLiteral("Please report any bug you find by e-mail to:");
 
 } // namespace product

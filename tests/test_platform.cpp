@@ -18,7 +18,8 @@ private slots:
     void decodeText_data();
     void decodeText();
     void windows1252EveryByteRoundTrips();
-    void encodeFallsBackToUtf8();
+    void encodeText_data();
+    void encodeText();
     void splitRecordLines_data();
     void splitRecordLines();
     void readRegularFileRefusesNonFiles();
@@ -69,11 +70,39 @@ void TestPlatform::windows1252EveryByteRoundTrips() {
     QCOMPARE(back, all);
 }
 
-void TestPlatform::encodeFallsBackToUtf8() {
-    TextEncoding enc = TextEncoding::Windows1252;
-    const QString text = QStringLiteral(u"caf\u00E9 \u65E5");
-    QCOMPARE(EncodeText(text, enc), text.toUtf8());
-    QCOMPARE(enc, TextEncoding::Utf8);
+void TestPlatform::encodeText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("requested");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("written");
+    QTest::newRow("cjk does not fit 1252: utf-8")
+        << QStringLiteral(u"caf\u00E9 \u65E5") << TextEncoding::Windows1252
+        << QByteArray("caf\xC3\xA9 \xE6\x97\xA5") << TextEncoding::Utf8;
+    QTest::newRow("emoji does not fit 1252: utf-8")
+        << QStringLiteral(u"a\U0001F600") << TextEncoding::Windows1252
+        << QByteArray("a\xF0\x9F\x98\x80") << TextEncoding::Utf8;
+    QTest::newRow("1252 punctuation stays 1252")
+        << QStringLiteral(u"\u20AC caf\u00E9 \u201Cq\u201D") << TextEncoding::Windows1252
+        << QByteArray("\x80 caf\xE9 \x93q\x94") << TextEncoding::Windows1252;
+    QTest::newRow("undefined 1252 byte read back stays 1252")
+        << QStringLiteral(u"\u0081") << TextEncoding::Windows1252 << QByteArray("\x81")
+        << TextEncoding::Windows1252;
+    QTest::newRow("bom kept") << QStringLiteral(u"\u65E5") << TextEncoding::Utf8Bom
+                              << QByteArray("\xEF\xBB\xBF\xE6\x97\xA5") << TextEncoding::Utf8Bom;
+    QTest::newRow("utf-8 without bom") << QStringLiteral(u"\u00E9") << TextEncoding::Utf8
+                                       << QByteArray("\xC3\xA9") << TextEncoding::Utf8;
+}
+
+void TestPlatform::encodeText() {
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, requested);
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, written);
+    TextEncoding enc = requested;
+    const QByteArray out = EncodeText(text, enc);
+    QCOMPARE(out, bytes);
+    QCOMPARE(enc, written);
+    QVERIFY(!out.contains('?'));
 }
 
 void TestPlatform::splitRecordLines_data() {
@@ -85,6 +114,9 @@ void TestPlatform::splitRecordLines_data() {
     QTest::newRow("empty last line kept") << QStringLiteral("a\r\n\r\n") << QStringLiteral("a\n");
     QTest::newRow("lone cr and lf") << QStringLiteral("a\rb\nc") << QStringLiteral("a\nb\nc");
     QTest::newRow("only a line end") << QStringLiteral("\r\n") << QString();
+    QTest::newRow("cr before crlf") << QStringLiteral("a\r\r\n") << QStringLiteral("a\n");
+    QTest::newRow("final lone cr") << QStringLiteral("a\r") << QStringLiteral("a");
+    QTest::newRow("two lf") << QStringLiteral("a\n\n") << QStringLiteral("a\n");
     QTest::newRow("empty") << QString() << QString();
 }
 

@@ -16,6 +16,14 @@
 #include <unistd.h>
 
 namespace {
+// A record store over a list model and its selection, as the window has.
+struct Store {
+    explicit Store(const QString& folder) : store(folder, model, selection) {}
+    RecordListModel model;
+    QItemSelectionModel selection{&model};
+    RecordStore store;
+};
+
 QStringList DisplayNames(const std::vector<RecordEntry>& entries) {
     QStringList names;
     for (const RecordEntry& e : entries)
@@ -148,9 +156,8 @@ void TestRecords::listingDiffers() {
 void TestRecords::loadFailureKeepsEntries() {
     TestProgramFolder folder;
     folder.writeFile("Data/one.txt", "1");
-    RecordListModel model;
-    QItemSelectionModel selection(&model);
-    RecordStore store(folder.dataPath(), model, selection);
+    Store s(folder.dataPath());
+    RecordStore& store = s.store;
     QVERIFY(store.LoadRecordList().ok());
     QCOMPARE(store.Count(), 1);
     QVERIFY(QDir(folder.dataPath()).removeRecursively());
@@ -164,13 +171,12 @@ void TestRecords::refreshKeepsSelectionWhenUnchanged() {
     TestProgramFolder folder;
     for (const char* n : {"a", "b", "c"})
         folder.writeFile(QStringLiteral("Data/") + n, "x");
-    RecordListModel model;
-    QItemSelectionModel selection(&model);
-    RecordStore store(folder.dataPath(), model, selection);
+    Store s(folder.dataPath());
+    RecordStore& store = s.store;
     QVERIFY(store.LoadRecordList().ok());
     store.Select(2);
     int resets = 0;
-    connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    connect(&s.model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
     QVERIFY(store.RefreshRecordList().ok());
     QCOMPARE(resets, 0);
     QCOMPARE(store.SelectedIndex(), 2);
@@ -186,9 +192,8 @@ void TestRecords::refreshRebuildsOnRename() {
     TestProgramFolder folder;
     folder.writeFile("Data/old.txt", "x");
     folder.writeFile("Data/other.txt", "y");
-    RecordListModel model;
-    QItemSelectionModel selection(&model);
-    RecordStore store(folder.dataPath(), model, selection);
+    Store s(folder.dataPath());
+    RecordStore& store = s.store;
     QVERIFY(store.LoadRecordList().ok());
     QVERIFY(QFile::rename(folder.dataPath() + "/old.txt", folder.dataPath() + "/new.txt"));
     QVERIFY(store.RefreshRecordList().ok());
@@ -201,9 +206,8 @@ void TestRecords::entriesReferToTheirOwnFile() {
     folder.writeFile("Data/Notes.txt", "t");
     folder.writeFile("Data/Notes.rtf", "r");
     folder.writeFile("Data/Zeta", "z");
-    RecordListModel model;
-    QItemSelectionModel selection(&model);
-    RecordStore store(folder.dataPath(), model, selection);
+    Store s(folder.dataPath());
+    RecordStore& store = s.store;
     QVERIFY(store.LoadRecordList().ok());
     QCOMPARE(store.Count(), 3);
     QStringList files{store.EntryFileName(0), store.EntryFileName(1)};
@@ -217,15 +221,14 @@ void TestRecords::removedEntryStaysInStepWithTheFolder() {
     TestProgramFolder folder;
     for (const char* n : {"a", "b", "c"})
         folder.writeFile(QStringLiteral("Data/") + n, "x");
-    RecordListModel model;
-    QItemSelectionModel selection(&model);
-    RecordStore store(folder.dataPath(), model, selection);
+    Store s(folder.dataPath());
+    RecordStore& store = s.store;
     QVERIFY(store.LoadRecordList().ok());
     QVERIFY(QFile::remove(folder.dataPath() + "/b"));
     store.RemoveEntry(1);
     store.Select(1);
     int resets = 0;
-    connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    connect(&s.model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
     QVERIFY(store.RefreshRecordList().ok());
     QCOMPARE(resets, 0);
     QCOMPARE(store.EntryText(1), QStringLiteral("c"));
@@ -246,9 +249,8 @@ void TestRecords::hundredThousandFiles() {
         QVERIFY(fd >= 0);
         ::close(fd);
     }
-    RecordListModel model;
-    QItemSelectionModel selection(&model);
-    RecordStore store(folder.dataPath(), model, selection);
+    Store s(folder.dataPath());
+    RecordStore& store = s.store;
     QVERIFY(store.LoadRecordList().ok());
     // Past the 32 767 entries a 16-bit list could hold.
     QCOMPARE(store.Count(), 100000);

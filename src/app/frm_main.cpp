@@ -1,8 +1,13 @@
 #include "frm_main.h"
 
+#include "app/mod_vars.h"
 #include "app/pictures.h"
 #include "app/popup_rules.h"
-#include "app/twips.h"
+#include "assist/frm_about.h"
+#include "assist/frm_tip.h"
+#include "assist/tip_setting.h"
+#include "assist/update_reminder.h"
+#include "platform/twips.h"
 #include "product.h"
 
 #include <QApplication>
@@ -134,6 +139,9 @@ void frmMain::BuildControls() {
     connect(List1, &RecordListBox::FunctionKeyPressed, this, &frmMain::List1_FunctionKey);
     connect(List1, &RecordListBox::MouseDown, this, &frmMain::List1_MouseDown);
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
+    // Dropped or mouse-pasted text is an edit too; without this it would be
+    // lost at exit without the save question.
+    connect(txtMain, &RichTextBox::EditedWithoutKey, this, &frmMain::txtMain_KeyDown);
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
     // The selection a search or Remove sets is always brought into view.
@@ -222,14 +230,18 @@ void frmMain::Form_Load() {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
         return;
     }
+    CheckUpdateReminder(services.programFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
 }
 
 void frmMain::Form_Activate() {
-    if (!activatedOnce) {
-    }
+    if (activatedOnce)
+        return;
+    // Set before the tips window opens: its closing activates this window
+    // again, and that activation must not open a second one.
     activatedOnce = true;
+    ShowTips();
 }
 
 void frmMain::tmrCheck_Timer() {
@@ -242,6 +254,15 @@ bool frmMain::ExitPath() {
     if (ending)
         return true;
     services.sound.PlaySoundFile(QStringLiteral("click.wav"));
+    if (document->isModified) {
+        // A record that could not be written keeps the program open with
+        // the text as it is, so nothing the user typed is lost.
+        if (!document->Save())
+            return false;
+        // Cleared before the unload, whatever the answer: the close request
+        // that the unload raises then asks nothing, so one exit asks once.
+        document->isModified = false;
+    }
 
     ending = true;
     tmrCheck->stop();
@@ -339,7 +360,7 @@ void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, Q
 // ---- Record document ---------------------------------------------------------
 
 void frmMain::cmdOpen_Click() {
-    document->Open(records->EntryFullPath(records->SelectedIndex()));
+    document->Open([this] { return records->EntryFullPath(records->SelectedIndex()); });
 }
 
 void frmMain::cmdEnd_Click() {
@@ -358,11 +379,18 @@ void frmMain::txtMain_KeyDown() {
     document->EditTracking();
 }
 
-void frmMain::mnuSave_Click() {}
+void frmMain::mnuSave_Click() {
+    document->Save();
+}
 
-void frmMain::mnuPrint_Click() {}
+void frmMain::mnuPrint_Click() {
+    document->Print(services.printer);
+}
 
-void frmMain::mnuBreaks_Click() {}
+void frmMain::mnuBreaks_Click() {
+    // The entry is checkable: the trigger has already inverted the mark.
+    document->Breakrows(mnuBreaks->isChecked());
+}
 
 // ---- HTML colouring -----------------------------------------------------------
 
@@ -370,11 +398,33 @@ void frmMain::mnuHTML_Click() {}
 
 // ---- Tips and About -------------------------------------------------------------
 
-void frmMain::mnuShow_Click() {}
+void frmMain::ShowTips() {
+    frmTip tips(services.settings, services.programFolder, this);
+    // When tips at startup are off, the window closes itself during its load
+    // and is never shown.
+    if (tips.Form_Load(modVars::tipsRequested))
+        tips.exec();
+}
 
-void frmMain::mnuStartup_Click() {}
+void frmMain::mnuShow_Click() {
+    modVars::tipsRequested = true;
+    ShowTips();
+}
 
-void frmMain::mnuAbout_Click() {}
+void frmMain::mnuStartup_Click() {
+    // The entry is checkable, so triggering it has already inverted its
+    // check mark; what is left is to store the new state.
+    services.settings.SaveSetting(tipSetting::kSection, tipSetting::kKey,
+                                  mnuStartup->isChecked() ? tipSetting::kOn : tipSetting::kOff);
+}
+
+void frmMain::mnuAbout_Click() {
+    frmAbout about(
+        services.dialogs, services.browser,
+        [this] { services.sound.PlaySoundFile(QStringLiteral("click.wav")); }, this);
+    about.Form_Load();
+    about.exec();
+}
 
 // ---- Adding, removing and searching records -------------------------------------
 

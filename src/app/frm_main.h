@@ -123,6 +123,7 @@ private:
     void mnuPrint_Click();
     void mnuBreaks_Click();
     void mnuHTML_Click();
+    void ShowTips();
     void mnuShow_Click();
     void mnuStartup_Click();
     void mnuAbout_Click();

@@ -2,7 +2,7 @@
 
 #include "app/frm_main.h"
 #include "app/pictures.h"
-#include "app/twips.h"
+#include "platform/twips.h"
 #include "product.h"
 
 #include <QEvent>

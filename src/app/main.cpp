@@ -1,6 +1,7 @@
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "app/mod_sound.h"
+#include "assist/tip_setting.h"
 #include "platform/browser.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
     // Data beside it, its own files in Data/Prog.
     const QString programFolder = QCoreApplication::applicationDirPath();
     QtDialogs dialogs;
-    QtSettingsStore settings(product::kTitle);
+    // The settings are kept under the executable's own name.
+    QtSettingsStore settings(SettingsApplicationName(QCoreApplication::applicationFilePath()));
     QtPrinter printer;
     QtBrowser browser;
     QtSoundPlayer player;

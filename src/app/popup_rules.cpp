@@ -1,16 +1,12 @@
 #include "popup_rules.h"
 
-bool SettingIsOn(const QString& settingText) {
-    bool ok = false;
-    const double value = settingText.trimmed().toDouble(&ok);
-    return !ok || value != 0.0;
-}
+#include "assist/tip_setting.h"
 
 DocumentMenuState DocumentPopupRule(const QString& openedFile, bool isModified,
                                     const QString& settingText, bool textEmpty) {
     DocumentMenuState s;
     s.saveEnabled = !openedFile.isEmpty() && isModified;
-    s.startupChecked = SettingIsOn(settingText);
+    s.startupChecked = StartupEntryChecked(settingText);
     s.printEnabled = !textEmpty;
     return s;
 }

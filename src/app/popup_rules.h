@@ -19,6 +19,3 @@ DocumentMenuState DocumentPopupRule(const QString& openedFile, bool isModified,
 inline bool ListPopupRemoveEnabled(int count) {
     return count > 0;
 }
-
-// The setting as a plain number; nothing when it does not read as one.
-bool SettingIsOn(const QString& settingText);

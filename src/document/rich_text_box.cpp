@@ -50,7 +50,7 @@ FileError RichTextBox::LoadFile(const QString& path) {
         return error;
     DecodedText decoded = DecodeText(bytes);
     bytes = QByteArray(); // the 50 MB case: do not hold bytes and text at once
-    setPlainText(SplitRecordLines(decoded.text));
+    setPlainText(SplitRecordLines(std::move(decoded.text)));
     loadedEncoding = decoded.encoding;
     document()->setModified(false);
     return {};
@@ -131,6 +131,11 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 void RichTextBox::mousePressEvent(QMouseEvent* event) {
     emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
     QTextEdit::mousePressEvent(event);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    QTextEdit::insertFromMimeData(source);
+    emit EditedWithoutKey();
 }
 
 void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {

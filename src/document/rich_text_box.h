@@ -45,12 +45,16 @@ public:
 
 signals:
     void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Text dropped or pasted without a key (drag and drop, the middle
+    // button): an edit like a typed one.
+    void EditedWithoutKey();
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void MergeSelectionFormat(const QTextCharFormat& format);

@@ -4,6 +4,9 @@
 
 // Prints plain text. The Qt implementation sends it to the default printer,
 // or to a PDF file when one is named (which is how tests check the output).
+// The number a printing failure is reported with, the classic "Printer error".
+inline constexpr int kErrPrinter = 482;
+
 class Printer {
 public:
     virtual ~Printer() = default;

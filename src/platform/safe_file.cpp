@@ -28,6 +28,14 @@ FileError FileErrorFromErrno(int err) {
     }
 }
 
+namespace {
+
+FileError NotRegularFile() {
+    return {kErrPathFileAccess, QStringLiteral("Path/File access error (not a regular file)")};
+}
+
+} // namespace
+
 FileError ReadRegularFile(const QString& path, QByteArray& data) {
     data.clear();
     const QByteArray native = QFile::encodeName(path);
@@ -43,7 +51,7 @@ FileError ReadRegularFile(const QString& path, QByteArray& data) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return {kErrPathFileAccess, QStringLiteral("Path/File access error (not a regular file)")};
+        return NotRegularFile();
     }
     QByteArray buffer;
     buffer.resize(st.st_size > 0 ? qsizetype(st.st_size) : 0);
@@ -87,6 +95,22 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data) {
         // Write through the link, never replace the link with a file.
         target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
     }
+    const QByteArray native = QFile::encodeName(target);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0) {
+        // Only a regular file is replaced: a folder, a FIFO or a device in
+        // the record's place (or at the end of its link) is left alone.
+        if (S_ISDIR(st.st_mode))
+            return FileErrorFromErrno(EISDIR);
+        if (!S_ISREG(st.st_mode))
+            return NotRegularFile();
+        // QSaveFile refuses a file it may not write without saying why; ask
+        // the system, so the user learns whether it is read-only, immutable
+        // or on a read-only disk.
+        if (::access(native.constData(), W_OK) != 0)
+            return FileErrorFromErrno(errno);
+    }
+
     QSaveFile file(target);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
@@ -103,8 +127,16 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data) {
         }
         done += chunk;
     }
+    // commit() ignores a failed sync and can report success after a short
+    // write, so the data must be known to be on disk before the rename.
     errno = 0;
     if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const int err = errno;
+        file.cancelWriting();
+        return SaveError(file, err);
+    }
+    // EINVAL: the file system cannot sync at all, which is no failure of ours.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
         const int err = errno;
         file.cancelWriting();
         return SaveError(file, err);

@@ -30,4 +30,6 @@ FileError ReadRegularFile(const QString& path, QByteArray& data);
 // beside it, every write and the flush are checked, and only then does the
 // temporary file take the file's place. On any failure the file is left
 // exactly as it was. A symbolic link is followed, so its target is written.
+// Only a regular file is written: a folder, FIFO or device in its place is
+// refused, and so is a file the system will not let us write.
 FileError WriteFileSafely(const QString& path, QByteArrayView data);

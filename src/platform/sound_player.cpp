@@ -1,28 +1,91 @@
 #include "sound_player.h"
 
-#include <QFileInfo>
-#include <QHash>
-#include <QSoundEffect>
-#include <QUrl>
+#include "platform/safe_file.h"
+#include "platform/wave_file.h"
 
-struct QtSoundPlayer::Cache {
-    QHash<QString, QSoundEffect*> effects;
-    ~Cache() { qDeleteAll(effects); }
-};
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
+#include <QTimer>
 
-QtSoundPlayer::QtSoundPlayer() : cache(std::make_unique<Cache>()) {}
+namespace {
+
+// Outputs beyond this many stop the oldest, so a held-down key cannot pile
+// up streams on the sound server.
+constexpr int kMaxOutputs = 8;
+
+// The audio system still holds samples when the output runs dry; stopping
+// the output then would cut a short click off before it is heard, so each
+// output lives on this long after its last sample was handed over.
+constexpr int kTailMs = 1000;
+
+QAudioFormat::SampleFormat FormatOf(WaveSound::Sample sample) {
+    switch (sample) {
+    case WaveSound::Sample::UInt8:
+        return QAudioFormat::UInt8;
+    case WaveSound::Sample::Int16:
+        return QAudioFormat::Int16;
+    case WaveSound::Sample::Int32:
+        return QAudioFormat::Int32;
+    case WaveSound::Sample::Float:
+        return QAudioFormat::Float;
+    }
+    return QAudioFormat::Unknown;
+}
+
+void Release(QAudioSink* sink) {
+    sink->disconnect();
+    sink->stop();
+    sink->setParent(nullptr); // no longer counted among the running outputs
+    sink->deleteLater();
+}
+
+} // namespace
+
+QtSoundPlayer::QtSoundPlayer() : outputs(std::make_unique<QObject>()) {}
+
 QtSoundPlayer::~QtSoundPlayer() = default;
 
+int QtSoundPlayer::ActiveSounds() const {
+    return int(outputs->findChildren<QAudioSink*>(Qt::FindDirectChildrenOnly).size());
+}
+
 void QtSoundPlayer::Play(const QString& filePath) {
-    const QFileInfo info(filePath);
-    if (!info.isFile() || !info.isReadable())
+    // Read like a record: a FIFO or a folder in the sound's place must not
+    // hold up the button that clicks.
+    QByteArray bytes;
+    if (!ReadRegularFile(filePath, bytes).ok())
         return;
-    QSoundEffect*& effect = cache->effects[info.absoluteFilePath()];
-    if (!effect) {
-        effect = new QSoundEffect();
-        effect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    }
-    // play() returns at once; when the effect is still loading it starts as
-    // soon as the samples are ready, and a failed load stays silent.
-    effect->play();
+    std::optional<WaveSound> sound = ParseWave(bytes);
+    if (!sound)
+        return;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return;
+    QAudioFormat format;
+    format.setSampleRate(sound->sampleRate);
+    format.setChannelCount(sound->channels);
+    format.setSampleFormat(FormatOf(sound->sample));
+    if (!device.isFormatSupported(format))
+        return;
+
+    const QList<QAudioSink*> running =
+        outputs->findChildren<QAudioSink*>(Qt::FindDirectChildrenOnly);
+    if (running.size() >= kMaxOutputs)
+        Release(running.constFirst());
+
+    auto* sink = new QAudioSink(device, format, outputs.get());
+    auto* samples = new QBuffer(sink);
+    samples->setData(std::move(sound->pcm));
+    samples->open(QIODevice::ReadOnly);
+    QObject::connect(sink, &QAudioSink::stateChanged, sink, [sink](QAudio::State state) {
+        if (state == QAudio::IdleState)
+            QTimer::singleShot(kTailMs, sink, [sink] { Release(sink); });
+        else if (state == QAudio::StoppedState && sink->error() != QAudio::NoError)
+            Release(sink);
+    });
+    sink->start(samples);
+    if (sink->error() != QAudio::NoError)
+        Release(sink);
 }

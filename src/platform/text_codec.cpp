@@ -84,22 +84,21 @@ QByteArray EncodeText(QStringView text, TextEncoding& encoding) {
     return out;
 }
 
-QString SplitRecordLines(const QString& text) {
-    QString out;
-    out.reserve(text.size());
+QString SplitRecordLines(QString text) {
     const qsizetype n = text.size();
-    const QChar* s = text.constData();
+    QChar* s = text.data();
+    qsizetype out = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = s[i];
-        if (c == u'\r') {
-            out.append(u'\n');
+        if (s[i] == u'\r') {
+            s[out++] = u'\n';
             if (i + 1 < n && s[i + 1] == u'\n')
                 ++i;
         } else {
-            out.append(c);
+            s[out++] = s[i];
         }
     }
-    if (out.endsWith(u'\n'))
-        out.chop(1);
-    return out;
+    if (out > 0 && s[out - 1] == u'\n')
+        --out;
+    text.truncate(out);
+    return text;
 }

@@ -28,5 +28,7 @@ bool EncodeWindows1252(QStringView text, QByteArray& out);
 
 // A record's text as the view holds it: CR LF, a CR alone and an LF alone all
 // end a line, and the final line end is the last line's terminator rather
-// than the start of an empty line. Lines come back joined by '\n'.
-QString SplitRecordLines(const QString& text);
+// than the start of an empty line. Lines come back joined by '\n'. The text is
+// rewritten in place (line ends only ever shrink), so a large record is not
+// held twice.
+QString SplitRecordLines(QString text);

@@ -110,7 +110,11 @@ def xdotool(*args):
 
 
 def press(node):
-    node.queryAction().doAction(0)
+    """Clicks a control with the mouse, as a person would. (An action call
+    through the bus would wait for a handler that opens a modal box.)"""
+    ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", ext.x + ext.width // 2, ext.y + ext.height // 2, "click", 1)
+    pump(0.2)
 
 
 def key(*names):
@@ -164,6 +168,105 @@ def right_click(node):
     xdotool("click", 3)
 
 
+def modal(role, name=None, prefix=None, timeout=10):
+    """A modal window of the program (message box, input box, file dialog)."""
+    return wait_for("a %s %s" % (role, name or prefix or ""),
+                    lambda: next((n for n in walk(app_node(), limit=3)
+                                  if n.getRole() == role and showing(n)
+                                  and (name is None or n.name == name)
+                                  and (prefix is None or (n.name or "").startswith(prefix))),
+                                 None), timeout)
+
+
+def alert_text(alert):
+    return " ".join(n.name for n in walk(alert) if n.getRole() == pyatspi.ROLE_LABEL and n.name)
+
+
+def answer(box, button):
+    target = next((n for n in walk(box) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                   and n.name.replace("&", "") == button), None)
+    if not check(target is not None, "the box offers " + button):
+        return
+    press(target)
+    pump(0.5)
+
+
+def gone(node):
+    try:
+        return not showing(node)
+    except Exception:
+        return True
+
+
+def selected_name(records):
+    for c in children(records):
+        if c.getState().contains(pyatspi.STATE_SELECTED):
+            return c.name
+    return None
+
+
+def list_names(records):
+    return [c.name for c in children(records)]
+
+
+def menu_entry(watcher, open_menu, caption):
+    """Opens a pop-up menu and activates one entry by moving onto it."""
+    entries = watcher.menu_after(open_menu)
+    # The keyboard skips separators and disabled entries.
+    names = [e[0].replace("&", "") for e in entries if e[0] != "-" and e[1]]
+    for _ in range(names.index(caption)):
+        key("Down")
+    key("Return")
+    pump(0.3)
+
+
+def step_records(prog, frame, records, watcher):
+    """Add through the real file dialog, search with F3, Remove with Yes."""
+    outside = os.path.join(WORK, "outside")
+    os.makedirs(outside)
+    source = os.path.join(outside, "Apricot jam.txt")
+    with open(source, "wb") as f:
+        f.write(b"Apricots, sugar, lemon.\r\n")
+    menu_entry(watcher, lambda: right_click(records), "Add")
+    dialog = modal(pyatspi.ROLE_DIALOG, name="Add file")
+    check(dialog is not None, "Add opens the file dialog")
+    pump(0.5)
+    type_text(source)
+    key("Return")
+    wait_for("the dialog to close", lambda: gone(dialog), 10)
+    wait_for("the new record", lambda: "Apricot jam" in list_names(records), 10)
+    with open(os.path.join(prog, "Data", "Apricot jam.txt"), "rb") as f:
+        check(f.read() == b"Apricots, sugar, lemon.\r\n", "Add copied the file byte for byte")
+    check(list_names(records)[0] == "Apricot jam", "the new record at its sorted place")
+
+    menu_entry(watcher, lambda: right_click(records), "Search for beginning")
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    pump(0.3)
+    type_text("r")
+    key("Return")
+    wait_for("the first hit", lambda: selected_name(records) == "Recipes", 5)
+    check(True, "Search for beginning selects Recipes")
+    key("F3")
+    pump(0.5)
+    alert = next((n for n in walk(app_node(), limit=3)
+                  if n.getRole() == pyatspi.ROLE_ALERT and showing(n)), None)
+    if alert is None:
+        check(selected_name(records) == "Recipes", "F3 with a single match selects it again")
+    else:
+        check(False, "F3 with a single match shows no message: %r" % alert_text(alert))
+        answer(alert, "OK")
+
+    # Remove the selected record, answered Yes.
+    records.queryComponent().grabFocus()
+    menu_entry(watcher, lambda: right_click(records), "Remove")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == 'Really delete recordset "Recipes"?',
+          "Remove asks about the selected record: %r" % alert_text(alert))
+    answer(alert, "Yes")
+    wait_for("the entry to go", lambda: "Recipes" not in list_names(records), 5)
+    check(not os.path.exists(os.path.join(prog, "Data", "Recipes.txt")), "Remove deleted the file")
+
+
 def make_program_folder():
     prog = os.path.join(WORK, "prog")
     os.makedirs(prog)
@@ -183,6 +286,15 @@ def run():
     watcher = FocusWatcher()
     proc = start(prog)
 
+    # The installed reminder state makes the first start a first use; its
+    # box comes before the splash, and the start waits for it.
+    box = wait_for("the update reminder", lambda: app_node() and find(
+        app_node(), role=pyatspi.ROLE_ALERT, name="Updater"))
+    check(find(box, prefix='You are using "Notelode" for the first time!') is not None,
+          "first start shows the first-use reminder")
+    check(find(app_node(), name="Version 1.0.5") is None, "the reminder comes before the splash")
+    press(find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+
     # Splash: title and version, then the hand-over to the main window.
     wait_for("the splash window", lambda: app_node() and find(app_node(), name="Version 1.0.5"))
     check(True, "splash shows Version 1.0.5")
@@ -194,6 +306,26 @@ def run():
     check(3.0 <= waited <= 12.0, "main window follows the splash after about five seconds (%.1f s)" % waited)
     pump(0.5)
     check(find(app_node(), name="Version 1.0.5") is None, "splash closed at the hand-over")
+
+    # The first activation opens the tips window; opening it switches tips
+    # at startup on.
+    tips = wait_for("the tips window", lambda: find(app_node(), role=pyatspi.ROLE_DIALOG,
+                                                    name="Tips"))
+    startup_box = find(tips, pyatspi.ROLE_CHECK_BOX, name="Show Tips at Startup")
+    check(startup_box is not None and startup_box.getState().contains(pyatspi.STATE_CHECKED),
+          "tips window at the first start, its box checked")
+    # Switch tips off for the next start.
+    press(startup_box)
+    pump(0.3)
+    settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "Notelode", "Notelode.ini")
+    with open(settings, encoding="utf-8") as f:
+        stored = f.read()
+    check("Show%20Tips%20at%20Startup=0" in stored, "clearing the box stores 0 at once")
+    press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+    wait_for("the tips window to close",
+             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None, 10)
+    with open(os.path.join(prog, "Data", "Prog", "update.dat"), "rb") as f:
+        check(f.read() == b"0\r\n10\r\n", "the reminder's state file rewritten after the first use")
 
     records = find(frame, pyatspi.ROLE_LIST, name="Records")
     names = [c.name for c in children(records)]
@@ -225,22 +357,88 @@ def run():
           "Print and Highlight Code enabled over the hint text")
     check(not by_name["Breakrows"][2], "Breakrows starts unchecked")
 
-    yield_control = run_extensions(prog, frame, records, view, watcher, proc)
-    if yield_control is not None:
-        return
+    step_records(prog, frame, records, watcher)
+    saved = step_edit_and_save(prog, frame, records, view, watcher)
 
+    # Exit with a changed record: one question, answered No.
+    key("ctrl+End")
+    type_text(" unsaved")
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == "Do you want to save changes?",
+          "Exit with a changed record asks: %r" % alert_text(alert))
+    answer(alert, "No")
+    check_exited(proc, "Exit ends the program after one question")
+    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
+        check(f.read() == saved, "No left the record as it was saved")
+    second_start(prog, watcher)
+
+
+def check_exited(proc, what):
     try:
         code = proc.wait(10)
     except subprocess.TimeoutExpired:
         proc.kill()
         code = None
-    check(code == 0, "Exit ends the program (exit code %r)" % code)
+    check(code == 0, "%s (exit code %r)" % (what, code))
 
 
-def run_extensions(prog, frame, records, view, watcher, proc):
-    """Later steps hook in here."""
-    return None
+def second_start(prog, watcher):
+    """Tips switched off stay off, and the reminder counts this start."""
+    proc = start(prog)
+    frame = wait_for("the main window again",
+                     lambda: (lambda w: w if w and showing(w) else None)(main_window()), 25)
+    check(find(app_node(), role=pyatspi.ROLE_ALERT) is None, "no reminder at the second start")
+    pump(2.0)
+    check(find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None,
+          "tips switched off: no tips window at the next start")
+    with open(os.path.join(prog, "Data", "Prog", "update.dat"), "rb") as f:
+        check(f.read() == b"1\r\n10\r\n", "the second start counted in update.dat")
+    view = find(frame, name="Document")
+    entries = watcher.menu_after(lambda: right_click(view))
+    key("Escape")
+    tips_entries = {e[0].replace("&", ""): e for e in entries}
+    check("Tips" in tips_entries, "the document menu still offers Tips")
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
+    check_exited(proc, "second run ends with Exit")
+
+
+def step_edit_and_save(prog, frame, records, view, watcher):
+    """Open a record, type, save from the view's pop-up menu with Yes."""
+    path = os.path.join(prog, "Data", "Welcome.txt")
+    with open(path, "rb") as f:
+        before = f.read()
+    item = next(c for c in children(records) if c.name == "Welcome")
+    x, y = center(item)
+    xdotool("mousemove", x, y, "click", 1)
+    pump(0.3)
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
+    wait_for("the record in the view",
+             lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5)
+    check(True, "Open shows the record")
+    view.queryComponent().grabFocus()
+    pump(0.2)
+    key("ctrl+Home")
+    type_text("Hello. ")
+    entries = watcher.menu_after(lambda: right_click(view))
+    key("Escape")
+    by_name = {e[0].replace("&", ""): e for e in entries if e[0] != "-"}
+    check(by_name["Save"][1], "Save enabled after typing into an open record")
+    menu_entry(watcher, lambda: right_click(view), "Save")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == "Do you want to save changes?",
+          "Save asks first: %r" % alert_text(alert))
+    answer(alert, "Yes")
+    pump(0.3)
+    with open(path, "rb") as f:
+        after = f.read()
+    check(after == b"Hello. " + before, "the saved record holds the typed text, CR LF kept: %r"
+          % after[:40])
+    entries = watcher.menu_after(lambda: right_click(view))
+    key("Escape")
+    by_name = {e[0].replace("&", ""): e for e in entries if e[0] != "-"}
+    check(not by_name["Save"][1], "Save disabled again after saving")
+    return after
 
 
 if __name__ == "__main__":

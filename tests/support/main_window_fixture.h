@@ -42,6 +42,12 @@ struct MainWindowFixture {
     modSound sound{player, folder.path()};
     std::unique_ptr<frmMain> window;
 
+    MainWindowFixture() {
+        // The update reminder between two of its messages, so that a load
+        // step shows no box unless a test prepares one.
+        folder.writeFile(QStringLiteral("Data/Prog/update.dat"), "0\r\n10\r\n");
+    }
+
     frmMain& Create() {
         window = std::make_unique<frmMain>(
             frmMainServices{dialogs, *settings, printer, browser, sound, folder.path()});

@@ -1,0 +1,94 @@
+// Opening a record into the real view, against the least any editor must
+// do: read the bytes, decode them and hand the text to the view.
+#include "bench.h"
+#include "document/rich_text_box.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+void PrintPeak(const char* name) {
+    std::printf("%s peak_kib=%ld\n", name, PeakRssKiB());
+}
+
+int Open(const QStringList& args) {
+    if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != "--dump-text")) {
+        std::fprintf(stderr, "usage: notelode-bench open FILE [--dump-text]\n");
+        return 2;
+    }
+    RichTextBox txtMain;
+    FileError error;
+    const double ms = TimeMs([&] { error = txtMain.LoadFile(args[0]); });
+    if (!error.ok()) {
+        std::fprintf(stderr, "open: %d %s\n", error.number, qPrintable(error.description));
+        return 1;
+    }
+    if (args.size() == 2) {
+        const QByteArray text = txtMain.Text().toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return 0;
+    }
+    std::printf("open ms=%.1f\n", ms);
+    PrintPeak("open");
+    return 0;
+}
+
+int OpenBaseline(const QStringList& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: notelode-bench open-baseline FILE\n");
+        return 2;
+    }
+    RichTextBox txtMain;
+    bool ok = false;
+    const double ms = TimeMs([&] {
+        QFile file(args[0]);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        txtMain.setPlainText(QString::fromUtf8(file.readAll()));
+        ok = true;
+    });
+    if (!ok) {
+        std::fprintf(stderr, "open-baseline: cannot read %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    std::printf("open-baseline ms=%.1f\n", ms);
+    PrintPeak("open-baseline");
+    return 0;
+}
+
+// A record of about the given size: CR LF lines of mixed prose with a few
+// characters beyond ASCII, as a notes file would hold.
+int MakeRecord(const QStringList& args) {
+    bool ok = false;
+    const int megabytes = args.value(1).toInt(&ok);
+    if (args.size() != 2 || !ok || megabytes < 1) {
+        std::fprintf(stderr, "usage: notelode-bench make-record FILE MEGABYTES\n");
+        return 2;
+    }
+    const QByteArray lines[] = {
+        "Meeting notes: call the supplier about the delivery on Monday.\r\n",
+        "Einkaufsliste: \xC3\x84pfel, Birnen, K\xC3\xA4se, Brot \xE2\x80\x93 und Milch.\r\n",
+        "\r\n",
+        "<p class=\"note\">Remember the <b>deadline</b> &amp; the budget</p>\r\n",
+        "1234567890 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n",
+    };
+    QByteArray out;
+    const qsizetype target = qsizetype(megabytes) << 20;
+    out.reserve(target + 128);
+    for (size_t i = 0; out.size() < target; ++i)
+        out += lines[i % std::size(lines)];
+    QFile file(args[0]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size()) {
+        std::fprintf(stderr, "make-record: cannot write %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    return 0;
+}
+
+const BenchCommand openCommand("open", "open FILE [--dump-text]", Open);
+const BenchCommand baselineCommand("open-baseline", "open-baseline FILE", OpenBaseline);
+const BenchCommand makeRecordCommand("make-record", "make-record FILE MEGABYTES", MakeRecord);
+
+} // namespace

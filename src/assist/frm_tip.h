@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <random>
+
+class SettingsStore;
+
+// The tip-of-the-day window: one tip from Data/Prog/TIPOFDAY.TXT, another
+// on request, and the check box that switches the window at startup.
+class frmTip : public QDialog {
+    Q_OBJECT
+public:
+    frmTip(SettingsStore& settings, QString programFolder, QWidget* parent = nullptr);
+
+    // Controls.
+    QLabel* Picture1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblTipText = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdNextTip = nullptr;
+    QCheckBox* chkLoadTipsAtStartup = nullptr;
+
+    // The tips in file order, numbered from 1, and the numbers of the tip
+    // shown and of the one picked before it (0 before the first pick).
+    QStringList tipList;
+    int currentTip = 0;
+    int lastTip = 0;
+
+    // Prepares the window before it is shown. False when tips at startup are
+    // off and the user did not ask for tips: the window then closes without
+    // ever showing, and the caller must not show it.
+    bool Form_Load(bool tipsRequested);
+    // False when the file is missing or cannot be read.
+    bool LoadTips(const QString& fileName);
+    void PickRandomTip();
+    void DisplayCurrentTip();
+
+    QString TipsFilePath() const;
+
+    void cmdNextTip_Click();
+    void cmdOK_Click();
+    void chkLoadTipsAtStartup_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    SettingsStore& settings;
+    QString programFolder;
+    std::mt19937 generator;
+};

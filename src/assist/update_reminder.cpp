@@ -1,0 +1,98 @@
+#include "update_reminder.h"
+
+#include "assist/text_lines.h"
+#include "assist/whole_number.h"
+#include "platform/dialogs.h"
+#include "platform/safe_file.h"
+#include "platform/text_codec.h"
+#include "product.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+ReminderState ParseReminderState(QByteArrayView bytes) {
+    const QStringList lines = SplitTextLines(DecodeText(bytes).text);
+    ReminderState state;
+    QString text;
+    if (!lines.isEmpty())
+        text = lines[0];
+    state.counter = ToWholeNumber(text).value_or(state.counter);
+    if (lines.size() > 1)
+        text = lines[1];
+    state.interval = ToWholeNumber(text).value_or(state.interval);
+    return state;
+}
+
+ReminderDecision DecideReminder(ReminderState read) {
+    ReminderDecision d;
+    if (read.counter < read.interval) {
+        if (read.counter == -1) {
+            d.message = ReminderMessage::FirstUse;
+            d.next.counter = 0;
+        } else {
+            // Cannot overflow: the counter is below the interval.
+            d.next.counter = read.counter + 1;
+        }
+    } else {
+        d.message = ReminderMessage::Reminder;
+        d.next.counter = 0;
+    }
+    d.next.interval = read.interval < 1 ? 10 : read.interval;
+    return d;
+}
+
+QByteArray ReminderStateText(ReminderState state) {
+    return QByteArray::number(state.counter) + "\r\n" + QByteArray::number(state.interval) + "\r\n";
+}
+
+QString ReminderMessageText(ReminderMessage message) {
+    const QString quotedTitle = QLatin1Char('"') + product::kTitle + QLatin1Char('"');
+    QString first;
+    switch (message) {
+    case ReminderMessage::None:
+        return {};
+    case ReminderMessage::FirstUse:
+        first = QStringLiteral("You are using ") + quotedTitle +
+                QStringLiteral(" for the first time! Maybe there is already a newer version of "
+                               "the tool or of its components!");
+        break;
+    case ReminderMessage::Reminder:
+        first = QStringLiteral("Maybe there is already a newer version of ") + quotedTitle;
+        break;
+    }
+    return first + QStringLiteral("\r\nActual version: ") + product::VersionNumbers() +
+           QStringLiteral("\r\nThe latest version can be downloaded from ") +
+           product::kDownloadAddress;
+}
+
+QString ReminderFilePath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("Data/Prog/update.dat"));
+}
+
+namespace {
+
+// A file whose write permissions are all taken away is read-only as its
+// owner meant it, and stays untouched even for a user the system would let
+// through (an administrator); the mode bits say so, not access().
+bool MarkedReadOnly(const QString& path) {
+    const QFileInfo info(path);
+    constexpr QFile::Permissions anyWrite =
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.exists() && !(info.permissions() & anyWrite);
+}
+
+} // namespace
+
+void CheckUpdateReminder(const QString& programFolder, Dialogs& dialogs, QWidget* parent) {
+    const QString path = ReminderFilePath(programFolder);
+    QByteArray bytes;
+    if (!ReadRegularFile(path, bytes).ok())
+        bytes.clear();
+    const ReminderDecision decision = DecideReminder(ParseReminderState(bytes));
+    if (decision.message != ReminderMessage::None) {
+        dialogs.MessageBox(parent, ReminderMessageText(decision.message), QStringLiteral("Updater"),
+                           MsgIcon::Warning, MsgButtons::Ok);
+    }
+    if (!MarkedReadOnly(path))
+        WriteFileSafely(path, ReminderStateText(decision.next));
+}

@@ -1,0 +1,500 @@
+#include "support/main_window_fixture.h"
+#include "support/pdf_text.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cstring>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(MsgResult)
+
+// The main window's record handling as a user drives it: the Open button,
+// keys in the view, the document menu's Save, Print and Breakrows, and the
+// ways out of the program.
+class TestMainDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void openShowsSelectedRecord();
+    void openWithoutSelectionLoadsNothing();
+    void openWhileModified_data();
+    void openWhileModified();
+    void openStopsWhenSaveFails();
+    void openFailureKeepsRecord_data();
+    void openFailureKeepsRecord();
+    void openReloadsRecordFromFile();
+    void keysBeforeOpenAreNotSaved();
+    void droppedTextMarksModified();
+    void saveAsksEveryTime_data();
+    void saveAsksEveryTime();
+    void saveEndsTextWithOneLineEnd();
+    void saveRecreatesRemovedRecord();
+    void typedTextChoosesEncoding_data();
+    void typedTextChoosesEncoding();
+    void printSendsPlainText();
+    void printWithoutPrinterIsReported();
+    void breakrowsSwitchesWrapping();
+    void exitPath_data();
+    void exitPath();
+    void exitStaysOpenWhenSaveFails();
+};
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Do you want to save changes?");
+const QString kOpenIntro = QStringLiteral("An error occured while loading the selected file:");
+
+QString Strerror(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The shared main window over its own records, shown and loaded, with
+// helpers to drive the record document as a user would.
+struct MainFixture : MainWindowFixture {
+    QString pdfPath = folder.path() + QStringLiteral("/printout.pdf");
+
+    // usePrinter: instead of the PDF printer of the shared fixture.
+    explicit MainFixture(const QList<QPair<QString, QByteArray>>& records,
+                         Printer* usePrinter = nullptr) {
+        for (const auto& [name, bytes] : records)
+            folder.writeFile(QStringLiteral("Data/") + name, bytes);
+        window = std::make_unique<frmMain>(frmMainServices{
+            dialogs, *settings, usePrinter ? *usePrinter : printer, browser, sound, folder.path()});
+        window->activatedOnce = true; // no tips window over the tests
+        window->Form_Load();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("main window not exposed");
+    }
+
+    QString RecordPath(const QString& name) const {
+        return folder.dataPath() + QLatin1Char('/') + name;
+    }
+    QByteArray Record(const QString& name) const {
+        return folder.readFile(QStringLiteral("Data/") + name);
+    }
+    int Row(const QString& fileName) {
+        for (int i = 0; i < window->Records().Count(); ++i) {
+            if (window->Records().EntryFileName(i) == fileName)
+                return i;
+        }
+        qFatal("no entry for %s", qPrintable(fileName));
+    }
+    void Open(const QString& fileName) {
+        window->Records().Select(Row(fileName));
+        QTest::mouseClick(window->cmdOpen, Qt::LeftButton);
+    }
+    // Opens the record and types "x" at its start.
+    void OpenEdited(const QString& fileName) {
+        Open(fileName);
+        Type(QStringLiteral("x"));
+    }
+    // Types text at the caret, as a keyboard would.
+    void Type(const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, window->txtMain, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->txtMain, key, modifiers);
+    }
+    void Answer(MsgResult answer) { dialogs.messageAnswers.push_back(answer); }
+    void VerifyMessage(qsizetype i, const QString& text, const QString& title, MsgIcon icon,
+                       MsgButtons buttons) const {
+        QVERIFY(i < dialogs.asked.size());
+        const ScriptedDialogs::Question& q = dialogs.asked[i];
+        QCOMPARE(q.kind, ScriptedDialogs::Kind::Message);
+        QCOMPARE(q.text, text);
+        QCOMPARE(q.title, title);
+        QCOMPARE(q.icon, icon);
+        QCOMPARE(q.buttons, buttons);
+    }
+    void VerifySaveQuestion(qsizetype i) const {
+        VerifyMessage(i, kSaveQuestion, QStringLiteral("sure?"), MsgIcon::Warning,
+                      MsgButtons::YesNo);
+    }
+    void VerifyErrorBox(qsizetype i, const QString& text) const {
+        VerifyMessage(i, text, QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+    }
+    // Puts a folder where the record file was, so writing it must fail.
+    void BlockRecord(const QString& name) {
+        QVERIFY(QFile::remove(RecordPath(name)));
+        QVERIFY(QDir().mkdir(RecordPath(name)));
+    }
+};
+
+const QList<QPair<QString, QByteArray>> kTwoRecords = {
+    {QStringLiteral("Alpha.txt"), QByteArray("first line\r\nsecond line\r\n")},
+    {QStringLiteral("Beta.txt"), QByteArray("beta text\r\n")},
+};
+
+} // namespace
+
+void TestMainDocument::initTestCase() {
+    // No printer can be reached from the tests: a real printout must never
+    // leave this machine, and the no-printer case must be what it says.
+    qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-cups/sock")));
+}
+
+void TestMainDocument::openShowsSelectedRecord() {
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Alpha.txt"));
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("first line\r\nsecond line"));
+    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Alpha.txt")));
+    QVERIFY(!f.window->Document().isModified);
+    QCOMPARE(f.player.played, QStringList{f.folder.progPath() + QStringLiteral("/click.wav")});
+    QVERIFY(f.dialogs.asked.isEmpty());
+
+    // Any key marks the open record modified, an arrow key too.
+    f.Key(Qt::Key_Right);
+    QVERIFY(f.window->Document().isModified);
+
+    // Each press clicks at once; none waits for an earlier click.
+    f.Answer(MsgResult::No);
+    f.Open(QStringLiteral("Beta.txt"));
+    QTest::mouseClick(f.window->cmdOpen, Qt::LeftButton);
+    QCOMPARE(f.player.played.size(), 3);
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("beta text"));
+}
+
+void TestMainDocument::droppedTextMarksModified() {
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Alpha.txt"));
+    QVERIFY(!f.window->Document().isModified);
+    // A drop or a middle-button paste arrives as mime data, with no key.
+    QMimeData data;
+    data.setText(QStringLiteral("dropped "));
+    QWidget* target = f.window->txtMain->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(f.window->txtMain->Text().contains(QStringLiteral("dropped ")));
+    QVERIFY(f.window->Document().isModified);
+}
+
+void TestMainDocument::openWithoutSelectionLoadsNothing() {
+    MainFixture f(kTwoRecords);
+    const QString start = f.window->txtMain->Text();
+    QCOMPARE(f.window->Records().SelectedIndex(), -1);
+    QTest::mouseClick(f.window->cmdOpen, Qt::LeftButton);
+    QCOMPARE(f.player.played.size(), 1);
+    QVERIFY(f.dialogs.asked.isEmpty());
+    QCOMPARE(f.window->txtMain->Text(), start);
+    QVERIFY(f.window->Document().openedFile.isEmpty());
+
+    // A modified record is offered for saving first; still nothing loads.
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    f.window->Records().Select(-1);
+    f.Answer(MsgResult::No);
+    QTest::mouseClick(f.window->cmdOpen, Qt::LeftButton);
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    f.VerifySaveQuestion(0);
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("xfirst line\r\nsecond line"));
+    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Alpha.txt")));
+    QVERIFY(f.window->Document().isModified);
+    QCOMPARE(f.player.played.size(), 3);
+}
+
+void TestMainDocument::openWhileModified_data() {
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QByteArray>("alphaAfter");
+    QTest::newRow("yes saves before loading")
+        << MsgResult::Yes << QByteArray("xfirst line\r\nsecond line\r\n");
+    QTest::newRow("no drops the edits") << MsgResult::No << kTwoRecords[0].second;
+}
+
+void TestMainDocument::openWhileModified() {
+    QFETCH(MsgResult, answer);
+    QFETCH(QByteArray, alphaAfter);
+    MainFixture f(kTwoRecords);
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    f.Answer(answer);
+    f.Open(QStringLiteral("Beta.txt"));
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    f.VerifySaveQuestion(0);
+    QCOMPARE(f.Record(QStringLiteral("Alpha.txt")), alphaAfter);
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("beta text"));
+    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Beta.txt")));
+    QVERIFY(!f.window->Document().isModified);
+}
+
+void TestMainDocument::openStopsWhenSaveFails() {
+    MainFixture f(kTwoRecords);
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    f.BlockRecord(QStringLiteral("Alpha.txt"));
+    f.Answer(MsgResult::Yes);
+    f.Open(QStringLiteral("Beta.txt"));
+    QCOMPARE(f.dialogs.asked.size(), 2);
+    f.VerifySaveQuestion(0);
+    f.VerifyErrorBox(1, kOpenIntro + QStringLiteral("\r\n\r\nNumber: 75\r\nError: ") +
+                            QStringLiteral("Path/File access error (%1)").arg(Strerror(EISDIR)));
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("xfirst line\r\nsecond line"));
+    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Alpha.txt")));
+    QVERIFY(f.window->Document().isModified);
+}
+
+void TestMainDocument::openFailureKeepsRecord_data() {
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("record vanished")
+        << QStringLiteral("nothing")
+        << QStringLiteral("Number: 53\r\nError: File not found (%1)").arg(Strerror(ENOENT));
+    QTest::newRow("record became a folder")
+        << QStringLiteral("folder")
+        << QStringLiteral("Number: 75\r\nError: Path/File access error (not a regular file)");
+    QTest::newRow("record became a fifo")
+        << QStringLiteral("fifo")
+        << QStringLiteral("Number: 75\r\nError: Path/File access error (not a regular file)");
+}
+
+void TestMainDocument::openFailureKeepsRecord() {
+    QFETCH(QString, replacement);
+    QFETCH(QString, error);
+    MainFixture f(kTwoRecords);
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    // Replaced between the listing and the Open; a FIFO must not hang it.
+    const QString beta = f.RecordPath(QStringLiteral("Beta.txt"));
+    QVERIFY(QFile::remove(beta));
+    if (replacement == QStringLiteral("folder"))
+        QVERIFY(QDir().mkdir(beta));
+    else if (replacement == QStringLiteral("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(beta).constData(), 0600), 0);
+    f.Answer(MsgResult::No);
+    f.Open(QStringLiteral("Beta.txt"));
+    QCOMPARE(f.dialogs.asked.size(), 2);
+    f.VerifySaveQuestion(0);
+    f.VerifyErrorBox(1, kOpenIntro + QStringLiteral("\r\n\r\n") + error);
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("xfirst line\r\nsecond line"));
+    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Alpha.txt")));
+    QVERIFY(f.window->Document().isModified);
+}
+
+void TestMainDocument::openReloadsRecordFromFile() {
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Alpha.txt"));
+    f.folder.writeFile(QStringLiteral("Data/Alpha.txt"), "changed on disk\r\n");
+    f.Open(QStringLiteral("Alpha.txt"));
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("changed on disk"));
+}
+
+void TestMainDocument::keysBeforeOpenAreNotSaved() {
+    MainFixture f(kTwoRecords);
+    f.Type(QStringLiteral("typed"));
+    QVERIFY(!f.window->Document().isModified);
+    f.window->mnuSave->trigger();
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    f.VerifyErrorBox(0, QStringLiteral("Can't save. No file was opened."));
+    QCOMPARE(QDir(f.folder.dataPath()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestMainDocument::saveAsksEveryTime_data() {
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QByteArray>("alphaAfter");
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::newRow("yes writes the text")
+        << MsgResult::Yes << QByteArray("xfirst line\r\nsecond line\r\n") << false;
+    QTest::newRow("no writes nothing") << MsgResult::No << kTwoRecords[0].second << true;
+}
+
+void TestMainDocument::saveAsksEveryTime() {
+    QFETCH(MsgResult, answer);
+    QFETCH(QByteArray, alphaAfter);
+    QFETCH(bool, modifiedAfter);
+    MainFixture f(kTwoRecords);
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    f.Answer(answer);
+    f.window->mnuSave->trigger();
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    f.VerifySaveQuestion(0);
+    QCOMPARE(f.Record(QStringLiteral("Alpha.txt")), alphaAfter);
+    QCOMPARE(f.window->Document().isModified, modifiedAfter);
+    // The question comes again, also with nothing changed since.
+    f.window->mnuSave->trigger();
+    QCOMPARE(f.dialogs.asked.size(), 2);
+    f.VerifySaveQuestion(1);
+}
+
+void TestMainDocument::saveEndsTextWithOneLineEnd() {
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Alpha.txt"));
+    f.Key(Qt::Key_End, Qt::ControlModifier);
+    f.Key(Qt::Key_Return);
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("first line\r\nsecond line\r\n"));
+    f.Answer(MsgResult::Yes);
+    f.window->mnuSave->trigger();
+    QCOMPARE(f.Record(QStringLiteral("Alpha.txt")),
+             QByteArray("first line\r\nsecond line\r\n\r\n"));
+}
+
+void TestMainDocument::saveRecreatesRemovedRecord() {
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Beta.txt"));
+    f.Type(QStringLiteral("y"));
+    QVERIFY(QFile::remove(f.RecordPath(QStringLiteral("Beta.txt"))));
+    f.Answer(MsgResult::Yes);
+    f.window->mnuSave->trigger();
+    QCOMPARE(f.Record(QStringLiteral("Beta.txt")), QByteArray("ybeta text\r\n"));
+}
+
+void TestMainDocument::typedTextChoosesEncoding_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("windows-1252 holds the euro sign")
+        << QByteArray("caf\xE9\r\n") << QStringLiteral(u"\u20AC")
+        << QByteArray("\x80"
+                      "caf\xE9\r\n");
+    QTest::newRow("windows-1252 cannot hold cjk: the record becomes utf-8")
+        << QByteArray("caf\xE9\r\n") << QStringLiteral(u"\u65E5")
+        << QByteArray("\xE6\x97\xA5"
+                      "caf\xC3\xA9\r\n");
+    QTest::newRow("utf-8 with bom keeps its bom") << QByteArray("\xEF\xBB\xBF"
+                                                                "a\r\n")
+                                                  << QStringLiteral(u"\u00E9")
+                                                  << QByteArray("\xEF\xBB\xBF\xC3\xA9"
+                                                                "a\r\n");
+    QTest::newRow("utf-8 stays utf-8") << QByteArray("a\r\n") << QStringLiteral(u"\u00E9")
+                                       << QByteArray("\xC3\xA9"
+                                                     "a\r\n");
+}
+
+void TestMainDocument::typedTextChoosesEncoding() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    MainFixture f({{QStringLiteral("R.txt"), file}});
+    f.Open(QStringLiteral("R.txt"));
+    f.Type(typed);
+    f.Answer(MsgResult::Yes);
+    f.window->mnuSave->trigger();
+    QCOMPARE(f.Record(QStringLiteral("R.txt")), saved);
+    QVERIFY(!f.window->Document().isModified);
+    // Read back, the record shows exactly what was typed.
+    f.Open(QStringLiteral("R.txt"));
+    QVERIFY(f.window->txtMain->Text().startsWith(typed));
+}
+
+void TestMainDocument::printSendsPlainText() {
+    MainFixture f({{QStringLiteral("Print.txt"),
+                    QByteArray("Printed line one\r\nZweite Zeile \xC3\xA4\xC3\xB6\xC3\xBC\r\n")}});
+    f.Open(QStringLiteral("Print.txt"));
+    f.window->mnuPrint->trigger();
+    QVERIFY(f.dialogs.asked.isEmpty());
+    QFile pdf(f.pdfPath);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QString printed = ExtractPdfText(pdf.readAll());
+    printed.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(printed.contains(QStringLiteral("Printedlineone")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral(u"ZweiteZeile\u00E4\u00F6\u00FC")),
+             qPrintable(printed));
+}
+
+void TestMainDocument::printWithoutPrinterIsReported() {
+    QtPrinter defaultPrinter;
+    MainFixture f(kTwoRecords, &defaultPrinter);
+    f.window->mnuPrint->trigger();
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    f.VerifyErrorBox(0, QStringLiteral("An error occurred while printing:\r\n\r\nNumber: 482\r\n"
+                                       "Error: No default printer is installed."));
+}
+
+void TestMainDocument::breakrowsSwitchesWrapping() {
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Alpha.txt"));
+    QVERIFY(!f.window->mnuBreaks->isChecked());
+    QCOMPARE(f.window->txtMain->lineWrapMode(), QTextEdit::NoWrap);
+    f.Key(Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(f.window->txtMain->SelStart() > 0);
+
+    f.window->mnuBreaks->trigger();
+    QVERIFY(f.window->mnuBreaks->isChecked());
+    QCOMPARE(f.window->txtMain->RightMargin(), 0.0);
+    QCOMPARE(f.window->txtMain->lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(f.window->txtMain->SelStart(), 0);
+
+    f.Key(Qt::Key_End, Qt::ControlModifier);
+    f.window->mnuBreaks->trigger();
+    QVERIFY(!f.window->mnuBreaks->isChecked());
+    QCOMPARE(f.window->txtMain->RightMargin(), 1000000.0);
+    QCOMPARE(f.window->txtMain->lineWrapMode(), QTextEdit::NoWrap);
+    QCOMPARE(f.window->txtMain->SelStart(), 0);
+}
+
+void TestMainDocument::exitPath_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QByteArray>("alphaAfter");
+    const QByteArray saved("xfirst line\r\nsecond line\r\n");
+    const QByteArray unchanged = kTwoRecords[0].second;
+    for (const QString& route :
+         {QStringLiteral("button"), QStringLiteral("menu"), QStringLiteral("close box")}) {
+        QTest::addRow("%s, unchanged record", qPrintable(route))
+            << route << false << MsgResult::No << unchanged;
+        QTest::addRow("%s, changed, no", qPrintable(route))
+            << route << true << MsgResult::No << unchanged;
+        QTest::addRow("%s, changed, yes", qPrintable(route))
+            << route << true << MsgResult::Yes << saved;
+    }
+}
+
+void TestMainDocument::exitPath() {
+    QFETCH(QString, route);
+    QFETCH(bool, modify);
+    QFETCH(MsgResult, answer);
+    QFETCH(QByteArray, alphaAfter);
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Alpha.txt"));
+    if (modify)
+        f.Type(QStringLiteral("x"));
+    f.Answer(answer);
+    f.player.played.clear();
+    if (route == QStringLiteral("button"))
+        QTest::mouseClick(f.window->cmdEnd, Qt::LeftButton);
+    else if (route == QStringLiteral("menu"))
+        f.window->mnuEnd->trigger();
+    else
+        QVERIFY(f.window->close());
+    QCOMPARE(f.player.played.size(), 1);
+    // Exactly one question per exit, and only for a changed record.
+    QCOMPARE(f.dialogs.asked.size(), modify ? 1 : 0);
+    if (modify)
+        f.VerifySaveQuestion(0);
+    QCOMPARE(f.Record(QStringLiteral("Alpha.txt")), alphaAfter);
+    QVERIFY(!f.window->Document().isModified);
+    QVERIFY(!f.window->isVisible());
+}
+
+void TestMainDocument::exitStaysOpenWhenSaveFails() {
+    MainFixture f(kTwoRecords);
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    f.BlockRecord(QStringLiteral("Alpha.txt"));
+    f.Answer(MsgResult::Yes);
+    QVERIFY(!f.window->close());
+    QCOMPARE(f.dialogs.asked.size(), 2);
+    f.VerifySaveQuestion(0);
+    f.VerifyErrorBox(1, QStringLiteral("An error occurred while saving the file:\r\n\r\n"
+                                       "Number: 75\r\nError: Path/File access error (%1)")
+                            .arg(Strerror(EISDIR)));
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->Document().isModified);
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("xfirst line\r\nsecond line"));
+
+    // The user may still leave without saving: one more question, then out.
+    f.Answer(MsgResult::No);
+    QTest::mouseClick(f.window->cmdEnd, Qt::LeftButton);
+    QCOMPARE(f.dialogs.asked.size(), 3);
+    f.VerifySaveQuestion(2);
+    QVERIFY(!f.window->isVisible());
+}
+
+NOTELODE_TEST_MAIN(TestMainDocument)
+#include "test_main_document.moc"

@@ -1,0 +1,221 @@
+#include "document/record_document.h"
+#include "document/rich_text_box.h"
+#include "platform/safe_file.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Saving when the disk or the system says no, and when the program dies in
+// the middle of a save: the record is always whole, old or new.
+class TestSafeFile : public QObject {
+    Q_OBJECT
+private slots:
+    void fullDiskKeepsRecord();
+    void readOnlyRecordIsKept_data();
+    void readOnlyRecordIsKept();
+    void killDuringSaveLeavesOldOrNew();
+};
+
+namespace {
+
+// The tests mount small file systems. In a mount namespace of their own
+// those mounts are invisible outside and vanish with the process, whatever
+// happens to it. unshare() must run while the process has one thread, so
+// this runs before main().
+bool EnterPrivateMounts() {
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0)
+        return false;
+    return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+const bool privateMounts = EnterPrivateMounts();
+
+const char* kNoMounts = "needs root and a mount namespace of its own";
+
+class Unmount {
+public:
+    explicit Unmount(QByteArray path) : path(std::move(path)) {}
+    ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+
+private:
+    QByteArray path;
+};
+
+class ClearImmutable {
+public:
+    explicit ClearImmutable(QByteArray path) : path(std::move(path)) {}
+    ~ClearImmutable() { SetImmutable(path, false); }
+    static bool SetImmutable(const QByteArray& path, bool on) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+private:
+    QByteArray path;
+};
+
+QString Strerror(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A record opened into a view, edited and saved with Yes: returns the one
+// error box the save showed.
+QString SaveEdited(const QString& path, const QString& newText, bool& modifiedAfter) {
+    RichTextBox view;
+    ScriptedDialogs dialogs;
+    RecordDocument doc(view, dialogs, {}, nullptr);
+    doc.Open([path] { return path; });
+    if (doc.openedFile != path)
+        return QStringLiteral("not opened");
+    view.SetText(newText);
+    doc.isModified = true;
+    dialogs.messageAnswers.push_back(MsgResult::Yes);
+    const bool saved = doc.Save();
+    modifiedAfter = doc.isModified;
+    if (saved || dialogs.asked.size() != 2 || dialogs.asked[1].title != QStringLiteral("error"))
+        return QStringLiteral("no error box");
+    return dialogs.asked[1].text;
+}
+
+} // namespace
+
+void TestSafeFile::fullDiskKeepsRecord() {
+    if (!privateMounts)
+        QSKIP(kNoMounts);
+    QTemporaryDir dir;
+    const QString disk = dir.path() + QStringLiteral("/disk");
+    QVERIFY(QDir().mkdir(disk));
+    QCOMPARE(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k"), 0);
+    const Unmount unmount(QFile::encodeName(disk));
+
+    const QString record = disk + QStringLiteral("/r.txt");
+    QByteArray old;
+    while (old.size() < 8192)
+        old += "old line\r\n";
+    QFile f(record);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(old), old.size());
+    f.close();
+    QFile filler(disk + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    QCOMPARE(filler.write(QByteArray(40 << 10, 'f')), qint64(40 << 10));
+    filler.close();
+
+    bool modified = false;
+    const QString box = SaveEdited(record, QString(100 << 10, u'n'), modified);
+    const QString expected = QStringLiteral("An error occurred while saving the file:\r\n\r\n"
+                                            "Number: 61\r\nError: Disk full (%1)")
+                                 .arg(Strerror(ENOSPC));
+    QVERIFY2(box.startsWith(expected), qPrintable(box));
+    QVERIFY(modified);
+    QVERIFY(ReadAll(record) == old);
+    // The half-written copy is gone again.
+    QCOMPARE(QDir(disk).entryList(QDir::Files), (QStringList{"filler", "r.txt"}));
+}
+
+void TestSafeFile::readOnlyRecordIsKept_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("err");
+    QTest::newRow("immutable file") << QStringLiteral("immutable") << EPERM;
+    QTest::newRow("read-only mount") << QStringLiteral("mount") << EROFS;
+    QTest::newRow("no write permission") << QStringLiteral("chmod") << EACCES;
+}
+
+void TestSafeFile::readOnlyRecordIsKept() {
+    QFETCH(QString, how);
+    QFETCH(int, err);
+    TestProgramFolder folder;
+    const QByteArray old("keep me\r\n");
+    const QString record = folder.writeFile(QStringLiteral("Data/r.txt"), old);
+    const QByteArray nativeRecord = QFile::encodeName(record);
+    const QByteArray nativeFolder = QFile::encodeName(folder.dataPath());
+
+    std::optional<ClearImmutable> clear;
+    std::optional<Unmount> unmount;
+    if (how == QStringLiteral("immutable")) {
+        if (!ClearImmutable::SetImmutable(nativeRecord, true))
+            QSKIP("the file system or the user cannot make files immutable");
+        clear.emplace(nativeRecord);
+    } else if (how == QStringLiteral("mount")) {
+        if (!privateMounts)
+            QSKIP(kNoMounts);
+        QCOMPARE(::mount(nativeFolder, nativeFolder, nullptr, MS_BIND, nullptr), 0);
+        unmount.emplace(nativeFolder);
+        QCOMPARE(::mount(nullptr, nativeFolder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+                 0);
+    } else {
+        // Permission bits do not stop root.
+        if (::geteuid() == 0)
+            QSKIP("root may write any file");
+        QCOMPARE(::chmod(nativeRecord.constData(), 0444), 0);
+    }
+
+    bool modified = false;
+    const QString box = SaveEdited(record, QStringLiteral("new text"), modified);
+    QCOMPARE(box, QStringLiteral("An error occurred while saving the file:\r\n\r\n"
+                                 "Number: 70\r\nError: Permission denied (%1)")
+                      .arg(Strerror(err)));
+    QVERIFY(modified);
+    QCOMPARE(ReadAll(record), old);
+    QCOMPARE(QDir(folder.dataPath()).entryList(QDir::Files), QStringList{"r.txt"});
+}
+
+void TestSafeFile::killDuringSaveLeavesOldOrNew() {
+    TestProgramFolder folder;
+    const QByteArray a(3 << 20, 'a');
+    const qsizetype bSize = 5 << 20;
+    const QString record = folder.writeFile(QStringLiteral("Data/r.txt"), a);
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int saves = 0;
+    for (int round = 0; round < 20; ++round) {
+        QProcess saver;
+        saver.start(QStringLiteral(SAVE_LOOP_HELPER), {record});
+        QVERIFY(saver.waitForStarted());
+        QVERIFY2(saver.waitForReadyRead(30000), saver.readAllStandardError().constData());
+        // Somewhere inside one of the next saves.
+        QThread::usleep(random.bounded(30000));
+        saver.kill();
+        QVERIFY(saver.waitForFinished());
+        saves += int(saver.readAllStandardOutput().count('\n'));
+
+        const QByteArray now = ReadAll(record);
+        const bool whole = now == a || (now.size() == bSize && now.count('b') == bSize);
+        QVERIFY2(whole, qPrintable(QStringLiteral("round %1, seed %2: %3 bytes")
+                                       .arg(round)
+                                       .arg(seed)
+                                       .arg(now.size())));
+    }
+    QVERIFY(saves >= 20);
+}
+
+NOTELODE_TEST_MAIN(TestSafeFile)
+#include "test_safe_file.moc"

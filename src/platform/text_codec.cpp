@@ -15,13 +15,19 @@ constexpr char16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
 } // namespace
 
 QString DecodeWindows1252(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
+    QString out;
+    AppendWindows1252(bytes, out);
+    return out;
+}
+
+void AppendWindows1252(QByteArrayView bytes, QString& out) {
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    QChar* dst = out.data() + start;
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         *dst++ = (b >= 0x80 && b < 0xA0) ? QChar(kHigh1252[b - 0x80]) : QChar(b);
     }
-    return out;
 }
 
 bool EncodeWindows1252(QStringView text, QByteArray& out) {

@@ -21,6 +21,8 @@ DecodedText DecodeText(QByteArrayView bytes);
 QByteArray EncodeText(QStringView text, TextEncoding& encoding);
 
 QString DecodeWindows1252(QByteArrayView bytes);
+// Appends the decoded bytes to `out`, for readers that build text in pieces.
+void AppendWindows1252(QByteArrayView bytes, QString& out);
 // False when a character has no windows-1252 byte.
 bool EncodeWindows1252(QStringView text, QByteArray& out);
 

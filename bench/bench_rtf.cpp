@@ -1,0 +1,225 @@
+// Rich text reader benchmarks:
+//   rtf FILE          the reader's speed in MB/s, and opening the file
+//                     against opening its plain text
+//   rtf-gen OUT SIZE [PERCENT]
+//                     writes a document of about SIZE bytes with varied
+//                     formatting; PERCENT of the runs of words (33 unless
+//                     given) have a format of their own
+#include "bench.h"
+
+#include "document/rtf_reader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 7;
+
+// Median time of `load` filling a fresh document, over kRuns runs. The
+// documents are made and destroyed outside the timing: a view clears its
+// document in its own time, not while a file opens.
+template <typename F> double MedianMs(F&& load) {
+    std::vector<std::unique_ptr<QTextDocument>> docs;
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        docs.push_back(std::make_unique<QTextDocument>());
+        QTextDocument& doc = *docs.back();
+        times.push_back(TimeMs([&] { load(doc); }));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Lays the document out as the view would, at a fixed width.
+void LayOut(QTextDocument& doc) {
+    doc.setTextWidth(800);
+    doc.documentLayout()->documentSize();
+}
+
+int BenchRtf(const QStringList& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: notelode-bench rtf FILE\n");
+        return 2;
+    }
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    const QByteArray rtf = file.readAll();
+    QString plain;
+    {
+        QTextDocument doc;
+        ReadRtf(rtf, doc);
+        plain = doc.toPlainText();
+    }
+    const double mb = rtf.size() / 1e6;
+
+    const double readMs = MedianMs([&](QTextDocument& doc) { ReadRtf(rtf, doc); });
+    const double plainMs = MedianMs([&](QTextDocument& doc) { doc.setPlainText(plain); });
+    const double readLaidOutMs = MedianMs([&](QTextDocument& doc) {
+        ReadRtf(rtf, doc);
+        LayOut(doc);
+    });
+    const double plainLaidOutMs = MedianMs([&](QTextDocument& doc) {
+        doc.setPlainText(plain);
+        LayOut(doc);
+    });
+
+    std::printf("file: %s, %.2f MB of rich text, %lld characters of text\n", qPrintable(args[0]),
+                mb, static_cast<long long>(plain.size()));
+    std::printf("reader (ReadRtf into a QTextDocument): %.1f ms, %.1f MB/s (median of %d)\n",
+                readMs, mb / (readMs / 1000.0), kRuns);
+    std::printf("plain text (setPlainText of the same text): %.1f ms; rich/plain %.2fx\n", plainMs,
+                readMs / plainMs);
+    std::printf("with layout at 800 px: rich %.1f ms, plain %.1f ms; rich/plain %.2fx\n",
+                readLaidOutMs, plainLaidOutMs, readLaidOutMs / plainLaidOutMs);
+    std::printf("peak memory: %ld KiB\n", PeakRssKiB());
+    return 0;
+}
+
+// A document in the way word processors write them: tables of fonts,
+// colours and styles, then paragraphs of runs in varied character formats,
+// with accents, \u characters, tab stops, lists, fields and small tables.
+class Generator {
+public:
+    explicit Generator(int formattedPercent) : formattedPercent(formattedPercent) {}
+
+    QByteArray Make(qsizetype size) {
+        out =
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1"
+            "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}{\\f1\\fswiss\\fcharset0 "
+            "Arial;}{\\f2\\fmodern\\fcharset0 Courier New;}{\\f3\\fswiss\\fcharset204 Arial "
+            "Cyr;}{\\f4\\fnil\\fcharset2 Symbol;}}\r\n"
+            "{\\colortbl;\\red0\\green0\\blue0;\\red192\\green0\\blue0;\\red0\\green128\\blue0;"
+            "\\red0\\green0\\blue255;\\red255\\green255\\blue0;}\r\n"
+            "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sb240\\sa60\\b\\f1\\fs32 heading 1;}}\r\n"
+            "{\\info{\\title Generated}{\\author notelode-bench}}\r\n"
+            "\\paperw12240\\paperh15840\\margl1440\\margr1440\\viewkind4\r\n";
+        while (out.size() < size - 16)
+            Paragraph();
+        out += "\\par}\r\n";
+        return out;
+    }
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    void Word() {
+        static const char* const words[] = {
+            "record",   "notes",     "folder",   "text",       "window",   "format",
+            "the",      "of",        "and",      "a",          "list",     "search",
+            "caf\\'e9", "na\\'efve", "\\'fcber", "stra\\'dfe", "\\u8364?", "\\u8220?quoted\\u8221?",
+            "line",     "paragraph", "bold",     "font"};
+        out += words[Pick(std::size(words))];
+    }
+
+    void Run() {
+        static const char* const formats[] = {
+            "\\b ",          "\\i ",        "\\ul ",       "\\strike ", "\\cf2 ",
+            "\\cf4\\b ",     "\\f1\\fs20 ", "\\f2 ",       "\\fs32 ",   "\\highlight5 ",
+            "\\super ",      "\\sub ",      "\\b\\i\\ul ", "\\scaps ",  "\\f3\\'cf\\'f0\\'e8 ",
+            "\\ulwave\\cf3 "};
+        const bool formatted = Pick(100) < formattedPercent;
+        if (formatted) {
+            out += '{';
+            out += formats[Pick(std::size(formats))];
+        }
+        const int words = 1 + Pick(8);
+        for (int i = 0; i < words; ++i) {
+            Word();
+            out += ' ';
+        }
+        if (formatted)
+            out += '}';
+    }
+
+    void Paragraph() {
+        switch (Pick(12)) {
+        case 0:
+            out += "\\pard\\s1\\sb240\\sa60\\b\\f1\\fs32 Heading ";
+            Word();
+            out += "\\b0\\f0\\fs24\\par\r\n";
+            return;
+        case 1:
+            out += "\\pard\\li720\\fi-360{\\listtext\\'b7\\tab}";
+            break;
+        case 2:
+            out += "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl ";
+            for (int i = 0; i < 3; ++i) {
+                Word();
+                out += "\\cell ";
+            }
+            out += "\\row\r\n\\pard ";
+            return;
+        case 3:
+            out += "\\pard\\qc ";
+            break;
+        case 4:
+            out += "\\pard\\qj\\sl360\\slmult1 ";
+            break;
+        default:
+            out += "\\pard\\plain\\f0\\fs24 ";
+            break;
+        }
+        const int runs = 4 + Pick(12);
+        for (int i = 0; i < runs; ++i) {
+            Run();
+            switch (Pick(20)) {
+            case 0:
+                out += "\\tab ";
+                break;
+            case 1:
+                out += "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt "
+                       "\\ul\\cf4 example}} ";
+                break;
+            case 2:
+                out += "\\line ";
+                break;
+            default:
+                break;
+            }
+            if (Pick(6) == 0)
+                out += "\r\n";
+        }
+        out += "\\par\r\n";
+    }
+
+    const int formattedPercent;
+    std::mt19937 random{20240601};
+    QByteArray out;
+};
+
+int GenerateRtf(const QStringList& args) {
+    bool ok = args.size() == 2 || args.size() == 3;
+    const qsizetype size = ok ? args[1].toLongLong(&ok) : 0;
+    int percent = 33;
+    if (ok && args.size() == 3)
+        percent = args[2].toInt(&ok);
+    if (!ok || size <= 0 || percent < 0 || percent > 100) {
+        std::fprintf(stderr, "usage: notelode-bench rtf-gen OUT SIZE [PERCENT]\n");
+        return 2;
+    }
+    const QByteArray rtf = Generator(percent).Make(size);
+    QFile file(args[0]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    std::printf("wrote %lld bytes to %s\n", static_cast<long long>(rtf.size()),
+                qPrintable(args[0]));
+    return 0;
+}
+
+const BenchCommand rtfCommand("rtf", "rtf FILE", BenchRtf);
+const BenchCommand rtfGenCommand("rtf-gen", "rtf-gen OUT SIZE [PERCENT]", GenerateRtf);
+
+} // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArrayView>
+
+class QTextDocument;
+
+// Rich text is recognised by its first bytes, as the rich text box does it;
+// everything else is plain text.
+bool IsRichText(QByteArrayView data);
+
+// Replaces the document's content with the rich text in `data`. It reads any
+// bytes without failing: what cannot be understood is passed over, and a
+// document cut short keeps the text up to its end. The document holds only
+// text blocks with block and character formats: paragraphs are blocks, a
+// line break inside one is U+2028, table cells end with a tab and rows with
+// the end of a paragraph.
+void ReadRtf(QByteArrayView data, QTextDocument& doc);

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextCursor>
 
 #include <cstring>
 #include <sys/stat.h>
@@ -30,6 +31,7 @@ private slots:
     void openReloadsRecordFromFile();
     void keysBeforeOpenAreNotSaved();
     void droppedTextMarksModified();
+    void richTextShowsFormattedAndSavesPlainText();
     void saveAsksEveryTime_data();
     void saveAsksEveryTime();
     void saveEndsTextWithOneLineEnd();
@@ -178,6 +180,27 @@ void TestMainDocument::droppedTextMarksModified() {
     QApplication::sendEvent(target, &drop);
     QVERIFY(f.window->txtMain->Text().contains(QStringLiteral("dropped ")));
     QVERIFY(f.window->Document().isModified);
+}
+
+void TestMainDocument::richTextShowsFormattedAndSavesPlainText() {
+    MainFixture f({{QStringLiteral("Memo.rtf"),
+                    QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Plain \\b bold\\b0  "
+                               "caf\\'e9\\par second}")}});
+    f.Open(QStringLiteral("Memo.rtf"));
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral(u"Plain bold caf\u00E9\r\nsecond"));
+    QTextCursor probe(f.window->txtMain->document());
+    probe.setPosition(8); // inside "bold"
+    QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
+    probe.setPosition(3);
+    QVERIFY(probe.charFormat().fontWeight() != int(QFont::Bold));
+    QVERIFY(!f.window->Document().isModified);
+
+    f.Type(QStringLiteral("x"));
+    f.Answer(MsgResult::Yes);
+    f.window->mnuSave->trigger();
+    // After Save the record holds only its plain text.
+    QCOMPARE(f.Record(QStringLiteral("Memo.rtf")),
+             QStringLiteral(u"xPlain bold caf\u00E9\r\nsecond\r\n").toUtf8());
 }
 
 void TestMainDocument::openWithoutSelectionLoadsNothing() {

@@ -1,3 +1,4 @@
+#include "document/rich_text_box.h"
 #include "document/rtf_reader.h"
 #include "support/test_env.h"
 
@@ -40,12 +41,16 @@ QByteArray ReadCorpusFile(const QString& relative) {
     return file.readAll();
 }
 
-QString PlainText(const QByteArray& rtf) {
-    QTextDocument doc;
-    ReadRtf(rtf, doc);
-    QString text = doc.toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
+// The file as the record view shows it: loaded with LoadFile, read back as
+// its plain text with its CR LF line ends as '\n'.
+QString PlainText(const QString& relative) {
+    RichTextBox view;
+    const FileError error =
+        view.LoadFile(QStringLiteral(NOTELODE_SHARED_DIR "/rtf-corpus/") + relative);
+    if (!error.ok())
+        return QStringLiteral("load failed: ") + error.description;
+    QString text = view.Text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
 
@@ -174,7 +179,8 @@ void TestRtfCorpus::corpus() {
     QVERIFY2(!expectedBytes.isEmpty(), qPrintable(expectedFile));
     QVERIFY(IsRichText(rtf));
 
-    QString actual = PlainText(rtf);
+    QVERIFY(IsRichText(rtf));
+    QString actual = PlainText(rtfFile);
     QString expected = QString::fromUtf8(expectedBytes);
 
     if (adjust & CellsAsTabs)

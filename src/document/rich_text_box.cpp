@@ -1,5 +1,7 @@
 #include "rich_text_box.h"
 
+#include "document/rtf_reader.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -60,6 +62,18 @@ FileError RichTextBox::LoadFile(const QString& path) {
     const FileError error = ReadRegularFile(path, bytes);
     if (!error.ok())
         return error;
+    if (IsRichText(bytes)) {
+        // Shown formatted; saving it keeps its plain text, which is new
+        // text and so UTF-8.
+        QTextCursor start(document());
+        start.setCharFormat(QTextCharFormat());
+        setTextCursor(start);
+        ReadRtf(bytes, *document());
+        moveCursor(QTextCursor::Start);
+        loadedEncoding = TextEncoding::Utf8;
+        document()->setModified(false);
+        return {};
+    }
     DecodedText decoded = DecodeText(bytes);
     bytes = QByteArray(); // the 50 MB case: do not hold bytes and text at once
     ReplaceWithPlainText(SplitRecordLines(std::move(decoded.text)));

@@ -19,6 +19,7 @@ private slots:
     void newContentDoesNotTakeTheCaretFormat();
     void loadFileShowsPlainTextNeverHtml();
     void loadFileFailureKeepsContent();
+    void richAndPlainRecordsTakeTurns();
     void rightMarginSwitchesWrapping();
 };
 
@@ -146,6 +147,28 @@ void TestRichTextBox::loadFileFailureKeepsContent() {
     const FileError e = box.LoadFile(folder.dataPath() + QStringLiteral("/missing.txt"));
     QCOMPARE(e.number, int(kErrFileNotFound));
     QCOMPARE(box.Text(), QStringLiteral("keep"));
+}
+
+void TestRichTextBox::richAndPlainRecordsTakeTurns() {
+    TestProgramFolder folder;
+    const QString rtf = folder.writeFile(QStringLiteral("Data/a.rtf"),
+                                         "{\\rtf1\\ansi one\\par {\\b two}\\par three}");
+    const QString txt = folder.writeFile(QStringLiteral("Data/b.txt"), "plain\r\ntext\r\n");
+    RichTextBox box;
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(box.LoadFile(rtf).ok());
+        QCOMPARE(box.Text(), QStringLiteral("one\r\ntwo\r\nthree"));
+        // Offsets follow the document the view shows now.
+        box.SetSelStart(5);
+        box.SetSelLength(3);
+        QCOMPARE(box.textCursor().selectedText(), QStringLiteral("two"));
+        box.SetSelColor(0x0000FF);
+        QVERIFY(box.LoadFile(txt).ok());
+        QCOMPARE(box.Text(), QStringLiteral("plain\r\ntext"));
+        QTextCursor probe(box.document());
+        probe.setPosition(2);
+        QVERIFY(probe.charFormat().fontWeight() != int(QFont::Bold));
+    }
 }
 
 void TestRichTextBox::rightMarginSwitchesWrapping() {

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,10 +32,27 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     font.setPointSizeF(8.5);
     document()->setDefaultFont(font);
     SetRightMargin(1000000.0);
+    WatchDocument();
+}
+
+void RichTextBox::WatchDocument() {
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         offsets.reset();
         pendingStart.reset();
     });
+}
+
+void RichTextBox::AttachDocument(QTextDocument* doc) {
+    const QPointer<QTextDocument> old = document();
+    setDocument(doc);
+    WatchDocument();
+    offsets.reset();
+    pendingStart.reset();
+    doc->setModified(false);
+    // A document of a record loaded before; the view's first one belongs to
+    // its text control.
+    if (old && old != doc && old->parent() == this)
+        delete old;
 }
 
 QString RichTextBox::Text() const {
@@ -63,15 +81,15 @@ FileError RichTextBox::LoadFile(const QString& path) {
     if (!error.ok())
         return error;
     if (IsRichText(bytes)) {
-        // Shown formatted; saving it keeps its plain text, which is new
-        // text and so UTF-8.
-        QTextCursor start(document());
-        start.setCharFormat(QTextCharFormat());
-        setTextCursor(start);
-        ReadRtf(bytes, *document());
-        moveCursor(QTextCursor::Start);
+        // Built in a document of its own, which has no layout yet, and then
+        // put in the view: filling the view's own document would lay out
+        // every paragraph as it is inserted, ten times the reading time.
+        auto* doc = new QTextDocument(this);
+        doc->setDefaultFont(document()->defaultFont());
+        ReadRtf(bytes, *doc);
+        AttachDocument(doc);
+        // Saving keeps its plain text, which is new text and so UTF-8.
         loadedEncoding = TextEncoding::Utf8;
-        document()->setModified(false);
         return {};
     }
     DecodedText decoded = DecodeText(bytes);

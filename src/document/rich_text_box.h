@@ -59,6 +59,9 @@ protected:
 private:
     void MergeSelectionFormat(const QTextCharFormat& format);
     void ReplaceWithPlainText(const QString& lines);
+    void WatchDocument();
+    // Makes doc (a child of this view) the view's document.
+    void AttachDocument(QTextDocument* doc);
 
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = 1000000.0;

@@ -72,6 +72,7 @@ private slots:
     void edgeCases();
     void workedExampleDump();
     void sameAsTheLiteralProcedureInTheView();
+    void richTextRecordKeepsItsOwnFormatting();
     void sameStepsAsTheLiteralProcedure_data();
     void sameStepsAsTheLiteralProcedure();
 };
@@ -180,6 +181,39 @@ void TestHtmlScan::sameAsTheLiteralProcedureInTheView() {
         QCOMPARE(fast.textCursor().position(), literal.textCursor().position());
         QVERIFY(!fast.textCursor().hasSelection());
     }
+}
+
+void TestHtmlScan::richTextRecordKeepsItsOwnFormatting() {
+    // A record read from rich text brings fonts, sizes and colours; what the
+    // colouring does not select keeps them, and what it selects keeps all
+    // but the styles it sets.
+    TestProgramFolder folder;
+    const QString file = folder.writeFile(
+        QStringLiteral("Data/page.rtf"),
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+        "{\\colortbl;\\red0\\green128\\blue0;}"
+        "\\f0\\fs28\\cf1\\b <a href=\"x\">t</a>\\b0  \\f1\\ul <!-- c -->\\ul0\\par "
+        "\\i <p class=x>a=b</p>\\i0\\par}");
+    RichTextBox literal;
+    RichTextBox fast;
+    QVERIFY(literal.LoadFile(file).ok());
+    QVERIFY(fast.LoadFile(file).ok());
+    QCOMPARE(fast.Text(),
+             QStringLiteral("<a href=\"x\">t</a> <!-- c -->\r\n<p class=x>a=b</p>\r\n"));
+    const QList<QTextCharFormat> before = CharFormats(*fast.document());
+    BoxLiteralView view(literal);
+    LiteralHighlight(view);
+    ScriptedDialogs dialogs;
+    HighlightHtml(fast, dialogs, nullptr);
+    const QList<QTextCharFormat> after = CharFormats(*fast.document());
+    QVERIFY(after == CharFormats(*literal.document()));
+    // The first "<" is never selected; the "=" keeps its bold.
+    QCOMPARE(after[0], before[0]);
+    QVERIFY(after[0].fontUnderline() == false && after[0].fontWeight() == QFont::Bold);
+    QCOMPARE(after[7].foreground().color(), QColor(0, 0, 0));
+    QCOMPARE(after[7].fontWeight(), int(QFont::Bold));
+    QCOMPARE(after[7].fontPointSize(), before[7].fontPointSize());
+    QVERIFY(after[20].fontUnderline());
 }
 
 void TestHtmlScan::sameStepsAsTheLiteralProcedure_data() {

@@ -316,11 +316,14 @@ def run():
           "tips window at the first start, its box checked")
     # Switch tips off for the next start.
     press(startup_box)
-    pump(0.3)
     settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "Notelode", "Notelode.ini")
-    with open(settings, encoding="utf-8") as f:
-        stored = f.read()
-    check("Show%20Tips%20at%20Startup=0" in stored, "clearing the box stores 0 at once")
+
+    def stored_off():
+        with open(settings, encoding="utf-8") as f:
+            return "Show%20Tips%20at%20Startup=0" in f.read()
+
+    check(wait_for("the setting to be stored", stored_off, 10),
+          "clearing the box stores 0 at once")
     press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
     wait_for("the tips window to close",
              lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None, 10)
@@ -429,9 +432,13 @@ def step_edit_and_save(prog, frame, records, view, watcher):
     check(alert_text(alert) == "Do you want to save changes?",
           "Save asks first: %r" % alert_text(alert))
     answer(alert, "Yes")
-    pump(0.3)
-    with open(path, "rb") as f:
-        after = f.read()
+
+    def saved():
+        with open(path, "rb") as f:
+            data = f.read()
+        return data if data != before else None
+
+    after = wait_for("the record to be written", saved, 10)
     check(after == b"Hello. " + before, "the saved record holds the typed text, CR LF kept: %r"
           % after[:40])
     entries = watcher.menu_after(lambda: right_click(view))

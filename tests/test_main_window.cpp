@@ -212,6 +212,12 @@ void TestMainWindow::hoverColours() {
     MoveMouse(&w, bare);
     QCOMPARE(ButtonColor(w.cmdOpen), face);
     QCOMPARE(ButtonColor(w.cmdEnd), face);
+    // The separator line is part of the surface.
+    MoveMouse(w.cmdOpen, {5, 5});
+    const QPoint onLine = w.Line1->geometry().center();
+    QVERIFY(!w.childAt(onLine));
+    MoveMouse(&w, onLine);
+    QCOMPARE(ButtonColor(w.cmdOpen), face);
 }
 
 void TestMainWindow::fixedSize() {

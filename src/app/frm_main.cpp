@@ -85,6 +85,9 @@ void frmMain::BuildControls() {
     Line1->setFrameShadow(QFrame::Plain);
     Line1->setGeometry(Twips(2880) - 1, 0, 2, Twips(6960));
     Line1->setAccessibleName(QStringLiteral("Separator"));
+    // A drawn line, not a control of its own: moves over it are moves over
+    // the window's surface.
+    Line1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

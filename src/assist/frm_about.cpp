@@ -1,5 +1,7 @@
 #include "frm_about.h"
 
+#include "assist/ok_on_cancel_key.h"
+
 #include "platform/browser.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -181,13 +183,9 @@ void frmAbout::Form_MouseMove() {
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* event) {
-    // Esc is OK's key as much as Enter is; the close box closes silently.
-    if (event->matches(QKeySequence::Cancel)) {
-        cmdOK->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // The close box closes silently.
+    if (!ClickOkOnCancelKey(event, cmdOK))
+        QDialog::keyPressEvent(event);
 }
 
 void frmAbout::mouseMoveEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #include "frm_tip.h"
 
+#include "assist/ok_on_cancel_key.h"
 #include "assist/tip_setting.h"
 #include "assist/tips.h"
 #include "platform/safe_file.h"
@@ -168,11 +169,6 @@ void frmTip::chkLoadTipsAtStartup_Click() {
 }
 
 void frmTip::keyPressEvent(QKeyEvent* event) {
-    // Esc is OK's key as much as Enter is.
-    if (event->matches(QKeySequence::Cancel)) {
-        cmdOK->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!ClickOkOnCancelKey(event, cmdOK))
+        QDialog::keyPressEvent(event);
 }

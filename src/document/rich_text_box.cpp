@@ -1,6 +1,7 @@
 #include "rich_text_box.h"
 
 #include "document/rtf_reader.h"
+#include "platform/twips.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -24,11 +25,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     // Pasted HTML would bring tables and images the offsets cannot count.
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    // "MS Sans Serif" where it exists, else a sans serif of similar width.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Arial")});
-    font.setStyleHint(QFont::SansSerif);
+    QFont font = WindowsDialogFont();
     font.setPointSizeF(8.5);
     document()->setDefaultFont(font);
     SetRightMargin(1000000.0);

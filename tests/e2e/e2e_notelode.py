@@ -47,6 +47,14 @@ def wait_for(what, probe, timeout=20.0):
     raise AssertionError("timed out waiting for " + what)
 
 
+def eventually(what, probe, timeout=20.0):
+    """Like wait_for, but answers whether it happened instead of ending the run."""
+    try:
+        return bool(wait_for(what, probe, timeout))
+    except AssertionError:
+        return False
+
+
 def children(node):
     try:
         return [node.getChildAtIndex(i) for i in range(node.childCount)]
@@ -244,8 +252,8 @@ def step_records(prog, frame, records, watcher):
     pump(0.3)
     type_text("r")
     key("Return")
-    wait_for("the first hit", lambda: selected_name(records) == "Recipes", 5)
-    check(True, "Search for beginning selects Recipes")
+    check(eventually("the first hit", lambda: selected_name(records) == "Recipes", 5),
+          "Search for beginning selects Recipes")
     key("F3")
     pump(0.5)
     alert = next((n for n in walk(app_node(), limit=3)
@@ -296,8 +304,9 @@ def run():
     press(find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
 
     # Splash: title and version, then the hand-over to the main window.
-    wait_for("the splash window", lambda: app_node() and find(app_node(), name="Version 1.0.5"))
-    check(True, "splash shows Version 1.0.5")
+    check(eventually("the splash window",
+                     lambda: app_node() and find(app_node(), name="Version 1.0.5")),
+          "splash shows Version 1.0.5")
     check(find(app_node(), name="Notelode", role=pyatspi.ROLE_LABEL) is not None,
           "splash shows the title Notelode")
     t0 = time.monotonic()
@@ -416,9 +425,9 @@ def step_edit_and_save(prog, frame, records, view, watcher):
     xdotool("mousemove", x, y, "click", 1)
     pump(0.3)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
-    wait_for("the record in the view",
-             lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5)
-    check(True, "Open shows the record")
+    check(eventually("the record in the view",
+                     lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5),
+          "Open shows the record")
     view.queryComponent().grabFocus()
     pump(0.2)
     key("ctrl+Home")
@@ -457,6 +466,5 @@ if __name__ == "__main__":
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "failure.png")])
         with open(os.path.join(WORK, "notelode.log"), "rb") as f:
             sys.stdout.write(f.read().decode(errors="replace"))
-    total = 0
     print("end-to-end: %d failed" % len(failures))
     sys.exit(1 if failures else 0)

@@ -32,6 +32,6 @@ eval "$(dbus-launch --sh-syntax)"
 atspi_pid=$!
 sleep 1
 
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
 export NOTELODE_E2E_WORK=$work NOTELODE_E2E_EXE=$exe NOTELODE_E2E_DATA=$data
 /usr/bin/python3 "${E2E_SCRIPT:-$here/e2e_notelode.py}"

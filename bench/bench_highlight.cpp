@@ -3,6 +3,8 @@
 //   notelode-bench highlight FILE [--dump]
 //   notelode-bench html-scan FILE
 //   notelode-bench html-gen OUT SIZE [normal|notag|longtag|oneline|spaces|quotes|unclosed|junk]
+// load and highlight also print relayout_ms, the time of one more full
+// layout of the document as it then stands, taken after the peak memory.
 
 #include "bench.h"
 
@@ -50,6 +52,16 @@ void ForceLayout(RichTextBox& txtMain) {
     txtMain.document()->documentLayout()->documentSize();
 }
 
+// Laying the whole document out once more, as it stands: with colours, this
+// is the part of a colouring that Qt's layout costs, whatever applies them.
+double RelayoutMs(RichTextBox& txtMain) {
+    QTextDocument* document = txtMain.document();
+    return TimeMs([&] {
+        document->markContentsDirty(0, document->characterCount());
+        ForceLayout(txtMain);
+    });
+}
+
 bool OpenOrComplain(OpenedRecord& record, const QString& path) {
     record.document.Open([&path] { return path; });
     if (record.document.openedFile.isEmpty()) {
@@ -71,7 +83,9 @@ int LoadCommand(const QStringList& args) {
     });
     if (!opened)
         return 1;
-    std::printf("load ms=%.1f peak_kib=%ld\n", ms, PeakRssKiB());
+    const long peak = PeakRssKiB();
+    std::printf("load ms=%.1f peak_kib=%ld relayout_ms=%.1f\n", ms, peak,
+                RelayoutMs(*record.txtMain));
     return 0;
 }
 
@@ -93,7 +107,9 @@ int HighlightCommand(const QStringList& args) {
         out.write(FormatRunsDump(*record.txtMain->document()).toUtf8());
         return 0;
     }
-    std::printf("highlight ms=%.1f peak_kib=%ld\n", ms, PeakRssKiB());
+    const long peak = PeakRssKiB();
+    std::printf("highlight ms=%.1f peak_kib=%ld relayout_ms=%.1f\n", ms, peak,
+                RelayoutMs(*record.txtMain));
     return 0;
 }
 

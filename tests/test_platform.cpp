@@ -1,3 +1,4 @@
+#include "platform/file_names.h"
 #include "platform/safe_file.h"
 #include "platform/settings_store.h"
 #include "platform/text_codec.h"
@@ -26,6 +27,8 @@ private slots:
     void writeSafelyReplacesWholeAndFollowsLinks();
     void writeSafelyFailureLeavesFileAlone();
     void settingsStoreRoundTrip();
+    void fileNamesKeepTheirBytes_data();
+    void fileNamesKeepTheirBytes();
 };
 
 void TestPlatform::decodeText_data() {
@@ -171,6 +174,32 @@ void TestPlatform::settingsStoreRoundTrip() {
     // The user's own store must resolve inside the test's home, never the real one.
     QtSettingsStore user(QStringLiteral("Notelode"));
     QVERIFY(user.FileName().startsWith(QString::fromLocal8Bit(qgetenv("HOME"))));
+}
+
+void TestPlatform::fileNamesKeepTheirBytes_data() {
+    QTest::addColumn<QByteArray>("native");
+    QTest::addColumn<QString>("visible");
+    QTest::newRow("ascii") << QByteArray("notes.txt") << QStringLiteral("notes.txt");
+    QTest::newRow("valid utf-8") << QByteArray("caf\xc3\xa9.txt")
+                                 << QStringLiteral("caf\u00e9.txt");
+    QTest::newRow("latin-1 byte") << QByteArray("caf\xe9.txt") << QStringLiteral("caf\\xE9.txt");
+    QTest::newRow("truncated sequence at end") << QByteArray("a\xc3") << QStringLiteral("a\\xC3");
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QStringLiteral("\\xC0\\xAF");
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xed\xb2\x80") << QStringLiteral("\\xED\\xB2\\x80");
+    // U+10480's low surrogate is DC80: a real character, not a kept byte.
+    QTest::newRow("supplementary character")
+        << QByteArray("\xf0\x90\x92\x80") << QString::fromUcs4(U"\U00010480");
+    QTest::newRow("every high byte")
+        << QByteArray("\x80\xff\xfe") << QStringLiteral("\\x80\\xFF\\xFE");
+}
+
+void TestPlatform::fileNamesKeepTheirBytes() {
+    QFETCH(QByteArray, native);
+    QFETCH(QString, visible);
+    const QString name = FileNameFromNative(native);
+    QCOMPARE(NativeFileName(name), native);
+    QCOMPARE(VisibleFileName(name), visible);
 }
 
 NOTELODE_TEST_MAIN(TestPlatform)

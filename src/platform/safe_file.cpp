@@ -1,5 +1,7 @@
 #include "safe_file.h"
 
+#include "platform/file_names.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -38,7 +40,7 @@ FileError NotRegularFile() {
 
 FileError ReadRegularFile(const QString& path, QByteArray& data) {
     data.clear();
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeFileName(path);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -95,7 +97,7 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data) {
         // Write through the link, never replace the link with a file.
         target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
     }
-    const QByteArray native = QFile::encodeName(target);
+    const QByteArray native = NativeFileName(target);
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
         // Only a regular file is replaced: a folder, a FIFO or a device in

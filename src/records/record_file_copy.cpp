@@ -1,6 +1,7 @@
 #include "record_file_copy.h"
 
-#include <QFile>
+#include "platform/file_names.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -14,7 +15,7 @@
 namespace {
 
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return NativeFileName(path);
 }
 
 FileError NotRegular() {

@@ -1,7 +1,8 @@
 #include "record_rules.h"
 
+#include "platform/file_names.h"
+
 #include <QCollator>
-#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
@@ -17,7 +18,7 @@ QString RecordDisplayName(const QString& fileName) {
 
 FolderListing ReadRecordFolder(const QString& folderPath) {
     FolderListing listing;
-    const QByteArray native = QFile::encodeName(folderPath);
+    const QByteArray native = NativeFileName(folderPath);
     DIR* dir = ::opendir(native.constData());
     if (!dir) {
         listing.error = FileErrorFromErrno(errno);
@@ -36,7 +37,7 @@ FolderListing ReadRecordFolder(const QString& folderPath) {
             regular = ::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
         if (regular)
-            listing.fileNames.append(QFile::decodeName(e->d_name));
+            listing.fileNames.append(FileNameFromNative(e->d_name));
         errno = 0;
     }
     const int readError = errno;

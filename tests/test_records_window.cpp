@@ -274,13 +274,13 @@ void TestRecordsWindow::removeLeavesTheOpenRecordAlone() {
     win.window->Records().Select(1);
     win.window->cmdOpen->click();
     const QString opened = win.DataFile(QStringLiteral("Open.txt"));
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     const QString shown = win.window->txtMain->Text();
 
     win.Remove(MsgResult::Yes);
     QVERIFY(!QFileInfo::exists(opened));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     QCOMPARE(win.window->txtMain->Text(), shown);
 }
 

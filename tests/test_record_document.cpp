@@ -31,9 +31,7 @@ struct Doc {
     ScriptedDialogs dialogs;
     RecordDocument doc{view, dialogs, {}, nullptr};
 
-    void Open(const QString& path) {
-        doc.Open([path] { return path; });
-    }
+    void Open(const QString& path) { doc.Open(path); }
     bool SaveAnsweringYes() {
         dialogs.messageAnswers.push_back(MsgResult::Yes);
         return doc.Save();
@@ -55,8 +53,9 @@ void TestRecordDocument::openAndSaveKeepsBytes_data() {
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<TextEncoding>("encoding");
 
+    // NUL is the one byte the view cannot give back; see everyByteRoundTripsOrBlocksSaving.
     QByteArray every1252;
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 1; b < 256; ++b) {
         if (b != '\r' && b != '\n')
             every1252.append(char(b));
     }
@@ -78,7 +77,8 @@ void TestRecordDocument::openAndSaveKeepsBytes_data() {
     QTest::newRow("bom then invalid utf-8")
         << QByteArray("\xEF\xBB\xBF\xE9\r\n") << QByteArray("\xEF\xBB\xBF\xE9\r\n")
         << TextEncoding::Windows1252;
-    QTest::newRow("every windows-1252 byte") << every1252 << every1252 << TextEncoding::Windows1252;
+    QTest::newRow("every windows-1252 byte but nul")
+        << every1252 << every1252 << TextEncoding::Windows1252;
     QTest::newRow("blank last line")
         << QByteArray("a\r\n\r\n") << QByteArray("a\r\n\r\n") << TextEncoding::Utf8;
     QTest::newRow("only a line end")
@@ -101,7 +101,7 @@ void TestRecordDocument::openAndSaveKeepsBytes() {
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), file);
     Doc d;
     d.Open(path);
-    QCOMPARE(d.doc.openedFile, path);
+    QCOMPARE(d.doc.OpenedFile(), path);
     QCOMPARE(d.doc.SaveEncoding(), encoding);
     QVERIFY(d.SaveAnsweringYes());
     QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), saved);
@@ -120,7 +120,7 @@ void TestRecordDocument::largeRecordRoundTrips() {
     const QString path = folder.writeFile(QStringLiteral("Data/big.txt"), file);
     Doc d;
     d.Open(path);
-    QCOMPARE(d.doc.openedFile, path);
+    QCOMPARE(d.doc.OpenedFile(), path);
     QCOMPARE(d.doc.SaveEncoding(), TextEncoding::Windows1252);
     QCOMPARE(d.view.Text().size(), file.size() - 2);
     QVERIFY(d.SaveAnsweringYes());
@@ -146,15 +146,18 @@ void TestRecordDocument::saveRefusesRecordReplacedByFifo() {
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), "text\r\n");
     Doc d;
     d.Open(path);
-    d.doc.isModified = true;
+    d.doc.EditTracking();
     QVERIFY(QFile::remove(path));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     QVERIFY(!d.SaveAnsweringYes());
     QCOMPARE(d.dialogs.asked.size(), 2);
+    // The FIFO is someone else's change: asked about, and not written into.
+    QCOMPARE(d.dialogs.asked[0].buttons, MsgButtons::YesNoCancel);
     QCOMPARE(d.dialogs.asked[1].text,
              QStringLiteral("An error occurred while saving the file:\r\n\r\nNumber: 75\r\n"
-                            "Error: Path/File access error (not a regular file)"));
-    QVERIFY(d.doc.isModified);
+                            "Error: Path/File access error (not a regular file): ") +
+                 path);
+    QVERIFY(d.doc.IsModified());
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));

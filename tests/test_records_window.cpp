@@ -341,13 +341,13 @@ void TestRecordsWindow::removeLeavesTheOpenRecordAlone() {
     win.window->Records().Select(1);
     win.window->cmdOpen->click();
     const QString opened = win.DataFile(QStringLiteral("Open.txt"));
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     const QString shown = win.window->txtMain->Text();
 
     win.Remove(MsgResult::Yes);
     QVERIFY(!QFileInfo::exists(opened));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     QCOMPARE(win.window->txtMain->Text(), shown);
 }
 
@@ -463,7 +463,7 @@ void TestRecordsWindow::namesThatAreNotUtf8() {
     w.cmdOpen->click();
     QVERIFY2(win.dialogs.asked.isEmpty(), qPrintable(win.dialogs.asked.value(0).text));
     QCOMPARE(w.txtMain->Text(), QString::fromLatin1(chosen.toHex()));
-    QCOMPARE(NativeFileName(w.Document().openedFile),
+    QCOMPARE(NativeFileName(w.Document().OpenedFile()),
              QFile::encodeName(win.folder.dataPath()) + '/' + chosen);
 
     // Remove asks by the name as shown and deletes that very file.

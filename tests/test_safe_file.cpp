@@ -92,14 +92,14 @@ QString SaveEdited(const QString& path, const QString& newText, bool& modifiedAf
     RichTextBox view;
     ScriptedDialogs dialogs;
     RecordDocument doc(view, dialogs, {}, nullptr);
-    doc.Open([path] { return path; });
-    if (doc.openedFile != path)
+    doc.Open(path);
+    if (doc.OpenedFile() != path)
         return QStringLiteral("not opened");
     view.SetText(newText);
-    doc.isModified = true;
+    doc.EditTracking();
     dialogs.messageAnswers.push_back(MsgResult::Yes);
     const bool saved = doc.Save();
-    modifiedAfter = doc.isModified;
+    modifiedAfter = doc.IsModified();
     if (saved || dialogs.asked.size() != 2 || dialogs.asked[1].title != QStringLiteral("error"))
         return QStringLiteral("no error box");
     return dialogs.asked[1].text;
@@ -143,15 +143,17 @@ void TestSafeFile::fullDiskKeepsRecord() {
 
 void TestSafeFile::readOnlyRecordIsKept_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("err");
-    QTest::newRow("immutable file") << QStringLiteral("immutable") << EPERM;
-    QTest::newRow("read-only mount") << QStringLiteral("mount") << EROFS;
-    QTest::newRow("no write permission") << QStringLiteral("chmod") << EACCES;
+    QTest::addColumn<QString>("why");
+    QTest::newRow("immutable file") << QStringLiteral("immutable") << Strerror(EPERM);
+    QTest::newRow("read-only mount") << QStringLiteral("mount") << Strerror(EROFS);
+    // Stays untouched even for root, whom the system would let through.
+    QTest::newRow("no write permission")
+        << QStringLiteral("chmod") << QStringLiteral("the file is read-only");
 }
 
 void TestSafeFile::readOnlyRecordIsKept() {
     QFETCH(QString, how);
-    QFETCH(int, err);
+    QFETCH(QString, why);
     TestProgramFolder folder;
     const QByteArray old("keep me\r\n");
     const QString record = folder.writeFile(QStringLiteral("Data/r.txt"), old);
@@ -172,17 +174,14 @@ void TestSafeFile::readOnlyRecordIsKept() {
         QCOMPARE(::mount(nullptr, nativeFolder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
                  0);
     } else {
-        // Permission bits do not stop root.
-        if (::geteuid() == 0)
-            QSKIP("root may write any file");
         QCOMPARE(::chmod(nativeRecord.constData(), 0444), 0);
     }
 
     bool modified = false;
     const QString box = SaveEdited(record, QStringLiteral("new text"), modified);
     QCOMPARE(box, QStringLiteral("An error occurred while saving the file:\r\n\r\n"
-                                 "Number: 70\r\nError: Permission denied (%1)")
-                      .arg(Strerror(err)));
+                                 "Number: 70\r\nError: Permission denied (%1): %2")
+                      .arg(why, record));
     QVERIFY(modified);
     QCOMPARE(ReadAll(record), old);
     QCOMPARE(QDir(folder.dataPath()).entryList(QDir::Files), QStringList{"r.txt"});

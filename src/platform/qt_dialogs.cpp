@@ -34,11 +34,18 @@ MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QStr
     if (buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+    } else if (buttons == MsgButtons::YesNoCancel) {
+        // Nothing is written unless the user picks a way to write it.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
     const int answer = box.exec();
-    if (buttons == MsgButtons::YesNo)
+    if (buttons == MsgButtons::YesNoCancel && answer != QMessageBox::Yes &&
+        answer != QMessageBox::No)
+        return MsgResult::Cancel;
+    if (buttons != MsgButtons::Ok)
         return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
     return MsgResult::Ok;
 }

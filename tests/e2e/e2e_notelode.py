@@ -481,16 +481,22 @@ def second_start(prog, watcher):
     check_exited(proc, "second run ends with Exit")
 
 
-def step_edit_and_save(prog, frame, records, view, watcher):
-    """Open a record, type, save from the view's pop-up menu with Yes."""
-    path = os.path.join(prog, "Data", "Welcome.txt")
+def select_and_open(prog, frame, records, file_name, entry):
+    """Clicks a record's entry and Open; answers its path and its bytes."""
+    path = os.path.join(prog, "Data", file_name)
     with open(path, "rb") as f:
         before = f.read()
-    item = next(c for c in children(records) if c.name == "Welcome")
+    item = next(c for c in children(records) if c.name == entry)
     x, y = center(item)
     xdotool("mousemove", x, y, "click", 1)
-    wait_for("the record selected", lambda: selected_name(records) == "Welcome", 5)
+    wait_for("the record selected", lambda: selected_name(records) == entry, 5)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
+    return path, before
+
+
+def step_edit_and_save(prog, frame, records, view, watcher):
+    """Open a record, type, save from the view's pop-up menu with Yes."""
+    path, before = select_and_open(prog, frame, records, "Welcome.txt", "Welcome")
     check(eventually("the record in the view",
                      lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5),
           "Open shows the record")
@@ -525,14 +531,7 @@ def step_edit_and_save(prog, frame, records, view, watcher):
 def step_conflict(prog, frame, records, view, watcher):
     """Another program changes the open record before Save: the question says
     so, and keeping the text as a new record leaves the other change alone."""
-    path = os.path.join(prog, "Data", "Shopping list")
-    with open(path, "rb") as f:
-        before = f.read()
-    item = next(c for c in children(records) if c.name == "Shopping list")
-    x, y = center(item)
-    xdotool("mousemove", x, y, "click", 1)
-    wait_for("the record selected", lambda: selected_name(records) == "Shopping list", 5)
-    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
+    path, before = select_and_open(prog, frame, records, "Shopping list", "Shopping list")
     first_line = before.split(b"\r\n")[0].decode("utf-8")
     wait_for("the record in the view", lambda: (text_of(view) or "").startswith(first_line), 5)
     focus(view, "the view")

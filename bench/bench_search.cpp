@@ -23,7 +23,8 @@ public:
     MsgResult MessageBox(QWidget*, const QString&, const QString&, MsgIcon, MsgButtons) override {
         return MsgResult::Ok;
     }
-    std::optional<QString> InputBox(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> InputBox(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
         if (inputs.empty())
             return std::nullopt;
         QString text = inputs.front();

@@ -96,3 +96,8 @@ void RecordDocument::EditTracking() {
     if (!openedFile.isEmpty())
         isModified = true;
 }
+
+void RecordDocument::FollowRename(const QString& from, const QString& to) {
+    if (openedFile == from)
+        openedFile = to;
+}

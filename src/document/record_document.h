@@ -35,6 +35,8 @@ public:
     void Breakrows(bool checked);
     // A key pressed in the view marks an open record modified.
     void EditTracking();
+    // The open record's file was renamed: a later Save writes the new name.
+    void FollowRename(const QString& from, const QString& to);
 
     // What the next Save writes: the encoding the record was read in, or
     // UTF-8 once it held a text that encoding could not.

@@ -39,10 +39,10 @@ MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QStr
 }
 
 std::optional<QString> QtDialogs::InputBox(QWidget* parent, const QString& prompt,
-                                           const QString& title) {
+                                           const QString& title, const QString& proposed) {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, proposed, &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -50,7 +50,8 @@ QStringList Sorted(QStringList names) {
 struct NamingWindow : MainWindowFixture {
     explicit NamingWindow(const QStringList& setup) {
         MakeFolder(folder, setup);
-        Create().Form_Load();
+        Create().activatedOnce = true; // no tips window over the tests
+        window->Form_Load();
         dialogs.asked.clear();
     }
     QString Selected() const {

@@ -182,7 +182,7 @@ void TestRecordsWindow::searchesThroughMenuAndKeys() {
     w.mnuContinueSearchEntry->trigger();
     QCOMPARE(win.Selected(), QStringLiteral("Banana"));
     QCOMPARE(win.dialogs.asked.last().kind, ScriptedDialogs::Kind::Input);
-    QCOMPARE(w.Search().searchFrom, 2);
+    QCOMPARE(w.Search().SearchFrom(), 2);
 }
 
 void TestRecordsWindow::hitIsScrolledIntoView() {

@@ -51,11 +51,12 @@ MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QStr
 }
 
 std::optional<QString> QtDialogs::InputBox(QWidget* parent, const QString& prompt,
-                                           const QString& title) {
+                                           const QString& title, const QString& proposed) {
     QInputDialog box(parent);
     box.setWindowTitle(title);
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(prompt);
+    box.setTextValue(proposed);
     // Shown as written, like every text in a message box.
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(MsgResult)
@@ -45,6 +46,8 @@ private slots:
     void exitPath_data();
     void exitPath();
     void exitStaysOpenWhenSaveFails();
+    void conflictCopyJoinsTheList();
+    void startRemovesStaleTemporaries();
 };
 
 namespace {
@@ -536,6 +539,43 @@ void TestMainDocument::exitStaysOpenWhenSaveFails() {
     f.VerifyConflictQuestion(2, QStringLiteral("Alpha.txt"), QStringLiteral(" since"));
     QVERIFY(!f.window->isVisible());
     QVERIFY(QFileInfo(f.RecordPath(QStringLiteral("Alpha.txt"))).isDir());
+}
+
+void TestMainDocument::conflictCopyJoinsTheList() {
+    MainFixture f(kTwoRecords);
+    f.window->Document().SetClock([] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8)); });
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    f.folder.writeFile(QStringLiteral("Data/Alpha.txt"), "written by a sync client\r\n");
+    f.Answer(MsgResult::No);
+    f.window->mnuSave->trigger();
+    f.VerifyConflictQuestion(0, QStringLiteral("Alpha.txt"), QStringLiteral(" since"));
+    const QString copy = QStringLiteral("Alpha (conflict 2026-05-06 0708).txt");
+    QCOMPARE(f.Record(copy), QByteArray("xfirst line\r\nsecond line\r\n"));
+    QCOMPARE(f.Record(QStringLiteral("Alpha.txt")), QByteArray("written by a sync client\r\n"));
+    QVERIFY(!f.window->Document().IsModified());
+    f.window->tmrCheck_Timer();
+    QCOMPARE(f.window->Records().Count(), 3);
+    QCOMPARE(f.window->Records().EntryText(f.Row(copy)),
+             QStringLiteral("Alpha (conflict 2026-05-06 0708)"));
+}
+
+void TestMainDocument::startRemovesStaleTemporaries() {
+    MainWindowFixture f;
+    f.folder.writeFile(QStringLiteral("Data/Notes.txt"), "notes\r\n");
+    const QString stale = f.folder.writeFile(QStringLiteral("Data/.notelode-save-a1"), "half");
+    const QString staleProg =
+        f.folder.writeFile(QStringLiteral("Data/Prog/.notelode-save-b2"), "0\r\n");
+    const QString fresh = f.folder.writeFile(QStringLiteral("Data/.notelode-save-c3"), "now");
+    const struct timespec old = {time_t(QDateTime::currentSecsSinceEpoch() - 3600), 0};
+    const struct timespec times[2] = {old, old};
+    for (const QString& path : {stale, staleProg})
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    f.Create().Form_Load();
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(!QFileInfo::exists(staleProg));
+    QVERIFY(QFileInfo::exists(fresh));
+    QCOMPARE(f.window->Records().Count(), 1);
+    QCOMPARE(f.window->Records().EntryFileName(0), QStringLiteral("Notes.txt"));
 }
 
 NOTELODE_TEST_MAIN(TestMainDocument)

@@ -4,8 +4,10 @@
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -31,6 +33,8 @@ private slots:
     void readOnlyRecordIsKept_data();
     void readOnlyRecordIsKept();
     void killDuringSaveLeavesOldOrNew();
+    void staleTemporariesAreRemoved_data();
+    void staleTemporariesAreRemoved();
 };
 
 namespace {
@@ -214,6 +218,55 @@ void TestSafeFile::killDuringSaveLeavesOldOrNew() {
                                        .arg(now.size())));
     }
     QVERIFY(saves >= 20);
+    // What a killed save leaves is hidden, so it is never listed as a
+    // record, and it is the program's own, so the next start removes it.
+    const QStringList names = QDir(folder.dataPath()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        QVERIFY2(name == QStringLiteral("r.txt") ||
+                     name.startsWith(QStringLiteral(".notelode-save-")),
+                 qPrintable(name));
+    }
+    RemoveStaleTemporaries({folder.dataPath()}, QDateTime::currentDateTime().addSecs(61));
+    QCOMPARE(QDir(folder.dataPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.txt"});
+}
+
+void TestSafeFile::staleTemporariesAreRemoved_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("old save temporary") << ".notelode-save-1f" << 120 << false << true;
+    QTest::newRow("old copy temporary") << ".notelode-add-2e" << 120 << false << true;
+    // Possibly a save still running in another instance.
+    QTest::newRow("fresh save temporary") << ".notelode-save-3d" << 10 << false << false;
+    QTest::newRow("someone else's hidden file") << ".keep" << 120 << false << false;
+    QTest::newRow("a record") << "notes.txt" << 120 << false << false;
+    QTest::newRow("a folder of that name") << ".notelode-save-dir" << 120 << true << false;
+}
+
+void TestSafeFile::staleTemporariesAreRemoved() {
+    QFETCH(QString, name);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, folder);
+    QFETCH(bool, removed);
+    TestProgramFolder program;
+    // One in the records folder, one among the program files.
+    const QStringList paths = {program.dataPath() + QLatin1Char('/') + name,
+                               program.progPath() + QLatin1Char('/') + name};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& path : paths) {
+        const QByteArray native = QFile::encodeName(path);
+        if (folder)
+            QVERIFY(QDir().mkdir(path));
+        else
+            program.writeFile(QDir(program.path()).relativeFilePath(path), "left over");
+        const struct timespec when = {time_t(now.toSecsSinceEpoch() - ageSeconds), 0};
+        const struct timespec times[2] = {when, when};
+        QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    }
+    RemoveStaleTemporaries({program.dataPath(), program.progPath()}, now);
+    for (const QString& path : paths)
+        QCOMPARE(QFileInfo::exists(path), !removed);
 }
 
 NOTELODE_TEST_MAIN(TestSafeFile)

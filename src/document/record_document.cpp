@@ -128,7 +128,10 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
                                               "Cancel: save nothing."),
                            QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNoCancel);
     if (answer == MsgResult::Yes) {
-        error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp);
+        // A link put in the place of a plain record is replaced, never
+        // written through to a file outside the folder.
+        const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
+        error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp, mode);
     } else if (answer == MsgResult::No) {
         error = WriteConflictCopy(when);
     } else {
@@ -147,7 +150,7 @@ FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
         TextEncoding encoding = saveEncoding;
         FileStamp written;
         // Created only where no file is: the copy never replaces anything.
-        error = WriteRecordFile(copy, txtMain.Text(), encoding, &written, true);
+        error = WriteRecordFile(copy, txtMain.Text(), encoding, &written, WriteMode::CreateOnly);
         if (error.number == kErrFileExists)
             continue;
         if (error.ok()) {

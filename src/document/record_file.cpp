@@ -46,13 +46,13 @@ QString TextViewCannotHold(QStringView lines) {
 }
 
 FileError WriteRecordFile(const QString& path, QStringView text, TextEncoding& encoding,
-                          FileStamp* stamp, bool createOnly) {
+                          FileStamp* stamp, WriteMode mode) {
     // Every save ends the text with a line end; reading treats the final
     // line end as the last line's own, so saving an unchanged record gives
     // back the same bytes.
     TextEncoding used = encoding;
     const QByteArray bytes = EncodeText(text.toString() + QStringLiteral("\r\n"), used);
-    const FileError error = WriteFileSafely(path, bytes, createOnly);
+    const FileError error = WriteFileSafely(path, bytes, mode);
     if (!error.ok())
         return error;
     encoding = used;

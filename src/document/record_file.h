@@ -39,10 +39,10 @@ QString TextViewCannotHold(QStringView lines);
 // Writes a record: the text (CR LF line ends) followed by one CR LF, in the
 // given encoding or in UTF-8 when that encoding cannot hold the text, in
 // which case `encoding` says so afterwards. `stamp`, when given, receives
-// what the file now holds. With `createOnly` an existing file is never
-// replaced.
+// what the file now holds. `mode` says what a link or an existing file at
+// the path becomes (see WriteFileSafely).
 FileError WriteRecordFile(const QString& path, QStringView text, TextEncoding& encoding,
-                          FileStamp* stamp = nullptr, bool createOnly = false);
+                          FileStamp* stamp = nullptr, WriteMode mode = WriteMode::FollowLink);
 
 // Whether the file at `path` still holds what `stamp` describes. A file that
 // only got a new modification time, or was replaced by an identical copy, is

@@ -249,15 +249,21 @@ int FillTemporary(int fd, QByteArrayView data, const struct stat* old) {
 
 } // namespace
 
-FileError WriteFileSafely(const QString& path, QByteArrayView data, bool createOnly) {
-    const QByteArray target = WriteTarget(NativeFileName(path));
+FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mode) {
+    const QByteArray native = NativeFileName(path);
+    const QByteArray target = mode == WriteMode::FollowLink ? WriteTarget(native) : native;
     struct stat old {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
+    const bool exists = ::lstat(target.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
         return FileErrorFromErrno(errno, path);
-    if (exists) {
-        if (createOnly)
-            return FileErrorFromErrno(EEXIST, path);
+    if (exists && mode == WriteMode::CreateOnly)
+        return FileErrorFromErrno(EEXIST, path);
+    // Still a link after following the chain: the links go round in circles.
+    if (exists && mode == WriteMode::FollowLink && S_ISLNK(old.st_mode))
+        return FileErrorFromErrno(ELOOP, path);
+    // A link that is replaced leaves its target alone; the new file is the
+    // user's own, with the usual mode.
+    if (exists && !S_ISLNK(old.st_mode)) {
         // Only a regular file is replaced: a folder, a FIFO, a socket or a
         // device in the record's place (or at the end of its link) is left
         // alone.
@@ -281,12 +287,13 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, bool createO
     const int fd = CreateTemporary(folder, temporary);
     if (fd < 0)
         return FileErrorFromErrno(errno, path);
-    int err = FillTemporary(fd, data, exists ? &old : nullptr);
+    int err = FillTemporary(fd, data, exists && S_ISREG(old.st_mode) ? &old : nullptr);
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0) {
-        const int placed = createOnly ? RenameNoReplace(temporary, target)
-                                      : ::rename(temporary.constData(), target.constData());
+        const int placed = mode == WriteMode::CreateOnly
+                               ? RenameNoReplace(temporary, target)
+                               : ::rename(temporary.constData(), target.constData());
         if (placed != 0)
             err = errno;
     }

@@ -65,12 +65,20 @@ FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stam
 // temporary file beside it, every write, the flush and the sync are checked,
 // and only then does the temporary file take the file's place. On any
 // failure the file is left exactly as it was. A symbolic link is followed,
-// so its target is written; the file keeps its permission bits (and, for an
-// administrator, its owner). Only a regular file is written: a folder, FIFO,
-// socket or device in its place is refused, and so is a file whose every
-// write permission was taken away, even for a user the system would let
-// through. With `createOnly` an existing file is never replaced.
-FileError WriteFileSafely(const QString& path, QByteArrayView data, bool createOnly = false);
+// so its target is written (unless `mode` says otherwise); the file keeps its permission bits (and,
+// for an administrator, its owner). Only a regular file is written: a folder, FIFO, socket or
+// device in its place is refused, and so is a file whose every write permission was taken away,
+// even for a user the system would let through.
+enum class WriteMode {
+    // A symbolic link at the path is followed: its target is written.
+    FollowLink,
+    // A symbolic link at the path is itself replaced by the file.
+    ReplaceLink,
+    // Nothing that exists at the path is ever replaced.
+    CreateOnly,
+};
+FileError WriteFileSafely(const QString& path, QByteArrayView data,
+                          WriteMode mode = WriteMode::FollowLink);
 
 // Every temporary name of the program's safe writes begins with this, so a
 // crash never leaves something that looks like a record.

@@ -81,13 +81,23 @@ bool DecodeStrictly(QByteArrayView body, QStringConverter::Encoding codec, QStri
     return !decoder.hasError();
 }
 
+// The decoders let a cut-off last character or a lone surrogate pass; only
+// text that encodes back to the very same bytes is taken for that form.
+bool DecodeMarked(QByteArrayView body, QStringConverter::Encoding codec, QString& text) {
+    if (!DecodeStrictly(body, codec, text))
+        return false;
+    QStringEncoder encoder(codec, QStringConverter::Flag::Stateless);
+    const QByteArray back = encoder.encode(text);
+    return !encoder.hasError() && QByteArrayView(back) == body;
+}
+
 } // namespace
 
 DecodedText DecodeText(QByteArrayView bytes) {
     DecodedText result;
     for (const MarkedForm& form : kMarkedForms) {
         if (bytes.startsWith(form.mark) &&
-            DecodeStrictly(bytes.sliced(form.mark.size()), form.codec, result.text)) {
+            DecodeMarked(bytes.sliced(form.mark.size()), form.codec, result.text)) {
             result.encoding = form.encoding;
             return result;
         }

@@ -2,12 +2,17 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QString& title,
                                 MsgIcon icon, MsgButtons buttons) {
     QMessageBox box(parent);
     box.setWindowTitle(title);
+    // The text carries record and file names from outside. As rich text a
+    // name such as `<font color=red>...` would change what the question
+    // shows, so it could name another record than the one it acts on.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case MsgIcon::None:
@@ -40,12 +45,16 @@ MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QStr
 
 std::optional<QString> QtDialogs::InputBox(QWidget* parent, const QString& prompt,
                                            const QString& title) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    QInputDialog box(parent);
+    box.setWindowTitle(title);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(prompt);
+    // Shown as written, like every text in a message box.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 std::optional<QString> QtDialogs::OpenFileDialog(QWidget* parent, const QString& title,

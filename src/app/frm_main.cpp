@@ -278,6 +278,12 @@ void frmMain::Form_Activate() {
     ShowTips();
 }
 
+void frmMain::ShowAfterSplash() {
+    show();
+    activateWindow();
+    tmrCheck->start();
+}
+
 void frmMain::tmrCheck_Timer() {
     // A record folder that went away leaves the list as it was; the next
     // tick tries again.

@@ -135,12 +135,21 @@ void TestMainWindow::menusHaveEveryEntry() {
                           "-", "&About", "&Exit"}));
     QCOMPARE(captions(w.mnuHighlight), QStringList{"&HTML"});
     QCOMPARE(captions(w.mnuTips), (QStringList{"&Show", "Show at Start&up"}));
+    // The original entries first and unchanged, the later ones after a
+    // separator of their own.
     QCOMPARE(
         captions(w.mnuList),
         (QStringList{"&Add", "&Remove", "-", "Search for &beginning", "Search for complete &entry",
-                     "-", "Continue search (beginning)", "Continue search (entry)"}));
+                     "-", "Continue search (beginning)", "Continue search (entry)", "-", "&New...",
+                     "Re&name...", "Search in te&xt..."}));
     QCOMPARE(w.mnuContinueSearchBeginning->shortcut(), QKeySequence(Qt::Key_F3));
     QCOMPARE(w.mnuContinueSearchEntry->shortcut(), QKeySequence(Qt::Key_F4));
+    QCOMPARE(w.mnuNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(w.mnuRename->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(w.mnuSearchInText->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    // Ctrl+S has no entry: the document menu keeps its entries as they were.
+    for (const QAction* a : w.mnuDummy->actions())
+        QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
     QVERIFY(w.mnuBreaks->isCheckable() && !w.mnuBreaks->isChecked());
     QVERIFY(w.mnuStartup->isCheckable());
     for (QMenu* m : {w.mnuDummy, w.mnuList})

@@ -188,3 +188,8 @@ void RecordDocument::EditTracking() {
     if (!openedFile.isEmpty() && !IsReadOnly())
         SetModified(true);
 }
+
+void RecordDocument::FollowRename(const QString& from, const QString& to) {
+    if (openedFile == from)
+        openedFile = to;
+}

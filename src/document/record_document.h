@@ -53,6 +53,8 @@ public:
     void Breakrows(bool checked);
     // A key pressed in the view marks an open record modified.
     void EditTracking();
+    // The open record's file was renamed: a later Save writes the new name.
+    void FollowRename(const QString& from, const QString& to);
 
     // The time that names a conflict's copy; the clock by default.
     void SetClock(ClockFn now) { clock = std::move(now); }

@@ -21,6 +21,7 @@ public:
         QString title; // message/input caption; the filter for OpenFile
         MsgIcon icon = MsgIcon::None;
         MsgButtons buttons = MsgButtons::Ok;
+        QString proposed; // the text an input box starts with
     };
 
     QList<Question> asked;
@@ -30,6 +31,8 @@ public:
     // Runs once as the next message box opens, before it is answered: the
     // folder can change and the refresh tick can run while a box waits.
     std::function<void()> whileNextMessage;
+    // The same for the next input box.
+    std::function<void()> whileNextInput;
 
     // An unanswered box is cancelled.
     static std::optional<QString> Take(std::deque<std::optional<QString>>& answers) {
@@ -45,7 +48,7 @@ public:
 
     MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon icon,
                          MsgButtons buttons) override {
-        asked.append({Kind::Message, text, title, icon, buttons});
+        asked.append({Kind::Message, text, title, icon, buttons, {}});
         if (whileNextMessage)
             std::exchange(whileNextMessage, nullptr)();
         if (!messageAnswers.empty()) {
@@ -63,14 +66,16 @@ public:
         }
         return MsgResult::Ok;
     }
-    std::optional<QString> InputBox(QWidget*, const QString& prompt,
-                                    const QString& title) override {
-        asked.append({Kind::Input, prompt, title, MsgIcon::None, MsgButtons::Ok});
+    std::optional<QString> InputBox(QWidget*, const QString& prompt, const QString& title,
+                                    const QString& proposed) override {
+        asked.append({Kind::Input, prompt, title, MsgIcon::None, MsgButtons::Ok, proposed});
+        if (whileNextInput)
+            std::exchange(whileNextInput, nullptr)();
         return Take(inputAnswers);
     }
     std::optional<QString> OpenFileDialog(QWidget*, const QString& title,
                                           const QString& filter) override {
-        asked.append({Kind::OpenFile, title, filter, MsgIcon::None, MsgButtons::Ok});
+        asked.append({Kind::OpenFile, title, filter, MsgIcon::None, MsgButtons::Ok, {}});
         return Take(fileAnswers);
     }
 };

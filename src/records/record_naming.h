@@ -25,4 +25,3 @@ FileError CreateEmptyRecordFile(const QString& path);
 // has the new name (kErrFileAlreadyExists then).
 FileError RenameRecordFile(const QString& from, const QString& to);
 
-enum : int { kErrFileAlreadyExists = 58 };

@@ -90,8 +90,9 @@ int OpenRegularFile(const QString& path, FileError& error, struct stat* info) {
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISREG(st.st_mode) ? FileErrorFromErrno(errno) : NotRegularFileError();
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        error = statted ? NotRegularFileError() : FileErrorFromErrno(errno);
         ::close(fd);
         return -1;
     }

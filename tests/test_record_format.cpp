@@ -186,6 +186,17 @@ void TestRecordFormat::textTheViewCannotHold_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("found");
     QTest::newRow("plain text") << QByteArray("a\tb\x01\x7F\r\n") << QString();
+    // Long texts are looked at a block at a time: a NUL in the middle of one.
+    QTest::newRow("nul deep in a long record")
+        << QByteArray(3000, 'a') + QByteArray(1, '\0') + QByteArray(3000, 'b')
+        << QStringLiteral("NUL bytes");
+    QTest::newRow("line separator deep in a long record")
+        << QByteArray(3000, 'a') + "\xE2\x80\xA8" + QByteArray(3000, 'b')
+        << QStringLiteral("the character U+2028");
+    QTest::newRow("long cjk record") << QByteArray("\xE6\x97\xA5").repeated(3000) << QString();
+    QTest::newRow("separator in the last block of a cjk record")
+        << QByteArray("\xE6\x97\xA5").repeated(3000) + "\xE2\x80\xA8"
+        << QStringLiteral("the character U+2028");
     QTest::newRow("nul in utf-8") << QByteArray("a\0b\xC3\xA9\r\n", 7)
                                   << QStringLiteral("NUL bytes");
     QTest::newRow("nul in windows-1252")

@@ -215,12 +215,15 @@ void SyncFolder(const QByteArray& folder) {
 
 // The temporary file beside the target, created exclusively under a hidden
 // name that is short whatever the record's name is.
-int CreateTemporary(const QByteArray& folder, QByteArray& name) {
+// Replacing a file, the temporary is private until it gets that file's mode,
+// so text from a record only its owner may read is never readable by others
+// meanwhile. A new file gets the umask's mode, as any file the user creates.
+int CreateTemporary(const QByteArray& folder, bool replacing, QByteArray& name) {
+    const mode_t mode = replacing ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + '/' + kTemporaryPrefix + "save-" +
                QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        // The umask applies to 0666, as for any new file the user creates.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -286,10 +289,11 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
 
     const QByteArray folder = FolderOf(target);
     QByteArray temporary;
-    const int fd = CreateTemporary(folder, temporary);
+    const bool replacing = exists && S_ISREG(old.st_mode);
+    const int fd = CreateTemporary(folder, replacing, temporary);
     if (fd < 0)
         return FileErrorFromErrno(errno, path);
-    int err = FillTemporary(fd, data, exists && S_ISREG(old.st_mode) ? &old : nullptr);
+    int err = FillTemporary(fd, data, replacing ? &old : nullptr);
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0) {

@@ -202,7 +202,7 @@ void TestRecordsWindow::searchesThroughMenuAndKeys() {
     w.mnuContinueSearchEntry->trigger();
     QCOMPARE(win.Selected(), QStringLiteral("Banana"));
     QCOMPARE(win.dialogs.asked.last().kind, ScriptedDialogs::Kind::Input);
-    QCOMPARE(w.Search().searchFrom, 2);
+    QCOMPARE(w.Search().SearchFrom(), 2);
 }
 
 void TestRecordsWindow::hitIsScrolledIntoView() {
@@ -361,13 +361,13 @@ void TestRecordsWindow::removeLeavesTheOpenRecordAlone() {
     win.window->Records().Select(1);
     win.window->cmdOpen->click();
     const QString opened = win.DataFile(QStringLiteral("Open.txt"));
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     const QString shown = win.window->txtMain->Text();
 
     win.Remove(MsgResult::Yes);
     QVERIFY(!QFileInfo::exists(opened));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     QCOMPARE(win.window->txtMain->Text(), shown);
 }
 
@@ -483,7 +483,7 @@ void TestRecordsWindow::namesThatAreNotUtf8() {
     w.cmdOpen->click();
     QVERIFY2(win.dialogs.asked.isEmpty(), qPrintable(win.dialogs.asked.value(0).text));
     QCOMPARE(w.txtMain->Text(), QString::fromLatin1(chosen.toHex()));
-    QCOMPARE(NativeFileName(w.Document().openedFile),
+    QCOMPARE(NativeFileName(w.Document().OpenedFile()),
              QFile::encodeName(win.folder.dataPath()) + '/' + chosen);
 
     // Remove asks by the name as shown and deletes that very file.

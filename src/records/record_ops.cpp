@@ -101,7 +101,7 @@ bool RecordOps::Failed(const FileError& error, const QString& intro, const QStri
     if (error.number == kErrFileAlreadyExists) {
         // Something that is no record (a folder, a link to nowhere) holds
         // the file name, or a record came in since the folder was read.
-        ShowError(QStringLiteral("The file \"") + VisibleFileName(fileName) +
+        ShowError(QStringLiteral("The file \"") + ShownFileName(fileName) +
                   QStringLiteral("\" exists already in the record folder."));
     } else {
         ShowError(ErrorLayoutText(intro, error.number, error.description));

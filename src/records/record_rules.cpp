@@ -16,7 +16,24 @@ QString RecordDisplayName(const QString& fileName) {
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
+namespace {
+
+bool ShowsAsItself(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category != QChar::Other_Control && category != QChar::Other_Format;
+}
+
+} // namespace
+
 QString ShownFileName(const QString& fileName) {
+    // Nearly every name shows as it is; it is then given back without a copy,
+    // which keeps reading a folder of a hundred thousand records quick.
+    const bool asItIs = std::all_of(fileName.cbegin(), fileName.cend(), [](QChar c) {
+        return !c.isSurrogate() && ShowsAsItself(c.unicode());
+    });
+    if (asItIs)
+        return fileName;
+
     const QString visible = VisibleFileName(fileName);
     QString shown;
     shown.reserve(visible.size());
@@ -28,8 +45,7 @@ QString ShownFileName(const QString& fileName) {
             c = QChar::surrogateToUcs4(visible[i], visible[i + 1]);
             units = 2;
         }
-        const QChar::Category category = QChar::category(c);
-        if (category == QChar::Other_Control || category == QChar::Other_Format) {
+        if (!ShowsAsItself(c)) {
             // \u and four digits as in C, \U and eight past the first plane.
             shown += c > 0xFFFF ? QStringLiteral("\\U") : QStringLiteral("\\u");
             shown +=

@@ -7,7 +7,6 @@
 #include "platform/settings_store.h"
 #include "platform/twips.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -42,8 +41,8 @@ void SetWhiteBackground(QWidget* widget) {
 
 } // namespace
 
-frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
-    : QDialog(parent), settings(settings), programFolder(std::move(programFolder)) {
+frmTip::frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent)
+    : QDialog(parent), settings(settings), dataFolder(std::move(dataFolder)) {
     setObjectName(QStringLiteral("frmTip"));
     setFont(WindowsDialogFont());
     setWindowTitle(QStringLiteral("Tips"));
@@ -102,7 +101,7 @@ frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
 }
 
 QString frmTip::TipsFilePath() const {
-    return QDir(programFolder).filePath(QStringLiteral("Data/Prog/TIPOFDAY.TXT"));
+    return dataFolder.ProgFile(QStringLiteral("TIPOFDAY.TXT"));
 }
 
 bool frmTip::Form_Load(bool tipsRequested) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data_folder.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -9,12 +11,12 @@
 
 class SettingsStore;
 
-// The tip-of-the-day window: one tip from Data/Prog/TIPOFDAY.TXT, another
+// The tip-of-the-day window: one tip from Prog/TIPOFDAY.TXT, another
 // on request, and the check box that switches the window at startup.
 class frmTip : public QDialog {
     Q_OBJECT
 public:
-    frmTip(SettingsStore& settings, QString programFolder, QWidget* parent = nullptr);
+    frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent = nullptr);
 
     // Controls.
     QLabel* Picture1 = nullptr;
@@ -50,6 +52,6 @@ protected:
 
 private:
     SettingsStore& settings;
-    QString programFolder;
+    DataFolder dataFolder;
     std::mt19937 generator;
 };

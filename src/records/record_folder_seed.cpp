@@ -90,10 +90,18 @@ void CopyTree(const QString& from, const QString& to, SeedResult& result) {
         if (copy.DestinationExists())
             continue;
         const FileError error = copy.CopyIn(false);
-        if (error.ok())
-            ++result.copied;
-        else
+        if (!error.ok()) {
             result.failures.append({source, error});
+            continue;
+        }
+        // The copy keeps the seed's permission bits, and a seed on read-only
+        // media is often marked read-only: the user's copy must be the
+        // user's to rewrite (the reminder's counter is, at every start).
+        struct stat st {};
+        const QByteArray placed = NativeFileName(copy.DestinationPath());
+        if (::stat(placed.constData(), &st) == 0 && !(st.st_mode & S_IWUSR))
+            ::chmod(placed.constData(), (st.st_mode & 07777) | S_IWUSR);
+        ++result.copied;
     }
 }
 

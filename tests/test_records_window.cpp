@@ -51,7 +51,7 @@ struct RecordsWindow : MainWindowFixture {
     // window.
     frmMain& WithRealBoxes() {
         window = std::make_unique<frmMain>(
-            frmMainServices{realDialogs, *settings, printer, browser, sound, folder.path()});
+            frmMainServices{realDialogs, *settings, printer, browser, sound, folder.data()});
         window->Form_Load();
         return *window;
     }

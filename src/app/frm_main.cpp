@@ -257,7 +257,7 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 
 void frmMain::Form_Load() {
     RemoveStaleTemporaries(
-        {records->RecordFolderPath(), services.dataFolder.Records() + QStringLiteral("/Prog")},
+        {records->RecordFolderPath(), records->RecordFolderPath() + QStringLiteral("/Prog")},
         QDateTime::currentDateTime());
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {

@@ -11,9 +11,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_notelode import (WORK, EXE, DATA, failures, check, wait_for, eventually, find,
-                          app_node, main_window, showing, press, alert_text, answer,
-                          list_names, children, modal, check_exited, pyatspi)
+from e2e_notelode import (WORK, EXE, DATA, check, wait_for, find, app_node, main_window,
+                          showing, press, alert_text, answer, list_names, children, modal,
+                          check_exited, main, pyatspi)
 
 PER_USER = os.path.join(os.environ["XDG_DATA_HOME"], "Notelode", "Data")
 SAMPLES = ["letter.2004", "page", "Recipes", "Shopping list", "Welcome"]
@@ -110,13 +110,4 @@ def run():
 
 
 if __name__ == "__main__":
-    try:
-        run()
-    except AssertionError as e:
-        failures.append(str(e))
-        print("FAIL " + str(e))
-        log = os.path.join(WORK, "notelode.log")
-        if os.path.exists(log):
-            sys.stdout.write(read(log).decode(errors="replace"))
-    print("end-to-end (installed): %d failed" % len(failures))
-    sys.exit(1 if failures else 0)
+    main(run, "end-to-end (installed)")

@@ -577,14 +577,19 @@ def step_conflict(prog, frame, records, view, watcher):
           "the refresh lists the copy as a record")
 
 
-if __name__ == "__main__":
+def main(steps, label="end-to-end"):
+    """Runs the steps, reports every failed check and ends the process."""
     try:
-        run()
+        steps()
     except AssertionError as e:
         failures.append(str(e))
         print("FAIL " + str(e))
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "failure.png")])
         with open(os.path.join(WORK, "notelode.log"), "rb") as f:
             sys.stdout.write(f.read().decode(errors="replace"))
-    print("end-to-end: %d failed" % len(failures))
+    print("%s: %d failed" % (label, len(failures)))
     sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main(run)

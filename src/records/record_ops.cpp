@@ -26,12 +26,12 @@ void RecordOps::Add() {
     RecordFileCopy copy(*chosen, records.RecordFolderPath());
     if (copy.SourceError().ok()) {
         if (copy.DestinationIsSource()) {
-            ShowError(QStringLiteral("The file \"") + copy.FileName() +
+            ShowError(QStringLiteral("The file \"") + VisibleFileName(copy.FileName()) +
                       QStringLiteral("\" is this record itself and cannot be added again."));
         } else {
             const bool exists = copy.DestinationExists();
-            if (!exists || Ask(QStringLiteral("Really replace recordset \"") + copy.FileName() +
-                               QStringLiteral("\"?")))
+            if (!exists || Ask(QStringLiteral("Really replace recordset \"") +
+                               VisibleFileName(copy.FileName()) + QStringLiteral("\"?")))
                 copy.CopyIn(exists); // a failed copy is not reported
         }
     }

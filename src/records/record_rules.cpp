@@ -53,8 +53,10 @@ std::vector<RecordEntry> MakeSortedEntries(const QStringList& fileNames) {
     const qsizetype n = fileNames.size();
     std::vector<RecordEntry> entries;
     entries.reserve(size_t(n));
+    // The entry shows a kept invalid byte as `\xE9`, so `caf\xE9.txt` and
+    // `café.txt` are told apart; the file name keeps the byte itself.
     for (const QString& name : fileNames)
-        entries.push_back({RecordDisplayName(name), name});
+        entries.push_back({RecordDisplayName(VisibleFileName(name)), name});
 
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -9,6 +9,8 @@
 
 // One entry of the record list: the name the user sees and the file it was
 // made from. Two files can share a display name; each keeps its own entry.
+// fileName is the name as the folder holds it (bytes that are not UTF-8 kept,
+// see file_names.h); displayName is made from its visible form.
 struct RecordEntry {
     QString displayName;
     QString fileName;
@@ -26,8 +28,9 @@ struct FolderListing {
 };
 FolderListing ReadRecordFolder(const QString& folderPath);
 
-// Entries for the names, sorted by display name alphabetically, ignoring
-// case, in the user's locale; equal names keep a stable order by file name.
+// Entries for the names, each shown by the display name of its visible form,
+// sorted by display name alphabetically, ignoring case, in the user's locale;
+// equal names keep a stable order by file name.
 std::vector<RecordEntry> MakeSortedEntries(const QStringList& fileNames);
 
 // A refresh rebuilds the list when the folder's set of names is not the

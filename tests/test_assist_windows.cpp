@@ -173,7 +173,7 @@ void TestAssistWindows::tipsFromFile() {
     // Loading twice, as a second opening would, must not double the list.
     QVERIFY(f.tip.Form_Load(false));
     QVERIFY(f.tip.Form_Load(false));
-    QCOMPARE(f.tip.tipList, tips);
+    QCOMPARE(f.tip.Tips(), tips);
     QCOMPARE(f.tip.LoadTips(f.tip.TipsFilePath()), exists);
     QVERIFY(!f.tip.LoadTips(QString()));
     QVERIFY(f.tip.Form_Load(false));

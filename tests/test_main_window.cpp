@@ -255,7 +255,7 @@ void TestMainWindow::returnAndDoubleClickOpen() {
     w.List1->setFocus();
     QTest::keyClick(w.List1, Qt::Key_Return);
     QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
-    QCOMPARE(w.Document().openedFile, f.folder.dataPath() + "/first.txt");
+    QCOMPARE(w.Document().OpenedFile(), f.folder.dataPath() + "/first.txt");
     // Exactly one open per press: one click sound.
     QCOMPARE(f.player.played.size(), 1);
 
@@ -273,7 +273,7 @@ void TestMainWindow::htmlEntryColoursTheRecord() {
     MainWindowFixture f;
     const QString page = f.folder.writeFile("Data/page.html", "<p class=x>hi</p>\r\n");
     frmMain& w = f.Create();
-    w.Document().Open([&page] { return page; });
+    w.Document().Open(page);
     w.mnuHTML->trigger();
     QCOMPARE(FormatRunsDump(*w.txtMain->document()), QStringLiteral("0 1 - - -\n"
                                                                     "1 1 0000FF 1 0\n"
@@ -286,7 +286,7 @@ void TestMainWindow::htmlEntryColoursTheRecord() {
                                                                     "14 2 0000FF 1 0\n"
                                                                     "16 1 - - -\n"));
     QCOMPARE(w.txtMain->Text(), QStringLiteral("<p class=x>hi</p>"));
-    QVERIFY(!w.Document().isModified);
+    QVERIFY(!w.Document().IsModified());
     QVERIFY(f.dialogs.asked.isEmpty());
 }
 

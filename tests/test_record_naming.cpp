@@ -250,7 +250,7 @@ void TestRecordNaming::newRecord() {
         for (const QString& item : setup)
             if (!item.endsWith(QLatin1Char('/')) && !item.endsWith(QLatin1String("->")))
                 QCOMPARE(win.folder.readFile("Data/" + item), item.toUtf8());
-        QVERIFY(win.window->Document().openedFile.isEmpty());
+        QVERIFY(win.window->Document().OpenedFile().isEmpty());
         return;
     }
     QCOMPARE(FolderNames(win.folder), Sorted(before + QStringList{created}));
@@ -260,7 +260,7 @@ void TestRecordNaming::newRecord() {
     // Listed, selected and opened through Open, which clicks.
     QCOMPARE(win.Selected(), created);
     QCOMPARE(win.window->Records().EntryText(win.Row(created)), name);
-    QCOMPARE(win.window->Document().openedFile, win.DataFile(created));
+    QCOMPARE(win.window->Document().OpenedFile(), win.DataFile(created));
     QCOMPARE(win.window->txtMain->Text(), QString());
     QCOMPARE(win.player.played.size(), 1);
 }
@@ -280,7 +280,7 @@ void TestRecordNaming::newRecordOffersToSaveTheModifiedOneFirst() {
     w.Records().Select(0);
     w.cmdOpen->click();
     QTest::keyClick(w.txtMain, Qt::Key_X);
-    QVERIFY(w.Document().isModified);
+    QVERIFY(w.Document().IsModified());
     win.dialogs.asked.clear();
 
     win.dialogs.inputAnswers.push_back(QStringLiteral("b"));
@@ -290,8 +290,8 @@ void TestRecordNaming::newRecordOffersToSaveTheModifiedOneFirst() {
     QCOMPARE(win.dialogs.asked[0].kind, ScriptedDialogs::Kind::Input);
     QCOMPARE(win.dialogs.asked[1].text, QStringLiteral("Do you want to save changes?"));
     QCOMPARE(win.folder.readFile("Data/a.txt"), QByteArray("xa.txt\r\n"));
-    QCOMPARE(w.Document().openedFile, win.DataFile("b.txt"));
-    QVERIFY(!w.Document().isModified);
+    QCOMPARE(w.Document().OpenedFile(), win.DataFile("b.txt"));
+    QVERIFY(!w.Document().IsModified());
 }
 
 void TestRecordNaming::newRecordThroughTheKey() {
@@ -313,7 +313,7 @@ void TestRecordNaming::newRecordThroughTheKey() {
     }
     QCOMPARE(FolderNames(win.folder), (QStringList{"from list.txt", "from view.txt"}));
     // The key is no edit of the record it opened.
-    QVERIFY(!w.Document().isModified);
+    QVERIFY(!w.Document().IsModified());
 }
 
 void TestRecordNaming::rename_data() {
@@ -446,8 +446,8 @@ void TestRecordNaming::renamedOpenRecordIsSavedUnderItsNewName() {
 
     win.dialogs.inputAnswers.push_back(QStringLiteral("renamed"));
     w.mnuRename->trigger();
-    QCOMPARE(w.Document().openedFile, win.DataFile("renamed.txt"));
-    QVERIFY(w.Document().isModified);
+    QCOMPARE(w.Document().OpenedFile(), win.DataFile("renamed.txt"));
+    QVERIFY(w.Document().IsModified());
 
     win.dialogs.asked.clear();
     win.dialogs.messageAnswers.push_back(MsgResult::Yes);
@@ -461,7 +461,7 @@ void TestRecordNaming::renamedOpenRecordIsSavedUnderItsNewName() {
     w.Records().Select(win.Row("b.txt"));
     win.dialogs.inputAnswers.push_back(QStringLiteral("c"));
     w.mnuRename->trigger();
-    QCOMPARE(w.Document().openedFile, win.DataFile("renamed.txt"));
+    QCOMPARE(w.Document().OpenedFile(), win.DataFile("renamed.txt"));
 }
 
 void TestRecordNaming::renameThroughF2InTheList() {
@@ -524,7 +524,7 @@ void TestRecordNaming::ctrlSSavesAsTheMenuDoes() {
     QCOMPARE(win.dialogs.asked.size(), 1);
     QCOMPARE(win.dialogs.asked.first().text, question);
     QCOMPARE(win.folder.readFile("Data/a.txt"), written);
-    QCOMPARE(w.Document().isModified, typed && answer != MsgResult::Yes);
+    QCOMPARE(w.Document().IsModified(), typed && answer != MsgResult::Yes);
     // The key itself typed nothing into the record.
     QVERIFY(!w.txtMain->Text().contains(QLatin1Char('s')) || !open);
 }

@@ -73,6 +73,8 @@ private slots:
     void findInText();
     void findInRecords_data();
     void findInRecords();
+    void readersTogetherFindTheFirstHit_data();
+    void readersTogetherFindTheFirstHit();
     void recordTextDecodesAsOpenDoes_data();
     void recordTextDecodesAsOpenDoes();
     void searchWalk_data();
@@ -155,6 +157,40 @@ void TestRecordTextSearch::findInRecords() {
         data + "c-rich.rtf", data + "folder.txt",  data + "d-last.txt"};
     const std::atomic<bool> cancelled{false};
     QCOMPARE(FindInRecords(paths, start, text, &RecordText, cancelled), expected);
+}
+
+void TestRecordTextSearch::readersTogetherFindTheFirstHit_data() {
+    QTest::addColumn<QList<int>>("holding"); // the files that hold the text, of 300
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("first block") << QList<int>{5, 40, 250} << -1 << 5;
+    QTest::newRow("a later block's hit does not win") << QList<int>{70, 71, 299} << 3 << 70;
+    QTest::newRow("after the start") << QList<int>{5, 40, 250} << 5 << 40;
+    QTest::newRow("wraps round across readers") << QList<int>{5, 40, 250} << 250 << 5;
+    QTest::newRow("the start itself comes last") << QList<int>{123} << 123 << 123;
+    QTest::newRow("the very last file") << QList<int>{299} << -1 << 299;
+    QTest::newRow("none") << QList<int>{} << 17 << -1;
+}
+
+void TestRecordTextSearch::readersTogetherFindTheFirstHit() {
+    QFETCH(QList<int>, holding);
+    QFETCH(int, start);
+    QFETCH(int, expected);
+    std::vector<QString> paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back(QString::number(i));
+    // Every file but the holding ones has text, so each is really compared.
+    const RecordTextFn read = [&holding](const QString& path) -> std::optional<QString> {
+        return holding.contains(path.toInt()) ? QStringLiteral("a NEEDLE here")
+                                              : QStringLiteral("plain words");
+    };
+    const std::atomic<bool> cancelled{false};
+    for (int readers : {1, 2, 4, 7})
+        QVERIFY2(FindInRecords(paths, start, QStringLiteral("needle"), read, cancelled, readers) ==
+                     expected,
+                 qPrintable(QStringLiteral("%1 readers").arg(readers)));
+    const std::atomic<bool> stopped{true};
+    QCOMPARE(FindInRecords(paths, start, QStringLiteral("needle"), read, stopped, 4), -1);
 }
 
 void TestRecordTextSearch::recordTextDecodesAsOpenDoes_data() {
@@ -328,7 +364,7 @@ void TestRecordTextSearch::windowSearchSelectsAndNeverOpens() {
     QCOMPARE(w.Records().SelectedIndex(), 3);
 
     QCOMPARE(w.txtMain->Text(), hint);
-    QVERIFY(w.Document().openedFile.isEmpty());
+    QVERIFY(w.Document().OpenedFile().isEmpty());
     QVERIFY(f.player.played.isEmpty());
 }
 
@@ -377,7 +413,7 @@ void TestRecordTextSearch::openingTheHitSelectsItInTheView() {
     QCOMPARE(w.txtMain->SelStart(), 23);
     QCOMPARE(w.txtMain->SelLength(), 5);
     QCOMPARE(w.txtMain->textCursor().selectedText(), QStringLiteral("Zeile"));
-    QVERIFY(!w.Document().isModified);
+    QVERIFY(!w.Document().IsModified());
 
     // Another record opened by hand shows no selection.
     w.Records().Select(3);

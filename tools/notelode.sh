@@ -56,6 +56,7 @@ case "$mode" in
     if [ -x fuzz/replay.sh ]; then
       fuzz/replay.sh
     fi
+    tools/sanitizer_tests.sh
     cd "$build"
     ctest --output-on-failure --parallel "$(nproc)"
     ;;

@@ -256,6 +256,9 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 // ---- Load, activation, refresh, exit ---------------------------------------
 
 void frmMain::Form_Load() {
+    RemoveStaleTemporaries(
+        {records->RecordFolderPath(), services.programFolder + QStringLiteral("/Data/Prog")},
+        QDateTime::currentDateTime());
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
@@ -275,6 +278,12 @@ void frmMain::Form_Activate() {
     ShowTips();
 }
 
+void frmMain::ShowAfterSplash() {
+    show();
+    activateWindow();
+    tmrCheck->start();
+}
+
 void frmMain::tmrCheck_Timer() {
     // A record folder that went away leaves the list as it was; the next
     // tick tries again.
@@ -285,14 +294,14 @@ bool frmMain::ExitPath() {
     if (ending)
         return true;
     services.sound.PlaySoundFile(QStringLiteral("click.wav"));
-    if (document->isModified) {
+    if (document->IsModified()) {
         // A record that could not be written keeps the program open with
         // the text as it is, so nothing the user typed is lost.
         if (!document->Save())
             return false;
         // Cleared before the unload, whatever the answer: the close request
         // that the unload raises then asks nothing, so one exit asks once.
-        document->isModified = false;
+        document->DropChanges();
     }
 
     ending = true;
@@ -376,7 +385,7 @@ void frmMain::List1_MouseDown(Qt::MouseButton button, QPoint globalPos) {
 
 void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos) {
     const DocumentMenuState state = DocumentPopupRule(
-        document->openedFile, document->isModified,
+        document->OpenedFile(), document->IsModified(),
         services.settings.GetSetting(QStringLiteral("Options"),
                                      QStringLiteral("Show Tips at Startup"), QStringLiteral("1")),
         txtMain->document()->isEmpty());
@@ -391,7 +400,10 @@ void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, Q
 // ---- Record document ---------------------------------------------------------
 
 void frmMain::cmdOpen_Click() {
-    document->Open([this] { return records->EntryFullPath(records->SelectedIndex()); });
+    // The selection is read only after the save question: the refresh tick
+    // may rebuild the list while it waits.
+    if (document->ConfirmLeave())
+        document->Open(records->EntryFullPath(records->SelectedIndex()));
     SelectTextHit();
 }
 
@@ -536,7 +548,7 @@ void frmMain::TextSearch_Finished(int row) {
 void frmMain::SelectTextHit() {
     const QString hitFile = textSearch->HitFileName();
     if (!textSearchLast || hitFile.isEmpty() ||
-        document->openedFile != records->RecordFolderPath() + QLatin1Char('/') + hitFile)
+        document->OpenedFile() != records->RecordFolderPath() + QLatin1Char('/') + hitFile)
         return;
     const QString text = textSearch->SearchText();
     const qsizetype at = FindInText(txtMain->Text(), text);

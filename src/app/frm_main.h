@@ -96,6 +96,8 @@ public:
     // Load, activation and the refresh tick.
     void Form_Load();
     void Form_Activate();
+    // The splash's hand-over: the window shows, and its refresh tick starts.
+    void ShowAfterSplash();
     void tmrCheck_Timer();
     // The one exit path of the program. False when the program stays open
     // (the record could not be saved).

@@ -16,19 +16,16 @@ class frmTip : public QDialog {
 public:
     frmTip(SettingsStore& settings, QString programFolder, QWidget* parent = nullptr);
 
-    // Controls.
-    QLabel* Picture1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lblTipText = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdNextTip = nullptr;
-    QCheckBox* chkLoadTipsAtStartup = nullptr;
+    // Controls, made with the window and owned by it.
+    QLabel* const Picture1;
+    QLabel* const Label1;
+    QLabel* const lblTipText;
+    QPushButton* const cmdOK;
+    QPushButton* const cmdNextTip;
+    QCheckBox* const chkLoadTipsAtStartup;
 
-    // The tips in file order, numbered from 1, and the numbers of the tip
-    // shown and of the one picked before it (0 before the first pick).
-    QStringList tipList;
-    int currentTip = 0;
-    int lastTip = 0;
+    // The tips loaded, in file order.
+    const QStringList& Tips() const { return tipList; }
 
     // Prepares the window before it is shown. False when tips at startup are
     // off and the user did not ask for tips: the window then closes without
@@ -52,4 +49,9 @@ private:
     SettingsStore& settings;
     QString programFolder;
     std::mt19937 generator;
+    // The tips in file order, numbered from 1, and the numbers of the tip
+    // shown and of the one picked before it (0 before the first pick).
+    QStringList tipList;
+    int currentTip = 0;
+    int lastTip = 0;
 };

@@ -9,8 +9,8 @@ class QWidget;
 // windows never call QMessageBox, QInputDialog or QFileDialog themselves and
 // tests can answer each question without a blocking event loop.
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgResult { Ok, Yes, No };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Yes, No, Cancel };
 
 class Dialogs {
 public:

@@ -412,7 +412,8 @@ def run():
 
     entries = watcher.menu_after(lambda: right_click(records))
     watcher.close_menu()
-    # The original entries first, the later ones after a separator.
+    # The original entries keep their places; the additions follow a
+    # separator of their own at the end.
     check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
                                       "Search for complete &entry", "-",
                                       "Continue search (beginning)", "Continue search (entry)",

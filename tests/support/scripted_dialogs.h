@@ -10,8 +10,8 @@
 #include <utility>
 
 // A Dialogs that records every question and answers from a prepared script.
-// A question with no prepared answer gets OK / No / Cancel and is still
-// recorded, so a test can tell that it was asked.
+// A question with no prepared answer gets OK, No or Cancel (whichever goes
+// on least) and is still recorded, so a test can tell that it was asked.
 class ScriptedDialogs : public Dialogs {
 public:
     enum class Kind { Message, Input, OpenFile };
@@ -56,7 +56,15 @@ public:
             messageAnswers.pop_front();
             return r;
         }
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+        switch (buttons) {
+        case MsgButtons::YesNo:
+            return MsgResult::No;
+        case MsgButtons::YesNoCancel:
+            return MsgResult::Cancel;
+        case MsgButtons::Ok:
+            break;
+        }
+        return MsgResult::Ok;
     }
     std::optional<QString> InputBox(QWidget*, const QString& prompt, const QString& title,
                                     const QString& proposed) override {

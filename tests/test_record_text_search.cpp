@@ -80,6 +80,7 @@ private slots:
     void searchWalk_data();
     void searchWalk();
     void searchOnAnEmptyList();
+    void unreadableRecordsArePassedOverSilently();
     void listRebuiltWhileTheSearchRuns();
     void windowSearchSelectsAndNeverOpens();
     void f3ContinuesTheLastSearchStarted();
@@ -319,21 +320,44 @@ void TestRecordTextSearch::searchOnAnEmptyList() {
     QCOMPARE(dialogs.asked.last().text, QStringLiteral("Search complete"));
 }
 
+void TestRecordTextSearch::unreadableRecordsArePassedOverSilently() {
+    TestProgramFolder folder;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        folder.writeFile(QStringLiteral("Data/") + QLatin1String(name), "the needle");
+    Store s(folder.dataPath());
+    QVERIFY(s.store.LoadRecordList().ok());
+    // Listed, then made unreadable in place: a FIFO and a folder under the
+    // records' names, and one record gone.
+    const QString data = folder.dataPath() + QLatin1Char('/');
+    QVERIFY(QFile::remove(data + "a.txt") && QFile::remove(data + "b.txt") &&
+            QFile::remove(data + "c.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(data + "a.txt").constData(), 0600) == 0);
+    QVERIFY(QDir().mkpath(data + "b.txt"));
+    QCOMPARE(s.store.Count(), 4);
+    ScriptedDialogs dialogs;
+    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
+    QSignalSpy finished(&search, &RecordTextSearch::Finished);
+    dialogs.inputAnswers.push_back(QStringLiteral("NEEDLE"));
+    search.SearchFor();
+    QCOMPARE(WaitForResult(finished), 3);
+    QCOMPARE(dialogs.asked.size(), 1); // the input box, no message
+    search.ContinueSearch();
+    QCOMPARE(WaitForResult(finished), 3);
+    QCOMPARE(dialogs.asked.size(), 1);
+}
+
 void TestRecordTextSearch::listRebuiltWhileTheSearchRuns() {
     TestProgramFolder folder;
     WriteRecords(folder);
     Store s(folder.dataPath());
     QVERIFY(s.store.LoadRecordList().ok());
     ScriptedDialogs dialogs;
-    // The list changes while the search reads: the hit is found again by
-    // its file, not by the position it had.
-    RecordTextSearch* searchPtr = nullptr;
-    RecordTextFn read = [&](const QString& path) { return RecordText(path); };
-    RecordTextSearch search(s.store, dialogs, read, nullptr);
-    searchPtr = &search;
-    QSignalSpy finished(searchPtr, &RecordTextSearch::Finished);
+    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
+    QSignalSpy finished(&search, &RecordTextSearch::Finished);
     dialogs.inputAnswers.push_back(QStringLiteral("omega"));
     search.SearchFor();
+    // The list is rebuilt before the answer is taken in (it arrives as an
+    // event): the hit is found again by its file, not by its old position.
     folder.writeFile(QStringLiteral("Data/0-first.txt"), "new");
     QVERIFY(s.store.RefreshRecordList().ok());
     QCOMPARE(WaitForResult(finished), 4);

@@ -63,14 +63,10 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     document = std::make_unique<RecordDocument>(
-        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
+        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
 }
 
 frmMain::~frmMain() = default;
-
-QColor frmMain::ButtonFaceColor() {
-    return QApplication::palette().color(QPalette::Button);
-}
 
 void frmMain::BuildControls() {
     List1 = new RecordListBox(this);
@@ -263,7 +259,7 @@ void frmMain::tmrCheck_Timer() {
 bool frmMain::ExitPath() {
     if (ending)
         return true;
-    services.sound.PlaySoundFile(QStringLiteral("click.wav"));
+    services.sound.PlaySoundFile(kClickSound);
     if (document->isModified) {
         // A record that could not be written keeps the program open with
         // the text as it is, so nothing the user typed is lost.
@@ -356,8 +352,7 @@ void frmMain::List1_MouseDown(Qt::MouseButton button, QPoint globalPos) {
 void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos) {
     const DocumentMenuState state = DocumentPopupRule(
         document->openedFile, document->isModified,
-        services.settings.GetSetting(QStringLiteral("Options"),
-                                     QStringLiteral("Show Tips at Startup"), QStringLiteral("1")),
+        services.settings.GetSetting(tipSetting::kSection, tipSetting::kKey, tipSetting::kDefault),
         txtMain->document()->isEmpty());
     mnuSave->setEnabled(state.saveEnabled);
     mnuStartup->setChecked(state.startupChecked);
@@ -432,8 +427,8 @@ void frmMain::mnuStartup_Click() {
 
 void frmMain::mnuAbout_Click() {
     frmAbout about(
-        services.dialogs, services.browser,
-        [this] { services.sound.PlaySoundFile(QStringLiteral("click.wav")); }, this);
+        services.dialogs, services.browser, [this] { services.sound.PlaySoundFile(kClickSound); },
+        this);
     about.Form_Load();
     about.exec();
 }

@@ -5,6 +5,7 @@
 #include "document/record_document.h"
 #include "document/rich_text_box.h"
 #include "platform/browser.h"
+#include "platform/button_colors.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/settings_store.h"
@@ -97,8 +98,8 @@ public:
     void txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos);
 
     // Hover colours of the two buttons.
-    static QColor ButtonFaceColor();
-    static QColor HoverColor() { return QColor(0xC0, 0xC0, 0xC0); }
+    static QColor ButtonFaceColor() { return buttonColors::Face(); }
+    static QColor HoverColor() { return buttonColors::Hover(); }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// The click that buttons, opening a record and exiting play.
+inline const QString kClickSound = QStringLiteral("click.wav");
+
 // Plays sounds from the program-files folder Data/Prog.
 class modSound {
 public:

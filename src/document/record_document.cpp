@@ -9,7 +9,6 @@ const QString kSaveIntro = QStringLiteral("An error occurred while saving the fi
 const QString kPrintIntro = QStringLiteral("An error occurred while printing:");
 
 constexpr double kWrapAtEdge = 0.0;
-constexpr double kNoWrap = 1000000.0;
 
 } // namespace
 
@@ -88,7 +87,7 @@ void RecordDocument::Print(Printer& printer) {
 }
 
 void RecordDocument::Breakrows(bool checked) {
-    txtMain.SetRightMargin(checked ? kWrapAtEdge : kNoWrap);
+    txtMain.SetRightMargin(checked ? kWrapAtEdge : RichTextBox::kNoWrapMargin);
     txtMain.SetSelStart(0);
 }
 

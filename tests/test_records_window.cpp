@@ -46,6 +46,19 @@ struct RecordsWindow : MainWindowFixture {
     QString DataFile(const QString& name) const {
         return folder.dataPath() + QLatin1Char('/') + name;
     }
+    // The window again, now asking through the real Qt boxes, as the user
+    // meets them. It is not shown: its first activation would open the tips
+    // window.
+    frmMain& WithRealBoxes() {
+        window = std::make_unique<frmMain>(
+            frmMainServices{realDialogs, *settings, printer, browser, sound, folder.path()});
+        window->Form_Load();
+        return *window;
+    }
+    QtDialogs realDialogs;
+    // The window goes before the boxes it was given.
+    ~RecordsWindow() { window.reset(); }
+
     void Remove(MsgResult answer) {
         dialogs.messageAnswers.push_back(answer);
         window->mnuRemove->trigger();
@@ -70,29 +83,34 @@ int RowOfFile(RecordStore& records, const QByteArray& nativeName) {
 
 // Answers the program's real modal windows one after another: each step gets
 // the window that is open and closes it. A step waits for its window by
-// coming back through the event loop, never by time.
+// coming back through the event loop, never by time. A window that opens
+// when no step is left is closed and counted, so a test fails instead of
+// waiting forever for an answer.
 class ModalScript : public QObject {
 public:
     using Step = std::function<void(QWidget*)>;
     explicit ModalScript(std::deque<Step> steps) : steps(std::move(steps)) { PostNext(); }
-    bool Done() const { return steps.empty(); }
+    bool Done() const { return steps.empty() && unexpected.isEmpty(); }
+    QStringList unexpected; // class names of the windows no step was left for
 
 private:
     void PostNext() {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (steps.empty())
-                    return;
                 QWidget* modal = QApplication::activeModalWidget();
-                if (!modal || !modal->isVisible()) {
-                    PostNext();
+                // Posted first: a step can open a window of its own.
+                PostNext();
+                if (!modal || !modal->isVisible())
+                    return;
+                if (steps.empty()) {
+                    unexpected.append(QLatin1String(modal->metaObject()->className()));
+                    modal->close();
                     return;
                 }
                 const Step step = steps.front();
                 steps.pop_front();
                 step(modal);
-                PostNext();
             },
             Qt::QueuedConnection);
     }
@@ -140,6 +158,8 @@ private slots:
     void namesThatAreNotUtf8();
     void boxesShowOutsideTextAsWritten_data();
     void boxesShowOutsideTextAsWritten();
+    void addThroughTheFileDialogKeepsTheNameBytes_data();
+    void addThroughTheFileDialogKeepsTheNameBytes();
 };
 
 void TestRecordsWindow::searchesThroughMenuAndKeys() {
@@ -182,7 +202,7 @@ void TestRecordsWindow::searchesThroughMenuAndKeys() {
     w.mnuContinueSearchEntry->trigger();
     QCOMPARE(win.Selected(), QStringLiteral("Banana"));
     QCOMPARE(win.dialogs.asked.last().kind, ScriptedDialogs::Kind::Input);
-    QCOMPARE(w.Search().searchFrom, 2);
+    QCOMPARE(w.Search().SearchFrom(), 2);
 }
 
 void TestRecordsWindow::hitIsScrolledIntoView() {
@@ -341,13 +361,13 @@ void TestRecordsWindow::removeLeavesTheOpenRecordAlone() {
     win.window->Records().Select(1);
     win.window->cmdOpen->click();
     const QString opened = win.DataFile(QStringLiteral("Open.txt"));
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     const QString shown = win.window->txtMain->Text();
 
     win.Remove(MsgResult::Yes);
     QVERIFY(!QFileInfo::exists(opened));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     QCOMPARE(win.window->txtMain->Text(), shown);
 }
 
@@ -463,7 +483,7 @@ void TestRecordsWindow::namesThatAreNotUtf8() {
     w.cmdOpen->click();
     QVERIFY2(win.dialogs.asked.isEmpty(), qPrintable(win.dialogs.asked.value(0).text));
     QCOMPARE(w.txtMain->Text(), QString::fromLatin1(chosen.toHex()));
-    QCOMPARE(NativeFileName(w.Document().openedFile),
+    QCOMPARE(NativeFileName(w.Document().OpenedFile()),
              QFile::encodeName(win.folder.dataPath()) + '/' + chosen);
 
     // Remove asks by the name as shown and deletes that very file.
@@ -503,16 +523,10 @@ void TestRecordsWindow::boxesShowOutsideTextAsWritten() {
     QFETCH(QString, action);
     QFETCH(QByteArray, file);
     QFETCH(QString, shown);
-    // The real boxes, as the user meets them.
     RecordsWindow win({QStringLiteral("decoy.txt")});
     if (!file.isEmpty())
         win.folder.writeFileByBytes("Data/" + file, "old");
-    QtDialogs realDialogs;
-    win.window = std::make_unique<frmMain>(frmMainServices{
-        realDialogs, *win.settings, win.printer, win.browser, win.sound, win.folder.path()});
-    frmMain& w = *win.window;
-    // Not shown: its first activation would open the tips window.
-    w.Form_Load();
+    frmMain& w = win.WithRealBoxes();
 
     ShownText seen;
     const auto readLabel = [&seen](QWidget* modal, const char* labelName) {
@@ -538,7 +552,7 @@ void TestRecordsWindow::boxesShowOutsideTextAsWritten() {
         w.Records().Select(RowOfFile(w.Records(), file));
         ModalScript script({answerBox(QMessageBox::Yes)});
         w.mnuRemove->trigger();
-        QVERIFY(script.Done());
+        QVERIFY2(script.Done(), qPrintable(script.unexpected.join(u' ')));
         QCOMPARE(seen.windowTitle, QStringLiteral("sure?"));
         QVERIFY(!win.folder.existsByBytes("Data/" + file));
         QVERIFY(win.folder.existsByBytes("Data/decoy.txt"));
@@ -556,7 +570,7 @@ void TestRecordsWindow::boxesShowOutsideTextAsWritten() {
         };
         ModalScript script({chooseFile, answerBox(QMessageBox::No)});
         w.mnuAdd->trigger();
-        QVERIFY(script.Done());
+        QVERIFY2(script.Done(), qPrintable(script.unexpected.join(u' ')));
         QCOMPARE(seen.windowTitle, QStringLiteral("sure?"));
         QCOMPARE(win.folder.readFile(QStringLiteral("Data/") + QString::fromUtf8(file)),
                  QByteArray("old"));
@@ -569,11 +583,82 @@ void TestRecordsWindow::boxesShowOutsideTextAsWritten() {
                 modal->close();
         }});
         w.mnuSearchForBeginning->trigger();
-        QVERIFY(script.Done());
+        QVERIFY2(script.Done(), qPrintable(script.unexpected.join(u' ')));
         QCOMPARE(seen.windowTitle, QStringLiteral("Notelode"));
     }
     QCOMPARE(seen.text, shown);
     QCOMPARE(seen.format, Qt::PlainText);
+}
+
+void TestRecordsWindow::addThroughTheFileDialogKeepsTheNameBytes_data() {
+    QTest::addColumn<QList<QByteArray>>("outside");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("Latin-1 name") << QList<QByteArray>{"caf\xE9.txt"} << QByteArray("caf\xE9.txt")
+                                  << true;
+    QTest::newRow("UTF-8 name beside its Latin-1 twin")
+        << QList<QByteArray>{"caf\xC3\xA9.txt", "caf\xE9.txt"} << QByteArray("caf\xC3\xA9.txt")
+        << true;
+    QTest::newRow("Latin-1 name beside its UTF-8 twin")
+        << QList<QByteArray>{"caf\xC3\xA9.txt", "caf\xE9.txt"} << QByteArray("caf\xE9.txt") << true;
+    // The dialog shows both as one name; its own message says that no file
+    // of that name is found, and nothing is copied.
+    QTest::newRow("two names the dialog shows alike")
+        << QList<QByteArray>{"caf\xE8.txt", "caf\xE9.txt"} << QByteArray("caf\xE9.txt") << false;
+}
+
+void TestRecordsWindow::addThroughTheFileDialogKeepsTheNameBytes() {
+    QFETCH(QList<QByteArray>, outside);
+    QFETCH(QByteArray, chosen);
+    QFETCH(bool, added);
+    RecordsWindow win({QStringLiteral("decoy.txt")});
+    QVERIFY(QDir().mkpath(win.folder.path() + QStringLiteral("/outside")));
+    for (const QByteArray& name : outside)
+        win.folder.writeFileByBytes("outside/" + name, name.toHex());
+    frmMain& w = win.WithRealBoxes();
+
+    // The dialog hands over the name as Qt's file name codec reads it.
+    const QString shown =
+        win.folder.path() + QStringLiteral("/outside/") + QFile::decodeName(chosen);
+    std::deque<ModalScript::Step> steps{[shown](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(shown);
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            modal->close();
+        }
+    }};
+    bool warned = false;
+    if (!added) {
+        steps.push_back([&warned](QWidget* modal) {
+            warned = qobject_cast<QMessageBox*>(modal) != nullptr;
+            modal->close();
+        });
+        steps.push_back([](QWidget* modal) { modal->close(); });
+    }
+    ModalScript script(std::move(steps));
+    w.mnuAdd->trigger();
+    QVERIFY2(script.Done(), qPrintable(script.unexpected.join(u' ')));
+
+    QStringList inData;
+    for (const QByteArray& name : outside) {
+        if (win.folder.existsByBytes("Data/" + name))
+            inData.append(QString::fromLatin1(name.toHex()));
+    }
+    if (added) {
+        QCOMPARE(inData, QStringList{QString::fromLatin1(chosen.toHex())});
+        QByteArray copied;
+        QVERIFY(
+            ReadRegularFile(
+                FileNameFromNative(QFile::encodeName(win.folder.dataPath()) + '/' + chosen), copied)
+                .ok());
+        QCOMPARE(copied, chosen.toHex());
+        QCOMPARE(w.Records().Count(), 2);
+    } else {
+        QVERIFY(inData.isEmpty());
+        QVERIFY(warned);
+        QCOMPARE(w.Records().Count(), 1);
+    }
 }
 
 NOTELODE_TEST_MAIN(TestRecordsWindow)

@@ -3,6 +3,7 @@
 #include "app/mod_vars.h"
 #include "app/pictures.h"
 #include "app/popup_rules.h"
+#include "app/record_text.h"
 #include "assist/frm_about.h"
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
@@ -62,6 +63,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
                                             listModel, *List1->selectionModel());
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
+    textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
+    connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
 }
@@ -197,6 +200,26 @@ void frmMain::BuildMenus() {
         a->setShortcutVisibleInContextMenu(true);
     }
 
+    mnuDummy2Sep3 = AddSeparator(mnuList, "mnuDummy2Sep3");
+    mnuNew = AddEntry(mnuList, "mnuNew", QStringLiteral("&New..."));
+    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Re&name..."));
+    mnuSearchInText = AddEntry(mnuList, "mnuSearchInText", QStringLiteral("Search in te&xt..."));
+    // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
+    // which handles it as it handles F3 and F4.
+    mnuNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuRename->setShortcut(QKeySequence(Qt::Key_F2));
+    mnuRename->setShortcutContext(Qt::WidgetShortcut);
+    mnuSearchInText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    keySave = new QAction(this);
+    keySave->setObjectName(QStringLiteral("keySave"));
+    keySave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    for (QAction* a : {mnuNew, mnuRename, mnuSearchInText})
+        a->setShortcutVisibleInContextMenu(true);
+    for (QAction* a : {mnuNew, mnuSearchInText, keySave}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+
     connect(mnuSave, &QAction::triggered, this, &frmMain::mnuSave_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
     connect(mnuBreaks, &QAction::triggered, this, &frmMain::mnuBreaks_Click);
@@ -215,6 +238,10 @@ void frmMain::BuildMenus() {
             &frmMain::mnuContinueSearchBeginning_Click);
     connect(mnuContinueSearchEntry, &QAction::triggered, this,
             &frmMain::mnuContinueSearchEntry_Click);
+    connect(mnuNew, &QAction::triggered, this, &frmMain::mnuNew_Click);
+    connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
+    connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
+    connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
 }
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
@@ -225,6 +252,9 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 // ---- Load, activation, refresh, exit ---------------------------------------
 
 void frmMain::Form_Load() {
+    RemoveStaleTemporaries(
+        {records->RecordFolderPath(), services.programFolder + QStringLiteral("/Data/Prog")},
+        QDateTime::currentDateTime());
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
@@ -260,14 +290,14 @@ bool frmMain::ExitPath() {
     if (ending)
         return true;
     services.sound.PlaySoundFile(kClickSound);
-    if (document->isModified) {
+    if (document->IsModified()) {
         // A record that could not be written keeps the program open with
         // the text as it is, so nothing the user typed is lost.
         if (!document->Save())
             return false;
         // Cleared before the unload, whatever the answer: the close request
         // that the unload raises then asks nothing, so one exit asks once.
-        document->isModified = false;
+        document->DropChanges();
     }
 
     ending = true;
@@ -351,7 +381,7 @@ void frmMain::List1_MouseDown(Qt::MouseButton button, QPoint globalPos) {
 
 void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos) {
     const DocumentMenuState state = DocumentPopupRule(
-        document->openedFile, document->isModified,
+        document->OpenedFile(), document->IsModified(),
         services.settings.GetSetting(tipSetting::kSection, tipSetting::kKey, tipSetting::kDefault),
         txtMain->document()->isEmpty());
     mnuSave->setEnabled(state.saveEnabled);
@@ -365,7 +395,11 @@ void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, Q
 // ---- Record document ---------------------------------------------------------
 
 void frmMain::cmdOpen_Click() {
-    document->Open([this] { return records->EntryFullPath(records->SelectedIndex()); });
+    // The selection is read only after the save question: the refresh tick
+    // may rebuild the list while it waits.
+    if (document->ConfirmLeave())
+        document->Open(records->EntryFullPath(records->SelectedIndex()));
+    SelectTextHit();
 }
 
 void frmMain::cmdEnd_Click() {
@@ -455,16 +489,22 @@ void ShowHit(QListView* list, int hit) {
 } // namespace
 
 void frmMain::mnuSearchForBeginning_Click() {
+    textSearchLast = false;
     ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
 }
 
 void frmMain::mnuSearchForCompleteEntry_Click() {
+    textSearchLast = false;
     ShowHit(List1, search->SearchFor(SearchMatch::Entry));
 }
 
 void frmMain::List1_FunctionKey(int key) {
-    if (key == Qt::Key_F3)
+    if (key == Qt::Key_F3 && textSearchLast)
+        textSearch->ContinueSearch();
+    else if (key == Qt::Key_F3)
         mnuContinueSearchBeginning_Click();
+    else if (key == Qt::Key_F2)
+        mnuRename_Click();
     else if (key == Qt::Key_F4)
         mnuContinueSearchEntry_Click();
 }
@@ -475,4 +515,41 @@ void frmMain::mnuContinueSearchBeginning_Click() {
 
 void frmMain::mnuContinueSearchEntry_Click() {
     ShowHit(List1, search->ContinueSearch(SearchMatch::Entry));
+}
+
+// ---- New, Rename and the search in the records' text ---------------------------
+
+void frmMain::mnuNew_Click() {
+    // The new record opens the way any record does, so a modified one is
+    // offered for saving first.
+    if (recordOps->New())
+        cmdOpen_Click();
+}
+
+void frmMain::mnuRename_Click() {
+    if (const std::optional<RecordOps::Renamed> renamed = recordOps->Rename())
+        document->FollowRename(renamed->from, renamed->to);
+}
+
+void frmMain::mnuSearchInText_Click() {
+    textSearchLast = true;
+    textSearch->SearchFor();
+}
+
+void frmMain::TextSearch_Finished(int row) {
+    ShowHit(List1, row);
+}
+
+void frmMain::SelectTextHit() {
+    const QString hitFile = textSearch->HitFileName();
+    if (!textSearchLast || hitFile.isEmpty() ||
+        document->OpenedFile() != records->RecordFolderPath() + QLatin1Char('/') + hitFile)
+        return;
+    const QString text = textSearch->SearchText();
+    const qsizetype at = FindInText(txtMain->Text(), text);
+    if (at < 0)
+        return;
+    txtMain->SetSelStart(at);
+    txtMain->SetSelLength(text.size());
+    txtMain->ensureCursorVisible();
 }

@@ -36,6 +36,7 @@
 #include "records/record_ops.h"
 #include "records/record_search.h"
 #include "records/record_store.h"
+#include "records/record_text_search.h"
 
 #include <QAction>
 #include <QFrame>
@@ -99,11 +100,21 @@ public:
     QAction* mnuDummy2Sep2 = nullptr;
     QAction* mnuContinueSearchBeginning = nullptr;
     QAction* mnuContinueSearchEntry = nullptr;
+    // Beyond the original entries, after a separator of their own.
+    QAction* mnuDummy2Sep3 = nullptr;
+    QAction* mnuNew = nullptr;
+    QAction* mnuRename = nullptr;
+    QAction* mnuSearchInText = nullptr;
+
+    // Ctrl+S, the document menu's Save from the keyboard; in no menu, so the
+    // document menu stays as it is.
+    QAction* keySave = nullptr;
 
     bool activatedOnce = false;
 
     RecordStore& Records() { return *records; }
     RecordSearch& Search() { return *search; }
+    RecordTextSearch& TextSearch() { return *textSearch; }
     RecordDocument& Document() { return *document; }
 
     // Load, activation and the refresh tick.
@@ -159,12 +170,21 @@ private:
     void mnuSearchForCompleteEntry_Click();
     void mnuContinueSearchBeginning_Click();
     void mnuContinueSearchEntry_Click();
+    void mnuNew_Click();
+    void mnuRename_Click();
+    void mnuSearchInText_Click();
+    void TextSearch_Finished(int row);
+    void SelectTextHit();
 
     frmMainServices services;
     RecordListModel listModel;
     std::unique_ptr<RecordStore> records;
     std::unique_ptr<RecordOps> recordOps;
     std::unique_ptr<RecordSearch> search; // holds searchText and searchFrom
+    std::unique_ptr<RecordTextSearch> textSearch;
     std::unique_ptr<RecordDocument> document;
     bool ending = false;
+    // F3 continues the search in the text when that was the last search
+    // started, the search for a beginning otherwise.
+    bool textSearchLast = false;
 };

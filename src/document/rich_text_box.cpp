@@ -1,6 +1,5 @@
 #include "rich_text_box.h"
 
-#include "document/rtf_reader.h"
 #include "platform/twips.h"
 
 #include <QContextMenuEvent>
@@ -72,28 +71,25 @@ void RichTextBox::ReplaceWithPlainText(const QString& lines) {
 }
 
 FileError RichTextBox::LoadFile(const QString& path) {
-    QByteArray bytes;
-    const FileError error = ReadRegularFile(path, bytes);
+    RecordContent content;
+    const FileError error = ReadRecordFile(path, content);
     if (!error.ok())
         return error;
-    if (IsRichText(bytes)) {
-        // Built in a document of its own, which has no layout yet, and then
-        // put in the view: filling the view's own document would lay out
-        // every paragraph as it is inserted, ten times the reading time.
-        auto* doc = new QTextDocument(this);
-        doc->setDefaultFont(document()->defaultFont());
-        ReadRtf(bytes, *doc);
-        AttachDocument(doc);
-        // Saving keeps its plain text, which is new text and so UTF-8.
-        loadedEncoding = TextEncoding::Utf8;
-        return {};
-    }
-    DecodedText decoded = DecodeText(bytes);
-    bytes = QByteArray(); // the 50 MB case: do not hold bytes and text at once
-    ReplaceWithPlainText(SplitRecordLines(std::move(decoded.text)));
-    loadedEncoding = decoded.encoding;
-    document()->setModified(false);
+    ShowRecord(std::move(content));
     return {};
+}
+
+void RichTextBox::ShowRecord(RecordContent content) {
+    if (content.rich) {
+        QTextDocument* doc = content.rich.release();
+        doc->setParent(this);
+        doc->setDefaultFont(document()->defaultFont());
+        AttachDocument(doc);
+    } else {
+        ReplaceWithPlainText(std::move(content.lines));
+        document()->setModified(false);
+    }
+    loadedEncoding = content.encoding;
 }
 
 void RichTextBox::SetRightMargin(double twips) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/record_file.h"
 #include "document/text_offsets.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
@@ -23,6 +24,8 @@ public:
     // Replaces the content with the file's: rich text shows formatted, any
     // other file shows as plain text. On failure the content stays as it was.
     FileError LoadFile(const QString& path);
+    // Shows a record as read, taking its text or document.
+    void ShowRecord(RecordContent content);
     // How the last plain text file was decoded (rich text reads as UTF-8).
     TextEncoding LoadedEncoding() const { return loadedEncoding; }
 

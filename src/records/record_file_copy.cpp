@@ -21,25 +21,6 @@ FileError NotRegular() {
     return {kErrPathFileAccess, QStringLiteral("Path/File access error (not a regular file)")};
 }
 
-// Writes all of buffer, going on after short writes.
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (put == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += put;
-        size -= size_t(put);
-    }
-    return true;
-}
-
 // Moves the finished copy to its name. Without replace, a file that took the
 // name in the meantime is kept and the copy fails.
 int PlaceFile(const QByteArray& from, const QByteArray& to, bool replace) {
@@ -89,24 +70,10 @@ RecordFileCopy::RecordFileCopy(const QString& sourcePath, const QString& recordF
         sourceError = NotRegular();
         return;
     }
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    source = ::open(Native(sourcePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (source < 0) {
-        sourceError = FileErrorFromErrno(errno);
-        return;
-    }
     struct stat st {};
-    const bool statted = ::fstat(source, &st) == 0;
-    sourceMode = st.st_mode & 0777;
-    if (!statted || !S_ISREG(st.st_mode)) {
-        sourceError = statted ? NotRegular() : FileErrorFromErrno(errno);
-        ::close(source);
-        source = -1;
-        return;
-    }
-    const int flags = ::fcntl(source, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(source, F_SETFL, flags & ~O_NONBLOCK);
+    source = OpenRegularFile(sourcePath, sourceError, &st);
+    if (source >= 0)
+        sourceMode = st.st_mode & 0777;
 }
 
 RecordFileCopy::~RecordFileCopy() {
@@ -196,6 +163,6 @@ FileError DeleteRecordFile(const QString& path) {
     // unlink() takes a link away, not its target, and keeps the system's
     // reason for a failure.
     if (::unlink(Native(path).constData()) != 0)
-        return FileErrorFromErrno(errno);
+        return FileErrorFromErrno(errno, path);
     return {};
 }

@@ -412,12 +412,16 @@ def run():
 
     entries = watcher.menu_after(lambda: right_click(records))
     watcher.close_menu()
+    # The original entries keep their places; the additions follow a
+    # separator of their own at the end.
     check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
                                       "Search for complete &entry", "-",
-                                      "Continue search (beginning)", "Continue search (entry)"]
+                                      "Continue search (beginning)", "Continue search (entry)",
+                                      "-", "&New...", "Re&name...", "Search in te&xt..."]
           or [e[0].replace("&", "") for e in entries] ==
           ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",
-           "Continue search (beginning)", "Continue search (entry)"],
+           "Continue search (beginning)", "Continue search (entry)",
+           "-", "New...", "Rename...", "Search in text..."],
           "list pop-up menu entries: %r" % [e[0] for e in entries])
     check(all(e[1] for e in entries), "every list pop-up entry enabled with records listed")
 

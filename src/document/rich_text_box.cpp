@@ -72,7 +72,7 @@ void RichTextBox::ReplaceWithPlainText(const QString& lines) {
 
 FileError RichTextBox::LoadFile(const QString& path) {
     RecordContent content;
-    const FileError error = ReadRecordFile(path, content);
+    FileError error = ReadRecordFile(path, content);
     if (!error.ok())
         return error;
     ShowRecord(std::move(content));
@@ -86,7 +86,7 @@ void RichTextBox::ShowRecord(RecordContent content) {
         doc->setDefaultFont(document()->defaultFont());
         AttachDocument(doc);
     } else {
-        ReplaceWithPlainText(std::move(content.lines));
+        ReplaceWithPlainText(content.lines);
         document()->setModified(false);
     }
     loadedEncoding = content.encoding;

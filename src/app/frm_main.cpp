@@ -59,21 +59,17 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     BuildControls();
     BuildMenus();
 
-    records = std::make_unique<RecordStore>(services.programFolder + QStringLiteral("/Data"),
-                                            listModel, *List1->selectionModel());
+    records = std::make_unique<RecordStore>(services.dataFolder.Records(), listModel,
+                                            *List1->selectionModel());
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
-        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
+        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
 }
 
 frmMain::~frmMain() = default;
-
-QColor frmMain::ButtonFaceColor() {
-    return QApplication::palette().color(QPalette::Button);
-}
 
 void frmMain::BuildControls() {
     List1 = new RecordListBox(this);
@@ -264,7 +260,7 @@ void frmMain::Form_Load() {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
         return;
     }
-    CheckUpdateReminder(services.programFolder, services.dialogs, this);
+    CheckUpdateReminder(services.dataFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
 }
@@ -293,7 +289,7 @@ void frmMain::tmrCheck_Timer() {
 bool frmMain::ExitPath() {
     if (ending)
         return true;
-    services.sound.PlaySoundFile(QStringLiteral("click.wav"));
+    services.sound.PlaySoundFile(kClickSound);
     if (document->IsModified()) {
         // A record that could not be written keeps the program open with
         // the text as it is, so nothing the user typed is lost.
@@ -386,8 +382,7 @@ void frmMain::List1_MouseDown(Qt::MouseButton button, QPoint globalPos) {
 void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos) {
     const DocumentMenuState state = DocumentPopupRule(
         document->OpenedFile(), document->IsModified(),
-        services.settings.GetSetting(QStringLiteral("Options"),
-                                     QStringLiteral("Show Tips at Startup"), QStringLiteral("1")),
+        services.settings.GetSetting(tipSetting::kSection, tipSetting::kKey, tipSetting::kDefault),
         txtMain->document()->isEmpty());
     mnuSave->setEnabled(state.saveEnabled);
     mnuStartup->setChecked(state.startupChecked);
@@ -445,7 +440,7 @@ void frmMain::mnuHTML_Click() {
 // ---- Tips and About -------------------------------------------------------------
 
 void frmMain::ShowTips() {
-    frmTip tips(services.settings, services.programFolder, this);
+    frmTip tips(services.settings, services.dataFolder, this);
     // When tips at startup are off, the window closes itself during its load
     // and is never shown.
     if (tips.Form_Load(modVars::tipsRequested))
@@ -466,8 +461,8 @@ void frmMain::mnuStartup_Click() {
 
 void frmMain::mnuAbout_Click() {
     frmAbout about(
-        services.dialogs, services.browser,
-        [this] { services.sound.PlaySoundFile(QStringLiteral("click.wav")); }, this);
+        services.dialogs, services.browser, [this] { services.sound.PlaySoundFile(kClickSound); },
+        this);
     about.Form_Load();
     about.exec();
 }

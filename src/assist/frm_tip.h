@@ -1,5 +1,16 @@
 #pragma once
 
+// The tips window's controls keep the names of the program's original
+// design; what each one is:
+//
+//   Picture1              the white box that holds the tip (and its bulb)
+//   Label1                its heading, "Did you know..."
+//   lblTipText            the tip itself
+//   cmdOK, cmdNextTip     the OK and Next Tip buttons
+//   chkLoadTipsAtStartup  Show Tips at Startup
+
+#include "platform/data_folder.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -9,12 +20,12 @@
 
 class SettingsStore;
 
-// The tip-of-the-day window: one tip from Data/Prog/TIPOFDAY.TXT, another
+// The tip-of-the-day window: one tip from Prog/TIPOFDAY.TXT, another
 // on request, and the check box that switches the window at startup.
 class frmTip : public QDialog {
     Q_OBJECT
 public:
-    frmTip(SettingsStore& settings, QString programFolder, QWidget* parent = nullptr);
+    frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent = nullptr);
 
     // Controls, made with the window and owned by it.
     QLabel* const Picture1;
@@ -47,7 +58,7 @@ protected:
 
 private:
     SettingsStore& settings;
-    QString programFolder;
+    DataFolder dataFolder;
     std::mt19937 generator;
     // The tips in file order, numbered from 1, and the numbers of the tip
     // shown and of the one picked before it (0 before the first pick).

@@ -439,6 +439,7 @@ def run():
     step_records(prog, frame, records, watcher)
     saved = step_edit_and_save(prog, frame, records, view, watcher)
     step_conflict(prog, frame, records, view, watcher)
+    step_new_rename_find(prog, records, view, watcher)
 
     # Exit with a changed record: one question, answered No.
     key("ctrl+End")
@@ -483,6 +484,99 @@ def second_start(prog, watcher):
     check("Tips" in tips_entries, "the document menu still offers Tips")
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
     check_exited(proc, "second run ends with Exit")
+
+
+def read_file(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def input_box(what, typed):
+    """The program's input box: waits for its field, types, and says OK."""
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    field = focused_text(box, what)
+    key("ctrl+a")
+    type_into(field, typed, "the typed " + what, lambda t: t == typed)
+    key("Return")
+    wait_for("the input box to close", lambda: gone(box), 10)
+
+
+def save_with_ctrl_s(path, expected):
+    key("ctrl+s")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == "Do you want to save changes?",
+          "Ctrl+S asks as Save does: %r" % alert_text(alert))
+    answer(alert, "Yes")
+    check(eventually("the record written", lambda: read_file(path) == expected, 10),
+          "Ctrl+S wrote %r: %r" % (os.path.basename(path), read_file(path)))
+
+
+def click_entry(records, name):
+    """Selects an entry with the mouse, which gives the list the focus."""
+    item = next(c for c in children(records) if c.name == name)
+    x, y = center(item)
+    xdotool("mousemove", x, y, "click", 1)
+    wait_for(name + " selected", lambda: selected_name(records) == name, 5)
+
+
+def click_into(view):
+    """A click into the view, as a person would after a box closed."""
+    press(view)
+    wait_for("the view to take the focus", lambda: focused(view), 5)
+
+
+def step_new_rename_find(prog, records, view, watcher):
+    """A record made through the menu, typed into, saved with Ctrl+S,
+    renamed with F2 and found again by its text with Ctrl+F."""
+    data = os.path.join(prog, "Data")
+    made = os.path.join(data, "Travel plans.txt")
+    menu_entry(watcher, lambda: right_click(records), "New...")
+    input_box("record name", "Travel plans")
+    check(eventually("the new record", lambda: read_file(made) == b"", 10),
+          "New creates an empty Travel plans.txt")
+    check(eventually("the new entry selected",
+                     lambda: selected_name(records) == "Travel plans", 5),
+          "the new record is selected in the list")
+    check(eventually("the new record opened", lambda: text_of(view) == "", 5),
+          "the new record is open in the view")
+
+    click_into(view)
+    type_into(view, "Pack the passport.", "the typed record",
+              lambda t: t == "Pack the passport.")
+    save_with_ctrl_s(made, b"Pack the passport.\r\n")
+
+    # F2 in the list proposes the current name.
+    click_entry(records, "Travel plans")
+    key("F2")
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    field = focused_text(box, "the new name field")
+    check(eventually("the proposed name", lambda: text_of(field) == "Travel plans", 5),
+          "Rename proposes the current name: %r" % text_of(field))
+    input_box("new name", "Journey")
+    renamed = os.path.join(data, "Journey.txt")
+    check(eventually("the renamed file", lambda: read_file(renamed) == b"Pack the passport.\r\n"
+                     and not os.path.exists(made), 10),
+          "F2 renamed Travel plans.txt to Journey.txt with its bytes")
+    check(eventually("the renamed entry", lambda: selected_name(records) == "Journey", 5),
+          "the renamed record is selected: %r" % selected_name(records))
+
+    # The open record follows its file: a save writes the new name.
+    click_into(view)
+    key("ctrl+End")
+    type_into(view, " And the tickets.", "the typed end", lambda t: t.endswith("tickets."))
+    save_with_ctrl_s(renamed, b"Pack the passport. And the tickets.\r\n")
+    check(not os.path.exists(made), "the old name did not come back")
+
+    # Found again by its text, starting from another entry.
+    click_entry(records, "Welcome")
+    key("ctrl+f")
+    input_box("search text", "PASSPORT")
+    check(eventually("the hit", lambda: selected_name(records) == "Journey", 10),
+          "Ctrl+F finds the record by its text: %r" % selected_name(records))
+    click_into(view)
 
 
 def select_and_open(prog, frame, records, file_name, entry):
@@ -577,14 +671,19 @@ def step_conflict(prog, frame, records, view, watcher):
           "the refresh lists the copy as a record")
 
 
-if __name__ == "__main__":
+def main(steps, label="end-to-end"):
+    """Runs the steps, reports every failed check and ends the process."""
     try:
-        run()
+        steps()
     except AssertionError as e:
         failures.append(str(e))
         print("FAIL " + str(e))
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "failure.png")])
         with open(os.path.join(WORK, "notelode.log"), "rb") as f:
             sys.stdout.write(f.read().decode(errors="replace"))
-    print("end-to-end: %d failed" % len(failures))
+    print("%s: %d failed" % (label, len(failures)))
     sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main(run)

@@ -28,6 +28,7 @@ private slots:
     void textTheViewCannotHold();
     void changeMadeElsewhere_data();
     void changeMadeElsewhere();
+    void ownSaveIsNoChange_data();
     void ownSaveIsNoChange();
     void createOnlyNeverReplaces();
     void invalidUtf8NameKeepsItsBytes();
@@ -256,15 +257,31 @@ void TestRecordFormat::changeMadeElsewhere() {
     QCOMPARE(CheckRecordFile(path, content.stamp), change);
 }
 
+void TestRecordFormat::ownSaveIsNoChange_data() {
+    using namespace outsideChange;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<RecordChange>("change");
+    QTest::newRow("nothing after the save") << QString() << RecordChange::Unchanged;
+    QTest::newRow(qPrintable(kTouch)) << kTouch << RecordChange::Unchanged;
+    QTest::newRow(qPrintable(kAppendInPlace)) << kAppendInPlace << RecordChange::Changed;
+    QTest::newRow(qPrintable(kSameSizeSameTime)) << kSameSizeSameTime << RecordChange::Changed;
+}
+
 void TestRecordFormat::ownSaveIsNoChange() {
+    QFETCH(QString, how);
+    QFETCH(RecordChange, change);
     TestProgramFolder folder;
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), "old\r\n");
     TextEncoding encoding = TextEncoding::Utf8;
     FileStamp stamp;
     QVERIFY(WriteRecordFile(path, u"new", encoding, &stamp).ok());
-    QCOMPARE(CheckRecordFile(path, stamp), RecordChange::Unchanged);
-    QVERIFY(outsideChange::ChangeFromOutside(outsideChange::kAppendInPlace, path));
-    QCOMPARE(CheckRecordFile(path, stamp), RecordChange::Changed);
+    // The stamp is of the file now in place, so checking it reads nothing.
+    struct stat st {};
+    QCOMPARE(::stat(NativeFileName(path).constData(), &st), 0);
+    QVERIFY(StatusMatches(st, stamp));
+    if (!how.isEmpty())
+        QVERIFY(outsideChange::ChangeFromOutside(how, path));
+    QCOMPARE(CheckRecordFile(path, stamp), change);
 }
 
 void TestRecordFormat::createOnlyNeverReplaces() {

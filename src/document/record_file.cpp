@@ -79,21 +79,10 @@ FileError WriteRecordFile(const QString& path, QStringView text, TextEncoding& e
     // back the same bytes.
     TextEncoding used = encoding;
     const QByteArray bytes = EncodeText(text.toString() + QStringLiteral("\r\n"), used);
-    FileError error = WriteFileSafely(path, bytes, mode);
-    if (!error.ok())
-        return error;
-    encoding = used;
-    if (stamp) {
-        *stamp = FileStamp{};
-        struct stat st {};
-        const QByteArray native = NativeFileName(path);
-        stamp->exists = true;
-        stamp->isLink = ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
-        stamp->size = bytes.size();
-        stamp->hash = ContentHash(bytes);
-        // Times and identity stay unset: the next check compares the content.
-    }
-    return {};
+    FileError error = WriteFileSafely(path, bytes, mode, stamp);
+    if (error.ok())
+        encoding = used;
+    return error;
 }
 
 RecordChange CheckRecordFile(const QString& path, const FileStamp& stamp) {
@@ -108,12 +97,7 @@ RecordChange CheckRecordFile(const QString& path, const FileStamp& stamp) {
         return RecordChange::Gone;
     if (!S_ISREG(st.st_mode) || qint64(st.st_size) != stamp.size)
         return RecordChange::Changed;
-    const auto ns = [](const struct timespec& t) {
-        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-    };
-    // Nobody can write a file without its change time moving.
-    if (st.st_dev == stamp.device && st.st_ino == stamp.inode &&
-        ns(st.st_mtim) == stamp.modifiedNs && ns(st.st_ctim) == stamp.changedNs)
+    if (StatusMatches(st, stamp))
         return RecordChange::Unchanged;
     QByteArray bytes;
     FileStamp now;

@@ -111,6 +111,33 @@ qint64 Nanoseconds(const struct timespec& t) {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+} // namespace
+
+bool StatusMatches(const struct stat& st, const FileStamp& stamp) {
+    return stamp.inode != 0 && st.st_dev == stamp.device && st.st_ino == stamp.inode &&
+           qint64(st.st_size) == stamp.size && Nanoseconds(st.st_mtim) == stamp.modifiedNs &&
+           Nanoseconds(st.st_ctim) == stamp.changedNs;
+}
+
+namespace {
+
+// What `path` holds: `data`, in the file whose status is `st` (when known).
+FileStamp StampOf(const QString& path, const struct stat* st, QByteArrayView data) {
+    FileStamp stamp;
+    struct stat link {};
+    stamp.exists = true;
+    stamp.isLink = ::lstat(NativeFileName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (st) {
+        stamp.device = st->st_dev;
+        stamp.inode = st->st_ino;
+        stamp.modifiedNs = Nanoseconds(st->st_mtim);
+        stamp.changedNs = Nanoseconds(st->st_ctim);
+    }
+    stamp.size = data.size();
+    stamp.hash = ContentHash(data);
+    return stamp;
+}
+
 FileError ReadAll(int fd, qsizetype expected, QByteArray& data) {
     QByteArray buffer;
     buffer.resize(expected > 0 ? expected : 0);
@@ -148,19 +175,8 @@ FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stam
         data.clear();
         return error;
     }
-    if (stamp) {
-        struct stat link {};
-        *stamp = FileStamp{};
-        stamp->exists = true;
-        stamp->isLink =
-            ::lstat(NativeFileName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
-        stamp->device = st.st_dev;
-        stamp->inode = st.st_ino;
-        stamp->size = data.size();
-        stamp->modifiedNs = Nanoseconds(st.st_mtim);
-        stamp->changedNs = Nanoseconds(st.st_ctim);
-        stamp->hash = ContentHash(data);
-    }
+    if (stamp)
+        *stamp = StampOf(path, &st, data);
     return {};
 }
 
@@ -254,7 +270,8 @@ int FillTemporary(int fd, QByteArrayView data, const struct stat* old) {
 
 } // namespace
 
-FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mode) {
+FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mode,
+                          FileStamp* written) {
     const QByteArray native = NativeFileName(path);
     const QByteArray target = mode == WriteMode::FollowLink ? WriteTarget(native) : native;
     struct stat old {};
@@ -294,6 +311,9 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
     if (fd < 0)
         return FileErrorFromErrno(errno, path);
     int err = FillTemporary(fd, data, replacing ? &old : nullptr);
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0 && err == 0)
+        err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0) {
@@ -308,6 +328,14 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
         return FileErrorFromErrno(err, path);
     }
     SyncFolder(folder);
+    if (written) {
+        // The times after the rename, and only of the file just written: a
+        // later check that finds them unchanged need not read it again.
+        struct stat now {};
+        const bool same = ::stat(target.constData(), &now) == 0 && now.st_dev == mine.st_dev &&
+                          now.st_ino == mine.st_ino;
+        *written = StampOf(path, same ? &now : nullptr, data);
+    }
     return {};
 }
 

@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 
 mode=${1:-run}
 build=${NOTELODE_BUILD_DIR:-build}
+# Parallel build and test jobs (a shared machine may want fewer).
+jobs=${NOTELODE_JOBS:-$(nproc)}
+export NOTELODE_JOBS=$jobs NOTELODE_PACKAGE_JOBS=${NOTELODE_PACKAGE_JOBS:-$jobs}
 case "$mode" in
   run | test | bench | package) ;;
   *)
@@ -88,7 +91,7 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOTELODE_WERROR=$werror \
   -DNOTELODE_TESTS=$tests -DNOTELODE_BENCH=$bench -DNOTELODE_FUZZ=OFF
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$jobs"
 
 case "$mode" in
   run)
@@ -103,7 +106,7 @@ case "$mode" in
     fi
     tools/sanitizer_tests.sh
     cd "$build"
-    ctest --output-on-failure --parallel "$(nproc)"
+    ctest --output-on-failure --parallel "$jobs"
     ;;
   bench)
     echo "Benchmarks: $build/bench/notelode-bench (run it without arguments for the list)"

@@ -31,7 +31,7 @@ fake_bin() { # fake_bin DIR [sudo] [apt-get]
     local dir=$1
     shift
     mkdir -p "$dir"
-    for tool in bash env sh dirname id grep mktemp rm cat; do
+    for tool in bash env sh dirname id grep mktemp rm cat nproc; do
         ln -s "$(command -v "$tool")" "$dir/$tool"
     done
     printf '#!/bin/sh\nexit 1\n' >"$dir/dpkg-query"

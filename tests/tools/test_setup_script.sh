@@ -97,6 +97,28 @@ check "apt-get's own messages are kept aside, not shown" \
     '! grep -q "Temporary failure" "$work/err" && grep -q "Temporary failure" "$work"/notelode-apt-*.log'
 check "nothing was built" '[ ! -e "$work/build" ]'
 
+# With everything installed, each command configures only what it needs:
+# run and package the program alone, test everything, bench the benchmarks.
+fake_bin "$work/bin-ready"
+printf '#!/bin/sh\nprintf "install ok installed"\n' >"$work/bin-ready/dpkg-query"
+printf '#!/bin/sh\necho "$*" >>"$CMAKE_LOG"\n' >"$work/bin-ready/cmake"
+chmod a+rx "$work/bin-ready/dpkg-query" "$work/bin-ready/cmake"
+configured() { # configured MODE: the options the script configured with
+    rm -f "$work/cmake.log"
+    env -i PATH="$work/bin-ready" CMAKE_LOG="$work/cmake.log" NOTELODE_BUILD_DIR="$work/build" \
+        "$work/clone/tools/notelode.sh" "$1" >/dev/null 2>&1 || true
+    grep -o -- '-DNOTELODE_[A-Z]*=[A-Z]*' "$work/cmake.log" | sort | tr '\n' ' '
+}
+for expected in "run:OFF:OFF" "package:OFF:OFF" "bench:ON:OFF"; do
+    IFS=: read -r mode bench tests <<<"$expected"
+    options=$(configured "$mode")
+    check "$mode configures benchmarks $bench, tests $tests, no fuzzers" \
+        '[ "$options" = "-DNOTELODE_BENCH=$bench -DNOTELODE_FUZZ=OFF -DNOTELODE_TESTS=$tests -DNOTELODE_WERROR=OFF " ]'
+done
+options=$(configured test)
+check "test configures the tests and benchmarks" \
+    '[ "$options" = "-DNOTELODE_BENCH=ON -DNOTELODE_FUZZ=OFF -DNOTELODE_TESTS=ON -DNOTELODE_WERROR=OFF " ]'
+
 status=$(run_script "$work/bin-plain" no frobnicate)
 check "an unknown command is a usage error (status 2)" \
     '[ "$status" = 2 ] && grep -q "^usage: .*run|test|bench|package" "$work/err"'

@@ -35,7 +35,7 @@ if [ "$mode" = test ]; then
   packages+=(
     git clang-format
     xvfb xauth dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi xdotool imagemagick
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-tidy-14
     poppler-utils pulseaudio pulseaudio-utils sox
     dpkg-dev lintian desktop-file-utils appstream
   )
@@ -105,6 +105,7 @@ case "$mode" in
       fuzz/replay.sh
     fi
     tools/sanitizer_tests.sh
+    tools/clang_tidy.sh "$build"
     cd "$build"
     ctest --output-on-failure --parallel "$jobs"
     ;;

@@ -10,7 +10,6 @@ const QString kSaveIntro = QStringLiteral("An error occurred while saving the fi
 const QString kPrintIntro = QStringLiteral("An error occurred while printing:");
 
 constexpr double kWrapAtEdge = 0.0;
-constexpr double kNoWrap = 1000000.0;
 
 // How many conflict copies one minute may hold before saving one gives up.
 constexpr int kMaxConflictCopies = 100;
@@ -151,7 +150,7 @@ FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
         FileStamp written;
         // Created only where no file is: the copy never replaces anything.
         error = WriteRecordFile(copy, txtMain.Text(), encoding, &written, WriteMode::CreateOnly);
-        if (error.number == kErrFileExists)
+        if (error.number == kErrFileAlreadyExists)
             continue;
         if (error.ok()) {
             // The view's text now lives in the copy; the changed record is
@@ -180,7 +179,7 @@ void RecordDocument::Print(Printer& printer) {
 }
 
 void RecordDocument::Breakrows(bool checked) {
-    txtMain.SetRightMargin(checked ? kWrapAtEdge : kNoWrap);
+    txtMain.SetRightMargin(checked ? kWrapAtEdge : RichTextBox::kNoWrapMargin);
     txtMain.SetSelStart(0);
 }
 

@@ -11,7 +11,8 @@ build=${NOTELODE_BUILD_DIR:-build}
 
 # Build and run dependencies, the end-to-end test's X server and
 # accessibility bus, the fuzzer's compiler, and what the tests use to
-# inspect results (PDF text, sound recording).
+# inspect results (PDF text, sound recording, a Devanagari font for the
+# check that scripts which need shaping are still shaped).
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
@@ -25,6 +26,7 @@ if [ "$mode" = test ]; then
     xvfb xauth dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi xdotool imagemagick
     clang-14 libclang-rt-14-dev
     poppler-utils pulseaudio pulseaudio-utils sox
+    fonts-lohit-deva
   )
 fi
 

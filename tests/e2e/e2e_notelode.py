@@ -2,6 +2,7 @@
 accessibility tree and the X server's keyboard and mouse."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -437,6 +438,7 @@ def run():
 
     step_records(prog, frame, records, watcher)
     saved = step_edit_and_save(prog, frame, records, view, watcher)
+    step_conflict(prog, frame, records, view, watcher)
     step_new_rename_find(prog, records, view, watcher)
 
     # Exit with a changed record: one question, answered No.
@@ -596,16 +598,22 @@ def step_new_rename_find(prog, records, view, watcher):
     click_into(view)
 
 
-def step_edit_and_save(prog, frame, records, view, watcher):
-    """Open a record, type, save from the view's pop-up menu with Yes."""
-    path = os.path.join(prog, "Data", "Welcome.txt")
+def select_and_open(prog, frame, records, file_name, entry):
+    """Clicks a record's entry and Open; answers its path and its bytes."""
+    path = os.path.join(prog, "Data", file_name)
     with open(path, "rb") as f:
         before = f.read()
-    item = next(c for c in children(records) if c.name == "Welcome")
+    item = next(c for c in children(records) if c.name == entry)
     x, y = center(item)
     xdotool("mousemove", x, y, "click", 1)
-    wait_for("the record selected", lambda: selected_name(records) == "Welcome", 5)
+    wait_for("the record selected", lambda: selected_name(records) == entry, 5)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
+    return path, before
+
+
+def step_edit_and_save(prog, frame, records, view, watcher):
+    """Open a record, type, save from the view's pop-up menu with Yes."""
+    path, before = select_and_open(prog, frame, records, "Welcome.txt", "Welcome")
     check(eventually("the record in the view",
                      lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5),
           "Open shows the record")
@@ -637,14 +645,64 @@ def step_edit_and_save(prog, frame, records, view, watcher):
     return after
 
 
-if __name__ == "__main__":
+def step_conflict(prog, frame, records, view, watcher):
+    """Another program changes the open record before Save: the question says
+    so, and keeping the text as a new record leaves the other change alone."""
+    path, before = select_and_open(prog, frame, records, "Shopping list", "Shopping list")
+    first_line = before.split(b"\r\n")[0].decode("utf-8")
+    wait_for("the record in the view", lambda: (text_of(view) or "").startswith(first_line), 5)
+    focus(view, "the view")
+    key("ctrl+Home")
+    type_into(view, "Mine. ", "the typed text", lambda t: t.startswith("Mine. " + first_line))
+
+    # A sync client replaces the file through a rename.
+    theirs = b"Changed by another program\r\n"
+    partial = os.path.join(os.path.dirname(path), ".sync-partial")
+    with open(partial, "wb") as f:
+        f.write(theirs)
+    os.replace(partial, path)
+
+    menu_entry(watcher, lambda: right_click(view), "Save")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    text = alert_text(alert)
+    check(text.startswith('The record "Shopping list" was changed outside Notelode'),
+          "Save after an outside change names the record and says so: %r" % text)
+    check(all(b in [n.name.replace("&", "") for n in walk(alert)
+                    if n.getRole() == pyatspi.ROLE_PUSH_BUTTON] for b in ("Yes", "No", "Cancel")),
+          "the conflict question offers Yes, No and Cancel")
+    answer(alert, "No")
+
+    data = os.path.join(prog, "Data")
+
+    def conflict_copy():
+        names = [n for n in os.listdir(data) if n.startswith("Shopping list (conflict ")]
+        return names[0] if names else None
+
+    copy = wait_for("the conflict copy to be written", conflict_copy, 10)
+    check(re.fullmatch(r"Shopping list \(conflict \d{4}-\d\d-\d\d \d{4}\)", copy) is not None,
+          "the copy is named for the conflict: %r" % copy)
+    with open(os.path.join(data, copy), "rb") as f:
+        check(f.read() == b"Mine. " + before, "the copy holds the view's text")
+    with open(path, "rb") as f:
+        check(f.read() == theirs, "the other program's change is kept")
+    check(eventually("the copy in the list",
+                     lambda: any(c.name == copy for c in children(records)), 15),
+          "the refresh lists the copy as a record")
+
+
+def main(steps, label="end-to-end"):
+    """Runs the steps, reports every failed check and ends the process."""
     try:
-        run()
+        steps()
     except AssertionError as e:
         failures.append(str(e))
         print("FAIL " + str(e))
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "failure.png")])
         with open(os.path.join(WORK, "notelode.log"), "rb") as f:
             sys.stdout.write(f.read().decode(errors="replace"))
-    print("end-to-end: %d failed" % len(failures))
+    print("%s: %d failed" % (label, len(failures)))
     sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main(run)

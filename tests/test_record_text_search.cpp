@@ -82,6 +82,7 @@ private slots:
     void searchOnAnEmptyList();
     void unreadableRecordsArePassedOverSilently();
     void listRebuiltWhileTheSearchRuns();
+    void requestsWhileASearchRunsArePassedOver();
     void windowSearchSelectsAndNeverOpens();
     void f3ContinuesTheLastSearchStarted();
     void openingTheHitSelectsItInTheView();
@@ -364,6 +365,29 @@ void TestRecordTextSearch::listRebuiltWhileTheSearchRuns() {
     QCOMPARE(s.store.EntryFileName(s.store.SelectedIndex()), QStringLiteral("d-last.txt"));
     QCOMPARE(search.SearchFrom(), 4);
     QCOMPARE(search.HitFileName(), QStringLiteral("d-last.txt"));
+}
+
+void TestRecordTextSearch::requestsWhileASearchRunsArePassedOver() {
+    TestProgramFolder folder;
+    WriteRecords(folder);
+    Store s(folder.dataPath());
+    QVERIFY(s.store.LoadRecordList().ok());
+    ScriptedDialogs dialogs;
+    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
+    QSignalSpy finished(&search, &RecordTextSearch::Finished);
+    dialogs.inputAnswers.push_back(QStringLiteral("omega"));
+    search.SearchFor();
+    // Its answer is an event, so the search counts as running until the
+    // event loop runs again.
+    QVERIFY(search.Running());
+    dialogs.inputAnswers.push_back(QStringLiteral("zeile"));
+    search.SearchFor();
+    search.ContinueSearch();
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(WaitForResult(finished), 3);
+    QVERIFY(!search.Running());
+    QCOMPARE(search.SearchText(), QStringLiteral("omega"));
+    QCOMPARE(finished.size(), 0);
 }
 
 void TestRecordTextSearch::windowSearchSelectsAndNeverOpens() {

@@ -66,14 +66,10 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
-        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
+        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
 }
 
 frmMain::~frmMain() = default;
-
-QColor frmMain::ButtonFaceColor() {
-    return QApplication::palette().color(QPalette::Button);
-}
 
 void frmMain::BuildControls() {
     List1 = new RecordListBox(this);
@@ -293,7 +289,7 @@ void frmMain::tmrCheck_Timer() {
 bool frmMain::ExitPath() {
     if (ending)
         return true;
-    services.sound.PlaySoundFile(QStringLiteral("click.wav"));
+    services.sound.PlaySoundFile(kClickSound);
     if (document->IsModified()) {
         // A record that could not be written keeps the program open with
         // the text as it is, so nothing the user typed is lost.
@@ -386,8 +382,7 @@ void frmMain::List1_MouseDown(Qt::MouseButton button, QPoint globalPos) {
 void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos) {
     const DocumentMenuState state = DocumentPopupRule(
         document->OpenedFile(), document->IsModified(),
-        services.settings.GetSetting(QStringLiteral("Options"),
-                                     QStringLiteral("Show Tips at Startup"), QStringLiteral("1")),
+        services.settings.GetSetting(tipSetting::kSection, tipSetting::kKey, tipSetting::kDefault),
         txtMain->document()->isEmpty());
     mnuSave->setEnabled(state.saveEnabled);
     mnuStartup->setChecked(state.startupChecked);
@@ -466,8 +461,8 @@ void frmMain::mnuStartup_Click() {
 
 void frmMain::mnuAbout_Click() {
     frmAbout about(
-        services.dialogs, services.browser,
-        [this] { services.sound.PlaySoundFile(QStringLiteral("click.wav")); }, this);
+        services.dialogs, services.browser, [this] { services.sound.PlaySoundFile(kClickSound); },
+        this);
     about.Form_Load();
     about.exec();
 }

@@ -1,10 +1,34 @@
 #pragma once
 
+// The main window's controls keep the names of the program's original
+// design; what each one is:
+//
+//   List1            the record list (left), one entry per file in Data
+//   Line1            the vertical line between the list and the rest
+//   Label1           the instruction text above the view
+//   cmdOpen, cmdEnd  the Open and Exit buttons
+//   txtMain          the document view: the open record, or the usage hint
+//   tmrCheck         the ten-second tick that refreshes the record list
+//   mnuDummy         the document pop-up menu (the view's right click):
+//     mnuSave, mnuPrint, mnuBreaks   Save, Print, Breakrows (wrap lines)
+//     mnuHighlight > mnuHTML         Highlight Code > HTML
+//     mnuTips > mnuShow, mnuStartup  Tips > Show, Show at Startup
+//     mnuAbout, mnuEnd               About, Exit
+//     mnuSeperate, mnuSeperate2/3    separators
+//   mnuList          the record list pop-up menu (the list's right click):
+//     mnuAdd, mnuRemove              Add, Remove
+//     mnuSearchForBeginning          Search for beginning
+//     mnuSearchForCompleteEntry      Search for complete entry
+//     mnuContinueSearchBeginning     Continue search (beginning), F3
+//     mnuContinueSearchEntry         Continue search (entry), F4
+//     mnuDummy2Sep, mnuDummy2Sep2    separators
+
 #include "app/mod_sound.h"
 #include "app/record_list_box.h"
 #include "document/record_document.h"
 #include "document/rich_text_box.h"
 #include "platform/browser.h"
+#include "platform/button_colors.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/settings_store.h"
@@ -109,8 +133,8 @@ public:
     void txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos);
 
     // Hover colours of the two buttons.
-    static QColor ButtonFaceColor();
-    static QColor HoverColor() { return QColor(0xC0, 0xC0, 0xC0); }
+    static QColor ButtonFaceColor() { return buttonColors::Face(); }
+    static QColor HoverColor() { return buttonColors::Hover(); }
 
 protected:
     void changeEvent(QEvent* event) override;

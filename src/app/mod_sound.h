@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// The click that buttons, opening a record and exiting play.
+inline const QString kClickSound = QStringLiteral("click.wav");
+
 // Plays sounds from the program files folder, Prog in the records folder.
 class modSound {
 public:

@@ -1,5 +1,14 @@
 #pragma once
 
+// The tips window's controls keep the names of the program's original
+// design; what each one is:
+//
+//   Picture1              the white box that holds the tip (and its bulb)
+//   Label1                its heading, "Did you know..."
+//   lblTipText            the tip itself
+//   cmdOK, cmdNextTip     the OK and Next Tip buttons
+//   chkLoadTipsAtStartup  Show Tips at Startup
+
 #include "platform/data_folder.h"
 
 #include <QCheckBox>

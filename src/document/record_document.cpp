@@ -10,7 +10,6 @@ const QString kSaveIntro = QStringLiteral("An error occurred while saving the fi
 const QString kPrintIntro = QStringLiteral("An error occurred while printing:");
 
 constexpr double kWrapAtEdge = 0.0;
-constexpr double kNoWrap = 1000000.0;
 
 // How many conflict copies one minute may hold before saving one gives up.
 constexpr int kMaxConflictCopies = 100;
@@ -180,7 +179,7 @@ void RecordDocument::Print(Printer& printer) {
 }
 
 void RecordDocument::Breakrows(bool checked) {
-    txtMain.SetRightMargin(checked ? kWrapAtEdge : kNoWrap);
+    txtMain.SetRightMargin(checked ? kWrapAtEdge : RichTextBox::kNoWrapMargin);
     txtMain.SetSelStart(0);
 }
 

@@ -8,7 +8,7 @@
 FileError ReadRecordFile(const QString& path, RecordContent& content) {
     content = RecordContent{};
     QByteArray bytes;
-    const FileError error = ReadRegularFile(path, bytes, &content.stamp);
+    FileError error = ReadRegularFile(path, bytes, &content.stamp);
     if (!error.ok())
         return error;
     if (IsRichText(bytes)) {
@@ -52,7 +52,7 @@ FileError WriteRecordFile(const QString& path, QStringView text, TextEncoding& e
     // back the same bytes.
     TextEncoding used = encoding;
     const QByteArray bytes = EncodeText(text.toString() + QStringLiteral("\r\n"), used);
-    const FileError error = WriteFileSafely(path, bytes, mode);
+    FileError error = WriteFileSafely(path, bytes, mode);
     if (!error.ok())
         return error;
     encoding = used;

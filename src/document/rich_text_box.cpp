@@ -12,8 +12,6 @@
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
-// A margin this wide never wraps a line in practice.
-constexpr double kNoWrapTwips = 100000.0;
 } // namespace
 
 QColor ColorFromBgr(quint32 bgr) {
@@ -27,8 +25,17 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     QFont font = WindowsDialogFont();
     font.setPointSizeF(8.5);
     document()->setDefaultFont(font);
-    SetRightMargin(1000000.0);
+    SetRightMargin(kNoWrapMargin);
     WatchDocument();
+
+    // Coloured text: each colour run would otherwise go through the full
+    // text shaper on its own, which makes laying out a coloured page several
+    // times slower than the same page plain. Scripts that need shaping
+    // (Arabic, Devanagari, ...) are still shaped; Latin text loses only
+    // kerning, which this small dialog font barely uses.
+    QFont unshaped = document()->defaultFont();
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    document()->setDefaultFont(unshaped);
 }
 
 void RichTextBox::WatchDocument() {
@@ -45,10 +52,11 @@ void RichTextBox::AttachDocument(QTextDocument* doc) {
     offsets.reset();
     pendingStart.reset();
     doc->setModified(false);
-    // A document of a record loaded before; the view's first one belongs to
-    // its text control.
+    // A document of a record loaded before goes once control is back in the
+    // event loop; till then it stays the view's child. The view's first one
+    // belongs to its text control.
     if (old && old != doc && old->parent() == this)
-        delete old;
+        old->deleteLater();
 }
 
 QString RichTextBox::Text() const {
@@ -73,7 +81,7 @@ void RichTextBox::ReplaceWithPlainText(const QString& lines) {
 
 FileError RichTextBox::LoadFile(const QString& path) {
     RecordContent content;
-    const FileError error = ReadRecordFile(path, content);
+    FileError error = ReadRecordFile(path, content);
     if (!error.ok())
         return error;
     ShowRecord(std::move(content));
@@ -87,7 +95,7 @@ void RichTextBox::ShowRecord(RecordContent content) {
         doc->setDefaultFont(document()->defaultFont());
         AttachDocument(doc);
     } else {
-        ReplaceWithPlainText(std::move(content.lines));
+        ReplaceWithPlainText(content.lines);
         document()->setModified(false);
     }
     loadedEncoding = content.encoding;
@@ -97,7 +105,7 @@ void RichTextBox::SetRightMargin(double twips) {
     rightMargin = twips;
     if (twips <= 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
-    } else if (twips >= kNoWrapTwips) {
+    } else if (twips >= kNoWrapFrom) {
         setLineWrapMode(QTextEdit::NoWrap);
     } else {
         setLineWrapMode(QTextEdit::FixedPixelWidth);

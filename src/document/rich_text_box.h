@@ -29,8 +29,10 @@ public:
     // How the last plain text file was decoded (rich text reads as UTF-8).
     TextEncoding LoadedEncoding() const { return loadedEncoding; }
 
-    // 0 wraps at the view's edge; 1,000,000 (or any value too wide to matter)
-    // lets lines run on.
+    // 0 wraps at the view's edge; kNoWrapMargin (or any value from
+    // kNoWrapFrom up, too wide to matter) lets lines run on.
+    static constexpr double kNoWrapMargin = 1000000.0;
+    static constexpr double kNoWrapFrom = 100000.0;
     void SetRightMargin(double twips);
     double RightMargin() const { return rightMargin; }
 
@@ -67,7 +69,7 @@ private:
     void AttachDocument(QTextDocument* doc);
 
     TextEncoding loadedEncoding = TextEncoding::Utf8;
-    double rightMargin = 1000000.0;
+    double rightMargin = kNoWrapMargin;
     mutable std::optional<TextOffsets> offsets;
     // The text offset last given to SetSelStart, while the caret stays where
     // it put it: an offset on the LF of a CR LF has no position of its own in

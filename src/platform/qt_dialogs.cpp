@@ -58,7 +58,9 @@ protected:
             if (::lstat(NativeFileName(files.constFirst()).constData(), &st) != 0) {
                 keptChoice = FileShownAs(files.constFirst());
                 if (keptChoice) {
-                    QDialog::accept();
+                    // Past QFileDialog's own check, which would refuse the
+                    // name: no file has it.
+                    QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
                     return;
                 }
             }

@@ -2,7 +2,9 @@
 // generated records of 4 KB, read from the page cache. Each round searches
 // for a text no record holds, so it reads every record once; meanwhile a
 // 1 ms timer on the window's thread measures how long that thread is held.
-// The baseline reads and decodes every record on one thread, with no search.
+// The baseline reads and decodes every record on one thread, with no search;
+// beside it the search itself with one reader, and the window's search with
+// its readers, so the two designs are measured in the same run.
 #include "app/record_text.h"
 #include "bench.h"
 #include "quiet_dialogs.h"
@@ -92,13 +94,18 @@ int BenchTextSearch(const QStringList& args) {
     std::vector<double> roundMs;
     std::vector<double> stallMs;
     std::vector<double> baselineMs;
+    std::vector<double> oneReaderMs;
     qsizetype baselineChars = 0;
+    const std::atomic<bool> notCancelled{false};
+    const QString absent = QStringLiteral("no record holds this text");
     for (int round = -1; round < rounds; ++round) {
         // The baseline beside each round, so both see the same machine.
         const double base = TimeMs([&] {
             for (const QString& path : paths)
                 baselineChars += RecordText(path).value_or(QString()).size();
         });
+        const double one =
+            TimeMs([&] { FindInRecords(paths, -1, absent, &RecordText, notCancelled, 1); });
 
         QEventLoop loop;
         QObject::connect(&search, &RecordTextSearch::Finished, &loop, &QEventLoop::quit);
@@ -110,7 +117,7 @@ int BenchTextSearch(const QStringList& args) {
             longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
             sinceTick.restart();
         });
-        dialogs.inputs.push_back(QStringLiteral("no record holds this text"));
+        dialogs.inputs.push_back(absent);
         QElapsedTimer clock;
         clock.start();
         sinceTick.start();
@@ -124,11 +131,15 @@ int BenchTextSearch(const QStringList& args) {
         roundMs.push_back(ms);
         stallMs.push_back(longest);
         baselineMs.push_back(base);
+        oneReaderMs.push_back(one);
     }
     const double round = Median(roundMs);
     const double base = Median(baselineMs);
-    std::printf("text-search n=%d rounds=%d round_ms=%.1f baseline_read_ms=%.1f ratio=%.2f\n", n,
-                rounds, round, base, round / base);
+    const double one = Median(oneReaderMs);
+    std::printf("text-search n=%d rounds=%d readers=%d round_ms=%.1f baseline_read_ms=%.1f "
+                "ratio=%.2f\n",
+                n, rounds, TextSearchReaders(), round, base, round / base);
+    std::printf("text-search n=%d one_reader_ms=%.1f ratio=%.2f\n", n, one, one / base);
     std::printf("text-search n=%d stall_ms_median=%.2f stall_ms_max=%.2f chars=%lld\n", n,
                 Median(stallMs), *std::max_element(stallMs.begin(), stallMs.end()),
                 static_cast<long long>(baselineChars / (rounds + 1)));

@@ -20,7 +20,7 @@ struct TipFixture {
     TestProgramFolder folder;
     std::unique_ptr<QtSettingsStore> settings =
         QtSettingsStore::FromFile(folder.path() + QStringLiteral("/settings.ini"));
-    frmTip tip{*settings, folder.path()};
+    frmTip tip{*settings, folder.data()};
 
     QString Stored() const {
         return settings->GetSetting(kSection, kKey, QStringLiteral("absent"));

@@ -70,7 +70,7 @@ struct MainFixture : MainWindowFixture {
         for (const auto& [name, bytes] : records)
             folder.writeFile(QStringLiteral("Data/") + name, bytes);
         window = std::make_unique<frmMain>(frmMainServices{
-            dialogs, *settings, usePrinter ? *usePrinter : printer, browser, sound, folder.path()});
+            dialogs, *settings, usePrinter ? *usePrinter : printer, browser, sound, folder.data()});
         window->activatedOnce = true; // no tips window over the tests
         window->Form_Load();
         window->show();

@@ -261,7 +261,7 @@ void TestRecordFormat::createOnlyNeverReplaces() {
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), "keep\r\n");
     TextEncoding encoding = TextEncoding::Utf8;
     const FileError error = WriteRecordFile(path, u"new", encoding, nullptr, WriteMode::CreateOnly);
-    QCOMPARE(error.number, int(kErrFileExists));
+    QCOMPARE(error.number, int(kErrFileAlreadyExists));
     QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), QByteArray("keep\r\n"));
     const QString fresh = folder.dataPath() + QStringLiteral("/fresh.txt");
     QVERIFY(WriteRecordFile(fresh, u"new", encoding, nullptr, WriteMode::CreateOnly).ok());

@@ -73,11 +73,14 @@ private slots:
     void findInText();
     void findInRecords_data();
     void findInRecords();
+    void readersTogetherFindTheFirstHit_data();
+    void readersTogetherFindTheFirstHit();
     void recordTextDecodesAsOpenDoes_data();
     void recordTextDecodesAsOpenDoes();
     void searchWalk_data();
     void searchWalk();
     void searchOnAnEmptyList();
+    void unreadableRecordsArePassedOverSilently();
     void listRebuiltWhileTheSearchRuns();
     void windowSearchSelectsAndNeverOpens();
     void f3ContinuesTheLastSearchStarted();
@@ -155,6 +158,40 @@ void TestRecordTextSearch::findInRecords() {
         data + "c-rich.rtf", data + "folder.txt",  data + "d-last.txt"};
     const std::atomic<bool> cancelled{false};
     QCOMPARE(FindInRecords(paths, start, text, &RecordText, cancelled), expected);
+}
+
+void TestRecordTextSearch::readersTogetherFindTheFirstHit_data() {
+    QTest::addColumn<QList<int>>("holding"); // the files that hold the text, of 300
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("first block") << QList<int>{5, 40, 250} << -1 << 5;
+    QTest::newRow("a later block's hit does not win") << QList<int>{70, 71, 299} << 3 << 70;
+    QTest::newRow("after the start") << QList<int>{5, 40, 250} << 5 << 40;
+    QTest::newRow("wraps round across readers") << QList<int>{5, 40, 250} << 250 << 5;
+    QTest::newRow("the start itself comes last") << QList<int>{123} << 123 << 123;
+    QTest::newRow("the very last file") << QList<int>{299} << -1 << 299;
+    QTest::newRow("none") << QList<int>{} << 17 << -1;
+}
+
+void TestRecordTextSearch::readersTogetherFindTheFirstHit() {
+    QFETCH(QList<int>, holding);
+    QFETCH(int, start);
+    QFETCH(int, expected);
+    std::vector<QString> paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back(QString::number(i));
+    // Every file but the holding ones has text, so each is really compared.
+    const RecordTextFn read = [&holding](const QString& path) -> std::optional<QString> {
+        return holding.contains(path.toInt()) ? QStringLiteral("a NEEDLE here")
+                                              : QStringLiteral("plain words");
+    };
+    const std::atomic<bool> cancelled{false};
+    for (int readers : {1, 2, 4, 7})
+        QVERIFY2(FindInRecords(paths, start, QStringLiteral("needle"), read, cancelled, readers) ==
+                     expected,
+                 qPrintable(QStringLiteral("%1 readers").arg(readers)));
+    const std::atomic<bool> stopped{true};
+    QCOMPARE(FindInRecords(paths, start, QStringLiteral("needle"), read, stopped, 4), -1);
 }
 
 void TestRecordTextSearch::recordTextDecodesAsOpenDoes_data() {
@@ -283,21 +320,44 @@ void TestRecordTextSearch::searchOnAnEmptyList() {
     QCOMPARE(dialogs.asked.last().text, QStringLiteral("Search complete"));
 }
 
+void TestRecordTextSearch::unreadableRecordsArePassedOverSilently() {
+    TestProgramFolder folder;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        folder.writeFile(QStringLiteral("Data/") + QLatin1String(name), "the needle");
+    Store s(folder.dataPath());
+    QVERIFY(s.store.LoadRecordList().ok());
+    // Listed, then made unreadable in place: a FIFO and a folder under the
+    // records' names, and one record gone.
+    const QString data = folder.dataPath() + QLatin1Char('/');
+    QVERIFY(QFile::remove(data + "a.txt") && QFile::remove(data + "b.txt") &&
+            QFile::remove(data + "c.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(data + "a.txt").constData(), 0600) == 0);
+    QVERIFY(QDir().mkpath(data + "b.txt"));
+    QCOMPARE(s.store.Count(), 4);
+    ScriptedDialogs dialogs;
+    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
+    QSignalSpy finished(&search, &RecordTextSearch::Finished);
+    dialogs.inputAnswers.push_back(QStringLiteral("NEEDLE"));
+    search.SearchFor();
+    QCOMPARE(WaitForResult(finished), 3);
+    QCOMPARE(dialogs.asked.size(), 1); // the input box, no message
+    search.ContinueSearch();
+    QCOMPARE(WaitForResult(finished), 3);
+    QCOMPARE(dialogs.asked.size(), 1);
+}
+
 void TestRecordTextSearch::listRebuiltWhileTheSearchRuns() {
     TestProgramFolder folder;
     WriteRecords(folder);
     Store s(folder.dataPath());
     QVERIFY(s.store.LoadRecordList().ok());
     ScriptedDialogs dialogs;
-    // The list changes while the search reads: the hit is found again by
-    // its file, not by the position it had.
-    RecordTextSearch* searchPtr = nullptr;
-    RecordTextFn read = [&](const QString& path) { return RecordText(path); };
-    RecordTextSearch search(s.store, dialogs, read, nullptr);
-    searchPtr = &search;
-    QSignalSpy finished(searchPtr, &RecordTextSearch::Finished);
+    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
+    QSignalSpy finished(&search, &RecordTextSearch::Finished);
     dialogs.inputAnswers.push_back(QStringLiteral("omega"));
     search.SearchFor();
+    // The list is rebuilt before the answer is taken in (it arrives as an
+    // event): the hit is found again by its file, not by its old position.
     folder.writeFile(QStringLiteral("Data/0-first.txt"), "new");
     QVERIFY(s.store.RefreshRecordList().ok());
     QCOMPARE(WaitForResult(finished), 4);

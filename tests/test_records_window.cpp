@@ -51,7 +51,7 @@ struct RecordsWindow : MainWindowFixture {
     // window.
     frmMain& WithRealBoxes() {
         window = std::make_unique<frmMain>(
-            frmMainServices{realDialogs, *settings, printer, browser, sound, folder.path()});
+            frmMainServices{realDialogs, *settings, printer, browser, sound, folder.data()});
         window->Form_Load();
         return *window;
     }
@@ -511,6 +511,10 @@ void TestRecordsWindow::boxesShowOutsideTextAsWritten_data() {
     QTest::newRow("Remove question with markup, an entity and a byte that is not UTF-8")
         << "remove" << QByteArray("<b>Fish &amp; caf\xE9.txt")
         << QStringLiteral("Really delete recordset \"<b>Fish &amp; caf\\xE9\"?");
+    QTest::newRow("Remove question with a line break and a question in the name")
+        << "remove" << QByteArray("Shopping\nReally delete recordset \"Taxes\"?.txt")
+        << QStringLiteral(
+               "Really delete recordset \"Shopping\\u000AReally delete recordset \"Taxes\"?\"?");
     QTest::newRow("Add question before replacing a record named with markup")
         << "add" << QByteArray("<h1>Big.txt")
         << QStringLiteral("Really replace recordset \"<h1>Big.txt\"?");

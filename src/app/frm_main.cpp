@@ -59,8 +59,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     BuildControls();
     BuildMenus();
 
-    records = std::make_unique<RecordStore>(services.programFolder + QStringLiteral("/Data"),
-                                            listModel, *List1->selectionModel());
+    records = std::make_unique<RecordStore>(services.dataFolder.Records(), listModel,
+                                            *List1->selectionModel());
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
@@ -253,14 +253,14 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 
 void frmMain::Form_Load() {
     RemoveStaleTemporaries(
-        {records->RecordFolderPath(), services.programFolder + QStringLiteral("/Data/Prog")},
+        {records->RecordFolderPath(), records->RecordFolderPath() + QStringLiteral("/Prog")},
         QDateTime::currentDateTime());
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
         return;
     }
-    CheckUpdateReminder(services.programFolder, services.dialogs, this);
+    CheckUpdateReminder(services.dataFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
 }
@@ -440,7 +440,7 @@ void frmMain::mnuHTML_Click() {
 // ---- Tips and About -------------------------------------------------------------
 
 void frmMain::ShowTips() {
-    frmTip tips(services.settings, services.programFolder, this);
+    frmTip tips(services.settings, services.dataFolder, this);
     // When tips at startup are off, the window closes itself during its load
     // and is never shown.
     if (tips.Form_Load(modVars::tipsRequested))

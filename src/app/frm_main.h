@@ -54,7 +54,8 @@ struct frmMainServices {
     Printer& printer;
     Browser& browser;
     const modSound& sound;
-    QString programFolder;
+    // The records and the program's own files (tips, reminder, click).
+    DataFolder dataFolder;
 };
 
 // The main window: the record list, the document view, the two buttons and

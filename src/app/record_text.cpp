@@ -1,19 +1,12 @@
 #include "record_text.h"
 
-#include "document/rtf_reader.h"
-#include "platform/safe_file.h"
-#include "platform/text_codec.h"
-
-#include <QTextDocument>
+#include "document/record_file.h"
 
 std::optional<QString> RecordText(const QString& path) {
-    QByteArray bytes;
-    if (!ReadRegularFile(path, bytes).ok())
+    RecordContent content;
+    if (!ReadRecordFile(path, content).ok())
         return std::nullopt;
-    if (IsRichText(bytes)) {
-        QTextDocument doc;
-        ReadRtf(bytes, doc);
-        return doc.toPlainText();
-    }
-    return DecodeText(bytes).text;
+    if (content.rich)
+        return content.rich->toPlainText();
+    return std::move(content.lines);
 }

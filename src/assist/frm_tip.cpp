@@ -7,7 +7,6 @@
 #include "platform/settings_store.h"
 #include "platform/twips.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -42,13 +41,13 @@ void SetWhiteBackground(QWidget* widget) {
 
 } // namespace
 
-frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
+frmTip::frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent)
     : QDialog(parent), Picture1(new QLabel(this)),
       Label1(new QLabel(QStringLiteral("Did you know..."), Picture1)),
       lblTipText(new QLabel(Picture1)), cmdOK(new QPushButton(QStringLiteral("OK"), this)),
       cmdNextTip(new QPushButton(QStringLiteral("&Next Tip"), this)),
       chkLoadTipsAtStartup(new QCheckBox(QStringLiteral("Show &Tips at Startup"), this)),
-      settings(settings), programFolder(std::move(programFolder)) {
+      settings(settings), dataFolder(std::move(dataFolder)) {
     setObjectName(QStringLiteral("frmTip"));
     setFont(WindowsDialogFont());
     setWindowTitle(QStringLiteral("Tips"));
@@ -101,7 +100,7 @@ frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
 }
 
 QString frmTip::TipsFilePath() const {
-    return QDir(programFolder).filePath(QStringLiteral("Data/Prog/TIPOFDAY.TXT"));
+    return dataFolder.ProgFile(QStringLiteral("TIPOFDAY.TXT"));
 }
 
 bool frmTip::Form_Load(bool tipsRequested) {

@@ -9,6 +9,8 @@
 //   cmdOK, cmdNextTip     the OK and Next Tip buttons
 //   chkLoadTipsAtStartup  Show Tips at Startup
 
+#include "platform/data_folder.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -18,12 +20,12 @@
 
 class SettingsStore;
 
-// The tip-of-the-day window: one tip from Data/Prog/TIPOFDAY.TXT, another
+// The tip-of-the-day window: one tip from Prog/TIPOFDAY.TXT, another
 // on request, and the check box that switches the window at startup.
 class frmTip : public QDialog {
     Q_OBJECT
 public:
-    frmTip(SettingsStore& settings, QString programFolder, QWidget* parent = nullptr);
+    frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent = nullptr);
 
     // Controls, made with the window and owned by it.
     QLabel* const Picture1;
@@ -56,7 +58,7 @@ protected:
 
 private:
     SettingsStore& settings;
-    QString programFolder;
+    DataFolder dataFolder;
     std::mt19937 generator;
     // The tips in file order, numbered from 1, and the numbers of the tip
     // shown and of the one picked before it (0 before the first pick).

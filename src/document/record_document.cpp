@@ -150,7 +150,7 @@ FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
         FileStamp written;
         // Created only where no file is: the copy never replaces anything.
         error = WriteRecordFile(copy, txtMain.Text(), encoding, &written, WriteMode::CreateOnly);
-        if (error.number == kErrFileExists)
+        if (error.number == kErrFileAlreadyExists)
             continue;
         if (error.ok()) {
             // The view's text now lives in the copy; the changed record is

@@ -27,6 +27,15 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     document()->setDefaultFont(font);
     SetRightMargin(kNoWrapMargin);
     WatchDocument();
+
+    // Coloured text: each colour run would otherwise go through the full
+    // text shaper on its own, which makes laying out a coloured page several
+    // times slower than the same page plain. Scripts that need shaping
+    // (Arabic, Devanagari, ...) are still shaped; Latin text loses only
+    // kerning, which this small dialog font barely uses.
+    QFont unshaped = document()->defaultFont();
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    document()->setDefaultFont(unshaped);
 }
 
 void RichTextBox::WatchDocument() {

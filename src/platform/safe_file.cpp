@@ -38,7 +38,8 @@ FileError FileErrorFromErrno(int err, QStringView path) {
     case ENOTDIR:
         return Described(kErrPathNotFound, QStringLiteral("Path not found"), detail, path);
     case EEXIST:
-        return Described(kErrFileExists, QStringLiteral("File already exists"), detail, path);
+        return Described(kErrFileAlreadyExists, QStringLiteral("File already exists"), detail,
+                         path);
     case EACCES:
     case EPERM:
     case EROFS:

@@ -18,7 +18,7 @@ struct FileError {
 // original program know from its messages.
 enum : int {
     kErrFileNotFound = 53,
-    kErrFileExists = 58,
+    kErrFileAlreadyExists = 58,
     kErrDiskFull = 61,
     kErrPermissionDenied = 70,
     kErrPathFileAccess = 75,

@@ -1,7 +1,5 @@
 #include "record_list_model.h"
 
-#include "platform/file_names.h"
-
 #include <QTextDocument>
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
@@ -19,7 +17,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         // A tool tip takes any text that looks like markup as markup; the
         // file name is handed over already escaped, so it shows as written.
-        return Qt::convertFromPlainText(VisibleFileName(e.fileName), Qt::WhiteSpacePre);
+        return Qt::convertFromPlainText(ShownFileName(e.fileName), Qt::WhiteSpacePre);
     default:
         return {};
     }

@@ -24,5 +24,3 @@ FileError CreateEmptyRecordFile(const QString& path);
 // Gives a file another name in the same folder; never replaces a file that
 // has the new name (kErrFileAlreadyExists then).
 FileError RenameRecordFile(const QString& from, const QString& to);
-
-enum : int { kErrFileAlreadyExists = 58 };

@@ -1,6 +1,5 @@
 #include "record_ops.h"
 
-#include "platform/file_names.h"
 #include "records/record_file_copy.h"
 #include "records/record_naming.h"
 #include "records/record_rules.h"
@@ -26,12 +25,12 @@ void RecordOps::Add() {
     RecordFileCopy copy(*chosen, records.RecordFolderPath());
     if (copy.SourceError().ok()) {
         if (copy.DestinationIsSource()) {
-            ShowError(QStringLiteral("The file \"") + VisibleFileName(copy.FileName()) +
+            ShowError(QStringLiteral("The file \"") + ShownFileName(copy.FileName()) +
                       QStringLiteral("\" is this record itself and cannot be added again."));
         } else {
             const bool exists = copy.DestinationExists();
             if (!exists || Ask(QStringLiteral("Really replace recordset \"") +
-                               VisibleFileName(copy.FileName()) + QStringLiteral("\"?")))
+                               ShownFileName(copy.FileName()) + QStringLiteral("\"?")))
                 copy.CopyIn(exists); // a failed copy is not reported
         }
     }
@@ -102,7 +101,7 @@ bool RecordOps::Failed(const FileError& error, const QString& intro, const QStri
     if (error.number == kErrFileAlreadyExists) {
         // Something that is no record (a folder, a link to nowhere) holds
         // the file name, or a record came in since the folder was read.
-        ShowError(QStringLiteral("The file \"") + VisibleFileName(fileName) +
+        ShowError(QStringLiteral("The file \"") + ShownFileName(fileName) +
                   QStringLiteral("\" exists already in the record folder."));
     } else {
         ShowError(ErrorLayoutText(intro, error.number, error.description));

@@ -4,21 +4,51 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 int FindInRecords(const std::vector<QString>& paths, int start, const QString& text,
-                  const RecordTextFn& read, const std::atomic<bool>& cancelled) {
+                  const RecordTextFn& read, const std::atomic<bool>& cancelled, int readers) {
     const int count = int(paths.size());
     if (start < 0 || start >= count)
         start = count - 1; // the search then begins at the top
-    int i = start;
-    for (int step = 0; step < count; ++step) {
-        if (cancelled.load(std::memory_order_relaxed))
-            return -1;
-        i = i + 1 == count ? 0 : i + 1;
-        const std::optional<QString> content = read(paths[size_t(i)]);
-        if (content && FindInText(*content, text) >= 0)
-            return i;
-    }
-    return -1;
+    // Step k of the walk reads file (start + 1 + k) mod count. Blocks of
+    // steps are handed out in order; `first` is the earliest step found to
+    // hold the text, and no reader goes on past it.
+    constexpr int kBlock = 32;
+    std::atomic<int> nextBlock{0};
+    std::atomic<int> first{count};
+    const auto readBlocks = [&] {
+        for (;;) {
+            const int from = nextBlock.fetch_add(1) * kBlock;
+            if (from >= std::min(count, first.load()))
+                return;
+            const int to = std::min(from + kBlock, count);
+            for (int k = from; k < to && k < first.load(); ++k) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return;
+                const std::optional<QString> content = read(paths[size_t((start + 1 + k) % count)]);
+                if (content && FindInText(*content, text) >= 0) {
+                    int seen = first.load();
+                    while (k < seen && !first.compare_exchange_weak(seen, k)) {
+                    }
+                    break;
+                }
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    for (int r = 1; r < readers; ++r)
+        others.emplace_back(readBlocks);
+    readBlocks();
+    for (std::thread& t : others)
+        t.join();
+    if (cancelled.load() || first.load() >= count)
+        return -1;
+    return (start + 1 + first.load()) % count;
+}
+
+int TextSearchReaders() {
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
 }
 
 RecordTextSearch::RecordTextSearch(RecordStore& records, Dialogs& dialogs, RecordTextFn read,
@@ -68,7 +98,7 @@ void RecordTextSearch::Start(int start, bool continuingSearch) {
         paths.push_back(folder + file);
     cancelled = false;
     worker = std::thread([this, paths = std::move(paths), start, text = searchText] {
-        const int hit = FindInRecords(paths, start, text, read, cancelled);
+        const int hit = FindInRecords(paths, start, text, read, cancelled, TextSearchReaders());
         QMetaObject::invokeMethod(
             this, [this, hit] { Done(hit); }, Qt::QueuedConnection);
     });

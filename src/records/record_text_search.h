@@ -21,8 +21,14 @@ using RecordTextFn = std::function<std::optional<QString>(const QString& path)>;
 // wrapping round, `start` itself last; see FindString), whose text contains
 // `text` with letter case ignored. Files that cannot be read are passed over.
 // Returns its position, or -1 when none does or `cancelled` was set.
+// `readers` threads read at once, each taking the next block of files in
+// that order, so the first hit in the order is still the one returned.
 int FindInRecords(const std::vector<QString>& paths, int start, const QString& text,
-                  const RecordTextFn& read, const std::atomic<bool>& cancelled);
+                  const RecordTextFn& read, const std::atomic<bool>& cancelled, int readers = 1);
+
+// How many threads a search reads with: a few, as reading is mostly
+// waiting for the system and the machine has other work.
+int TextSearchReaders();
 
 // Search in the records' text: asks for a text and finds the next record, in
 // list order after the selected entry, that contains it, then steps on from

@@ -2,6 +2,7 @@
 accessibility tree and the X server's keyboard and mouse."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -437,6 +438,8 @@ def run():
 
     step_records(prog, frame, records, watcher)
     saved = step_edit_and_save(prog, frame, records, view, watcher)
+    step_conflict(prog, frame, records, view, watcher)
+    step_new_rename_find(prog, records, view, watcher)
 
     # Exit with a changed record: one question, answered No.
     key("ctrl+End")
@@ -483,16 +486,115 @@ def second_start(prog, watcher):
     check_exited(proc, "second run ends with Exit")
 
 
-def step_edit_and_save(prog, frame, records, view, watcher):
-    """Open a record, type, save from the view's pop-up menu with Yes."""
-    path = os.path.join(prog, "Data", "Welcome.txt")
-    with open(path, "rb") as f:
-        before = f.read()
-    item = next(c for c in children(records) if c.name == "Welcome")
+def read_file(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def input_box(what, typed):
+    """The program's input box: waits for its field, types, and says OK."""
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    field = focused_text(box, what)
+    key("ctrl+a")
+    type_into(field, typed, "the typed " + what, lambda t: t == typed)
+    key("Return")
+    wait_for("the input box to close", lambda: gone(box), 10)
+
+
+def save_with_ctrl_s(path, expected):
+    key("ctrl+s")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == "Do you want to save changes?",
+          "Ctrl+S asks as Save does: %r" % alert_text(alert))
+    answer(alert, "Yes")
+    check(eventually("the record written", lambda: read_file(path) == expected, 10),
+          "Ctrl+S wrote %r: %r" % (os.path.basename(path), read_file(path)))
+
+
+def click_entry(records, name):
+    """Selects an entry with the mouse, which gives the list the focus."""
+    item = next(c for c in children(records) if c.name == name)
     x, y = center(item)
     xdotool("mousemove", x, y, "click", 1)
-    wait_for("the record selected", lambda: selected_name(records) == "Welcome", 5)
+    wait_for(name + " selected", lambda: selected_name(records) == name, 5)
+
+
+def click_into(view):
+    """A click into the view, as a person would after a box closed."""
+    press(view)
+    wait_for("the view to take the focus", lambda: focused(view), 5)
+
+
+def step_new_rename_find(prog, records, view, watcher):
+    """A record made through the menu, typed into, saved with Ctrl+S,
+    renamed with F2 and found again by its text with Ctrl+F."""
+    data = os.path.join(prog, "Data")
+    made = os.path.join(data, "Travel plans.txt")
+    menu_entry(watcher, lambda: right_click(records), "New...")
+    input_box("record name", "Travel plans")
+    check(eventually("the new record", lambda: read_file(made) == b"", 10),
+          "New creates an empty Travel plans.txt")
+    check(eventually("the new entry selected",
+                     lambda: selected_name(records) == "Travel plans", 5),
+          "the new record is selected in the list")
+    check(eventually("the new record opened", lambda: text_of(view) == "", 5),
+          "the new record is open in the view")
+
+    click_into(view)
+    type_into(view, "Pack the passport.", "the typed record",
+              lambda t: t == "Pack the passport.")
+    save_with_ctrl_s(made, b"Pack the passport.\r\n")
+
+    # F2 in the list proposes the current name.
+    click_entry(records, "Travel plans")
+    key("F2")
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    field = focused_text(box, "the new name field")
+    check(eventually("the proposed name", lambda: text_of(field) == "Travel plans", 5),
+          "Rename proposes the current name: %r" % text_of(field))
+    input_box("new name", "Journey")
+    renamed = os.path.join(data, "Journey.txt")
+    check(eventually("the renamed file", lambda: read_file(renamed) == b"Pack the passport.\r\n"
+                     and not os.path.exists(made), 10),
+          "F2 renamed Travel plans.txt to Journey.txt with its bytes")
+    check(eventually("the renamed entry", lambda: selected_name(records) == "Journey", 5),
+          "the renamed record is selected: %r" % selected_name(records))
+
+    # The open record follows its file: a save writes the new name.
+    click_into(view)
+    key("ctrl+End")
+    type_into(view, " And the tickets.", "the typed end", lambda t: t.endswith("tickets."))
+    save_with_ctrl_s(renamed, b"Pack the passport. And the tickets.\r\n")
+    check(not os.path.exists(made), "the old name did not come back")
+
+    # Found again by its text, starting from another entry.
+    click_entry(records, "Welcome")
+    key("ctrl+f")
+    input_box("search text", "PASSPORT")
+    check(eventually("the hit", lambda: selected_name(records) == "Journey", 10),
+          "Ctrl+F finds the record by its text: %r" % selected_name(records))
+    click_into(view)
+
+
+def select_and_open(prog, frame, records, file_name, entry):
+    """Clicks a record's entry and Open; answers its path and its bytes."""
+    path = os.path.join(prog, "Data", file_name)
+    with open(path, "rb") as f:
+        before = f.read()
+    item = next(c for c in children(records) if c.name == entry)
+    x, y = center(item)
+    xdotool("mousemove", x, y, "click", 1)
+    wait_for("the record selected", lambda: selected_name(records) == entry, 5)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
+    return path, before
+
+
+def step_edit_and_save(prog, frame, records, view, watcher):
+    """Open a record, type, save from the view's pop-up menu with Yes."""
+    path, before = select_and_open(prog, frame, records, "Welcome.txt", "Welcome")
     check(eventually("the record in the view",
                      lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5),
           "Open shows the record")
@@ -524,14 +626,64 @@ def step_edit_and_save(prog, frame, records, view, watcher):
     return after
 
 
-if __name__ == "__main__":
+def step_conflict(prog, frame, records, view, watcher):
+    """Another program changes the open record before Save: the question says
+    so, and keeping the text as a new record leaves the other change alone."""
+    path, before = select_and_open(prog, frame, records, "Shopping list", "Shopping list")
+    first_line = before.split(b"\r\n")[0].decode("utf-8")
+    wait_for("the record in the view", lambda: (text_of(view) or "").startswith(first_line), 5)
+    focus(view, "the view")
+    key("ctrl+Home")
+    type_into(view, "Mine. ", "the typed text", lambda t: t.startswith("Mine. " + first_line))
+
+    # A sync client replaces the file through a rename.
+    theirs = b"Changed by another program\r\n"
+    partial = os.path.join(os.path.dirname(path), ".sync-partial")
+    with open(partial, "wb") as f:
+        f.write(theirs)
+    os.replace(partial, path)
+
+    menu_entry(watcher, lambda: right_click(view), "Save")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    text = alert_text(alert)
+    check(text.startswith('The record "Shopping list" was changed outside Notelode'),
+          "Save after an outside change names the record and says so: %r" % text)
+    check(all(b in [n.name.replace("&", "") for n in walk(alert)
+                    if n.getRole() == pyatspi.ROLE_PUSH_BUTTON] for b in ("Yes", "No", "Cancel")),
+          "the conflict question offers Yes, No and Cancel")
+    answer(alert, "No")
+
+    data = os.path.join(prog, "Data")
+
+    def conflict_copy():
+        names = [n for n in os.listdir(data) if n.startswith("Shopping list (conflict ")]
+        return names[0] if names else None
+
+    copy = wait_for("the conflict copy to be written", conflict_copy, 10)
+    check(re.fullmatch(r"Shopping list \(conflict \d{4}-\d\d-\d\d \d{4}\)", copy) is not None,
+          "the copy is named for the conflict: %r" % copy)
+    with open(os.path.join(data, copy), "rb") as f:
+        check(f.read() == b"Mine. " + before, "the copy holds the view's text")
+    with open(path, "rb") as f:
+        check(f.read() == theirs, "the other program's change is kept")
+    check(eventually("the copy in the list",
+                     lambda: any(c.name == copy for c in children(records)), 15),
+          "the refresh lists the copy as a record")
+
+
+def main(steps, label="end-to-end"):
+    """Runs the steps, reports every failed check and ends the process."""
     try:
-        run()
+        steps()
     except AssertionError as e:
         failures.append(str(e))
         print("FAIL " + str(e))
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "failure.png")])
         with open(os.path.join(WORK, "notelode.log"), "rb") as f:
             sys.stdout.write(f.read().decode(errors="replace"))
-    print("end-to-end: %d failed" % len(failures))
+    print("%s: %d failed" % (label, len(failures)))
     sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main(run)

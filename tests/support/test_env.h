@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data_folder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QString>
@@ -20,6 +22,8 @@ public:
     QString path() const { return dir.path(); }
     QString dataPath() const { return dir.path() + QStringLiteral("/Data"); }
     QString progPath() const { return dir.path() + QStringLiteral("/Data/Prog"); }
+    // The program's folder as the windows are given it: <root>/Data.
+    DataFolder data() const { return DataFolder(dataPath()); }
     // Writes a file below the program folder (relative path), creating folders.
     QString writeFile(const QString& relativePath, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relativePath) const;

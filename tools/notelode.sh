@@ -30,7 +30,8 @@ packages=(
 )
 # The formatting check, the end-to-end test's X server and accessibility
 # bus, the fuzzer's compiler, what the tests use to inspect results (PDF
-# text, sound recording) and the package test's checkers.
+# text, sound recording), the package test's checkers and a Devanagari
+# font for the check that scripts which need shaping are still shaped.
 if [ "$mode" = test ]; then
   packages+=(
     git clang-format
@@ -38,6 +39,7 @@ if [ "$mode" = test ]; then
     clang-14 libclang-rt-14-dev clang-tidy-14
     poppler-utils pulseaudio pulseaudio-utils sox
     dpkg-dev lintian desktop-file-utils appstream
+    fonts-lohit-deva
   )
 fi
 if [ "$mode" = package ]; then

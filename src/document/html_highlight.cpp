@@ -127,6 +127,16 @@ QTextCharFormat FormatFor(const HtmlStyles& styles) {
     return f;
 }
 
+// A long line is shaped again, as a whole, for every paint and every hit
+// test unless its layout keeps its glyphs; a jump to its end would then cost
+// as much as laying it out.
+void KeepLongLineGlyphs(QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() > kLongLine && block.layout())
+            block.layout()->setCacheEnabled(true);
+    }
+}
+
 double LineHeight(const QTextDocument& document) {
     return std::max(1.0, QFontMetricsF(document.defaultFont()).lineSpacing());
 }
@@ -207,8 +217,13 @@ HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const QRect area = txtMain.viewport()->rect();
     const int last = document->characterCount() - 1;
-    const int first = txtMain.cursorForPosition(area.topLeft()).position();
+    // A hit test in the page's top margin can land anywhere; one just below
+    // it finds the top line, and the one before it may still show a little.
+    const int margin = int(std::ceil(document->documentMargin()));
+    const int first = txtMain.cursorForPosition(QPoint(0, margin + 1)).position();
     QTextBlock block = document->findBlock(first);
+    if (block.previous().isValid())
+        block = block.previous();
     Span span{block.position(), block.position()};
     const double bottom = txtMain.verticalScrollBar()->value() + area.height();
     // At least one pixel a character: a bound for the part of a long line in
@@ -313,6 +328,7 @@ bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& 
     // With many, each slice would move every line below it, so the layout
     // starts afresh from the top and each slice continues it.
     const bool lazy = document->blockCount() > 2 * sliceBlocks;
+    KeepLongLineGlyphs(*document);
     if (lazy)
         RestartLayout();
     else

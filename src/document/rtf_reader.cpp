@@ -46,6 +46,15 @@ struct FontEntry {
 // nothing but braces costs no memory per brace.
 constexpr qsizetype kMaxDepth = 1024;
 
+// Font and colour tables hold at most this many entries, so that a table of
+// nothing but separators costs a bounded amount of memory, not some 30 bytes
+// a separator. Writers number a few hundred at most; text in a font or colour
+// past the limit shows in the document's default.
+constexpr qsizetype kMaxTableEntries = 1 << 18;
+// Font names are at most 31 characters on the systems that write rich text;
+// the rest of a longer one is dropped rather than held.
+constexpr qsizetype kMaxFontName = 256;
+
 bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
 }
@@ -400,9 +409,11 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
     case RtfWord::Font:
         if (top.dest == Destination::FontTable) {
             CommitFontName();
-            fontEntry = param;
-            fontNameOpen = true;
-            fonts[fontEntry];
+            const bool room = fonts.size() < kMaxTableEntries || fonts.contains(param);
+            fontEntry = room ? param : -1;
+            fontNameOpen = room;
+            if (room)
+                fonts[fontEntry];
             cachedFont = -2;
         } else {
             chars.font = param;
@@ -508,7 +519,7 @@ void RtfReader::FontTableBytes(QByteArrayView bytes) {
         const qsizetype semicolon = bytes.indexOf(';');
         const QByteArrayView part = semicolon < 0 ? bytes : bytes.first(semicolon);
         if (fontNameOpen)
-            fontName.append(part.data(), part.size());
+            fontName.append(part.first(std::min(part.size(), kMaxFontName - fontName.size())));
         if (semicolon < 0)
             break;
         CommitFontName();
@@ -542,6 +553,8 @@ void RtfReader::ColorTableBytes(QByteArrayView bytes) {
     for (const char c : bytes) {
         if (c != ';')
             continue;
+        if (qsizetype(colors.size()) >= kMaxTableEntries)
+            break;
         if (colorGiven)
             colors.emplace_back(QColor(colorComponents[0], colorComponents[1], colorComponents[2]));
         else

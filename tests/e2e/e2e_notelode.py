@@ -570,12 +570,31 @@ def step_new_rename_find(prog, records, view, watcher):
     save_with_ctrl_s(renamed, b"Pack the passport. And the tickets.\r\n")
     check(not os.path.exists(made), "the old name did not come back")
 
-    # Found again by its text, starting from another entry.
+    # Found again by its text while another record is open: the search
+    # selects the entry, and opening it selects the hit in the view.
     click_entry(records, "Welcome")
+    key("Return")
+    wait_for("Welcome open", lambda: (text_of(view) or "").startswith("Hello. Welcome"), 10)
     key("ctrl+f")
     input_box("search text", "PASSPORT")
     check(eventually("the hit", lambda: selected_name(records) == "Journey", 10),
           "Ctrl+F finds the record by its text: %r" % selected_name(records))
+    check((text_of(view) or "").startswith("Hello. Welcome"), "the search opened nothing")
+    key("Return")
+    wait_for("Journey open", lambda: (text_of(view) or "").startswith("Pack the"), 10)
+
+    def selection():
+        start, end = view.queryText().getSelection(0)
+        return text_of(view)[start:end]
+
+    check(eventually("the hit selected", lambda: selection() == "passport", 5),
+          "the opened record shows the hit selected: %r" % selection())
+
+    # Back to Welcome, which the exit step changes and leaves unsaved.
+    click_entry(records, "Welcome")
+    key("Return")
+    wait_for("Welcome open again",
+             lambda: (text_of(view) or "").startswith("Hello. Welcome"), 10)
     click_into(view)
 
 

@@ -485,18 +485,29 @@ void TestDataFolder::startOnABadFolder_data() {
     QTest::addColumn<int>("number");
     QTest::newRow("--data on a missing folder") << "missing" << int(kErrFileNotFound);
     QTest::newRow("--data naming a file") << "file" << int(kErrPathNotFound);
+    // The home's data location is a file: the per-user folder cannot be made,
+    // and the load error names it (no second box for the seeding).
+    QTest::newRow("a per-user folder that cannot be made") << "home" << int(kErrPathNotFound);
 }
 
 void TestDataFolder::startOnABadFolder() {
     QFETCH(QString, kind);
     QFETCH(int, number);
     Layout layout;
-    const QString given = layout.Path(QStringLiteral("notes"));
+    Write(layout.Seed() + QStringLiteral("/Welcome.txt"), "Welcome\r\n");
+    const bool perUser = kind == QStringLiteral("home");
+    QString given = layout.Path(QStringLiteral("notes"));
     if (kind == QStringLiteral("file"))
         Write(given, "a file");
-    const CommandLine parsed =
-        ParseCommandLine({QStringLiteral("notelode"), QStringLiteral("--data"), given});
+    if (perUser)
+        Write(layout.Home(), "a file where the data location should be");
+    QStringList arguments = {QStringLiteral("notelode")};
+    if (!perUser)
+        arguments << QStringLiteral("--data") << given;
+    const CommandLine parsed = ParseCommandLine(arguments);
     QCOMPARE(parsed.action, CommandLine::Action::Start);
+    if (perUser)
+        given = layout.Home() + QStringLiteral("/Data");
 
     MainWindowFixture f;
     const DataFolder folder = PrepareDataFolder(parsed.dataFolder, layout.Places(), f.dialogs);
@@ -515,7 +526,7 @@ void TestDataFolder::startOnABadFolder() {
     QCOMPARE(q.icon, MsgIcon::Error);
     QCOMPARE(window.List1->model()->rowCount(), 0);
     QVERIFY(!window.txtMain->Text().contains(QStringLiteral("Rightclick on the listbox")));
-    QVERIFY(!QFileInfo::exists(layout.Home()));
+    QCOMPARE(QFileInfo::exists(layout.Home()), perUser);
     QVERIFY(!QFileInfo(given).isDir());
 }
 

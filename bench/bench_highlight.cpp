@@ -63,8 +63,8 @@ double RelayoutMs(RichTextBox& txtMain) {
 }
 
 bool OpenOrComplain(OpenedRecord& record, const QString& path) {
-    record.document.Open([&path] { return path; });
-    if (record.document.openedFile.isEmpty()) {
+    record.document.Open(path);
+    if (record.document.OpenedFile().isEmpty()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return false;
     }

@@ -3,6 +3,7 @@
 // list view selecting and scrolling to each hit.
 #include "app/record_list_box.h"
 #include "bench.h"
+#include "quiet_dialogs.h"
 #include "records/record_list_model.h"
 #include "records/record_search.h"
 #include "records/record_store.h"
@@ -11,29 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <vector>
 
 namespace {
-
-// Answers every input box from a queue and every message with OK.
-class QuietDialogs : public Dialogs {
-public:
-    std::deque<QString> inputs;
-    MsgResult MessageBox(QWidget*, const QString&, const QString&, MsgIcon, MsgButtons) override {
-        return MsgResult::Ok;
-    }
-    std::optional<QString> InputBox(QWidget*, const QString&, const QString&) override {
-        if (inputs.empty())
-            return std::nullopt;
-        QString text = inputs.front();
-        inputs.pop_front();
-        return text;
-    }
-    std::optional<QString> OpenFileDialog(QWidget*, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-};
 
 QStringList GenerateNames(int n, QRandomGenerator& random) {
     static const char* const syllables[] = {"ab", "Ap", "ri", "co", "Ba", "na", "me",

@@ -26,10 +26,10 @@ const QString kReminderText = QStringLiteral(
 
 // One start of the program as far as the reminder goes: which message it
 // showed. A box of the wrong kind fails the test.
-void RunStart(const QString& programFolder, ReminderMessage& shown) {
+void RunStart(const DataFolder& dataFolder, ReminderMessage& shown) {
     shown = ReminderMessage::None;
     ScriptedDialogs dialogs;
-    CheckUpdateReminder(programFolder, dialogs, nullptr);
+    CheckUpdateReminder(dataFolder, dialogs, nullptr);
     if (dialogs.asked.isEmpty())
         return;
     QCOMPARE(dialogs.asked.size(), 1);
@@ -307,7 +307,7 @@ void TestAssist::reminder() {
     if (exists)
         folder.writeFile(file, before);
     ReminderMessage shown;
-    RunStart(folder.path(), shown);
+    RunStart(folder.data(), shown);
     QCOMPARE(shown, message);
     QCOMPARE(folder.readFile(file), after);
 }
@@ -329,7 +329,7 @@ void TestAssist::reminderRhythm() {
     QList<int> shown;
     for (int start = 1; start <= 40; ++start) {
         ReminderMessage m;
-        RunStart(folder.path(), m);
+        RunStart(folder.data(), m);
         if (QTest::currentTestFailed())
             return;
         if (m == ReminderMessage::None)
@@ -349,7 +349,7 @@ void TestAssist::reminderLeavesReadOnlyFileAlone() {
     // Nothing is written and nothing reported, so every start is the first.
     for (int start = 0; start < 3; ++start) {
         ReminderMessage shown;
-        RunStart(folder.path(), shown);
+        RunStart(folder.data(), shown);
         QCOMPARE(shown, ReminderMessage::FirstUse);
         QCOMPARE(folder.readFile(QStringLiteral("Data/Prog/update.dat")),
                  QByteArray("-1\r\n10\r\n"));
@@ -361,7 +361,7 @@ void TestAssist::reminderWithoutProgramFilesFolder() {
     QVERIFY(QDir().mkpath(programFolder.filePath(QStringLiteral("Data"))));
     for (int start = 0; start < 2; ++start) {
         ReminderMessage shown;
-        RunStart(programFolder.path(), shown);
+        RunStart(DataFolder(programFolder.filePath(QStringLiteral("Data"))), shown);
         QCOMPARE(shown, ReminderMessage::Reminder);
     }
     QVERIFY(!QFileInfo::exists(programFolder.filePath(QStringLiteral("Data/Prog"))));

@@ -20,7 +20,7 @@ struct TipFixture {
     TestProgramFolder folder;
     std::unique_ptr<QtSettingsStore> settings =
         QtSettingsStore::FromFile(folder.path() + QStringLiteral("/settings.ini"));
-    frmTip tip{*settings, folder.path()};
+    frmTip tip{*settings, folder.data()};
 
     QString Stored() const {
         return settings->GetSetting(kSection, kKey, QStringLiteral("absent"));
@@ -173,7 +173,7 @@ void TestAssistWindows::tipsFromFile() {
     // Loading twice, as a second opening would, must not double the list.
     QVERIFY(f.tip.Form_Load(false));
     QVERIFY(f.tip.Form_Load(false));
-    QCOMPARE(f.tip.tipList, tips);
+    QCOMPARE(f.tip.Tips(), tips);
     QCOMPARE(f.tip.LoadTips(f.tip.TipsFilePath()), exists);
     QVERIFY(!f.tip.LoadTips(QString()));
     QVERIFY(f.tip.Form_Load(false));

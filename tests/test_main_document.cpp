@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(MsgResult)
@@ -44,6 +46,8 @@ private slots:
     void exitPath_data();
     void exitPath();
     void exitStaysOpenWhenSaveFails();
+    void conflictCopyJoinsTheList();
+    void startRemovesStaleTemporaries();
 };
 
 namespace {
@@ -66,7 +70,7 @@ struct MainFixture : MainWindowFixture {
         for (const auto& [name, bytes] : records)
             folder.writeFile(QStringLiteral("Data/") + name, bytes);
         window = std::make_unique<frmMain>(frmMainServices{
-            dialogs, *settings, usePrinter ? *usePrinter : printer, browser, sound, folder.path()});
+            dialogs, *settings, usePrinter ? *usePrinter : printer, browser, sound, folder.data()});
         window->activatedOnce = true; // no tips window over the tests
         window->Form_Load();
         window->show();
@@ -120,6 +124,18 @@ struct MainFixture : MainWindowFixture {
         VerifyMessage(i, kSaveQuestion, QStringLiteral("sure?"), MsgIcon::Warning,
                       MsgButtons::YesNo);
     }
+    // The question that replaces the save question when the record's file
+    // was changed by someone else since it was opened.
+    void VerifyConflictQuestion(qsizetype i, const QString& name, const QString& how) const {
+        QVERIFY(i < dialogs.asked.size());
+        const ScriptedDialogs::Question& q = dialogs.asked[i];
+        QVERIFY2(q.text.startsWith(QStringLiteral("The record \"") + name +
+                                   QStringLiteral("\" was changed outside Notelode") + how),
+                 qPrintable(q.text));
+        QCOMPARE(q.title, QStringLiteral("sure?"));
+        QCOMPARE(q.icon, MsgIcon::Warning);
+        QCOMPARE(q.buttons, MsgButtons::YesNoCancel);
+    }
     void VerifyErrorBox(qsizetype i, const QString& text) const {
         VerifyMessage(i, text, QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
     }
@@ -147,14 +163,14 @@ void TestMainDocument::openShowsSelectedRecord() {
     MainFixture f(kTwoRecords);
     f.Open(QStringLiteral("Alpha.txt"));
     QCOMPARE(f.window->txtMain->Text(), QStringLiteral("first line\r\nsecond line"));
-    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Alpha.txt")));
-    QVERIFY(!f.window->Document().isModified);
+    QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(QStringLiteral("Alpha.txt")));
+    QVERIFY(!f.window->Document().IsModified());
     QCOMPARE(f.player.played, QStringList{f.folder.progPath() + QStringLiteral("/click.wav")});
     QVERIFY(f.dialogs.asked.isEmpty());
 
     // Any key marks the open record modified, an arrow key too.
     f.Key(Qt::Key_Right);
-    QVERIFY(f.window->Document().isModified);
+    QVERIFY(f.window->Document().IsModified());
 
     // Each press clicks at once; none waits for an earlier click.
     f.Answer(MsgResult::No);
@@ -167,7 +183,7 @@ void TestMainDocument::openShowsSelectedRecord() {
 void TestMainDocument::droppedTextMarksModified() {
     MainFixture f(kTwoRecords);
     f.Open(QStringLiteral("Alpha.txt"));
-    QVERIFY(!f.window->Document().isModified);
+    QVERIFY(!f.window->Document().IsModified());
     // A drop or a middle-button paste arrives as mime data, with no key.
     QMimeData data;
     data.setText(QStringLiteral("dropped "));
@@ -179,7 +195,7 @@ void TestMainDocument::droppedTextMarksModified() {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QVERIFY(f.window->txtMain->Text().contains(QStringLiteral("dropped ")));
-    QVERIFY(f.window->Document().isModified);
+    QVERIFY(f.window->Document().IsModified());
 }
 
 void TestMainDocument::richTextShowsFormattedAndSavesPlainText() {
@@ -193,7 +209,7 @@ void TestMainDocument::richTextShowsFormattedAndSavesPlainText() {
     QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
     probe.setPosition(3);
     QVERIFY(probe.charFormat().fontWeight() != int(QFont::Bold));
-    QVERIFY(!f.window->Document().isModified);
+    QVERIFY(!f.window->Document().IsModified());
 
     f.Type(QStringLiteral("x"));
     f.Answer(MsgResult::Yes);
@@ -211,7 +227,7 @@ void TestMainDocument::openWithoutSelectionLoadsNothing() {
     QCOMPARE(f.player.played.size(), 1);
     QVERIFY(f.dialogs.asked.isEmpty());
     QCOMPARE(f.window->txtMain->Text(), start);
-    QVERIFY(f.window->Document().openedFile.isEmpty());
+    QVERIFY(f.window->Document().OpenedFile().isEmpty());
 
     // A modified record is offered for saving first; still nothing loads.
     f.OpenEdited(QStringLiteral("Alpha.txt"));
@@ -221,8 +237,8 @@ void TestMainDocument::openWithoutSelectionLoadsNothing() {
     QCOMPARE(f.dialogs.asked.size(), 1);
     f.VerifySaveQuestion(0);
     QCOMPARE(f.window->txtMain->Text(), QStringLiteral("xfirst line\r\nsecond line"));
-    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Alpha.txt")));
-    QVERIFY(f.window->Document().isModified);
+    QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(QStringLiteral("Alpha.txt")));
+    QVERIFY(f.window->Document().IsModified());
     QCOMPARE(f.player.played.size(), 3);
 }
 
@@ -245,8 +261,8 @@ void TestMainDocument::openWhileModified() {
     f.VerifySaveQuestion(0);
     QCOMPARE(f.Record(QStringLiteral("Alpha.txt")), alphaAfter);
     QCOMPARE(f.window->txtMain->Text(), QStringLiteral("beta text"));
-    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Beta.txt")));
-    QVERIFY(!f.window->Document().isModified);
+    QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(QStringLiteral("Beta.txt")));
+    QVERIFY(!f.window->Document().IsModified());
 }
 
 void TestMainDocument::openStopsWhenSaveFails() {
@@ -256,12 +272,15 @@ void TestMainDocument::openStopsWhenSaveFails() {
     f.Answer(MsgResult::Yes);
     f.Open(QStringLiteral("Beta.txt"));
     QCOMPARE(f.dialogs.asked.size(), 2);
-    f.VerifySaveQuestion(0);
+    // A folder in the record's place is a change made elsewhere: overwriting
+    // it is asked about, and then refused.
+    f.VerifyConflictQuestion(0, QStringLiteral("Alpha.txt"), QStringLiteral(" since"));
     f.VerifyErrorBox(1, kOpenIntro + QStringLiteral("\r\n\r\nNumber: 75\r\nError: ") +
-                            QStringLiteral("Path/File access error (%1)").arg(Strerror(EISDIR)));
+                            QStringLiteral("Path/File access error (%1): %2")
+                                .arg(Strerror(EISDIR), f.RecordPath(QStringLiteral("Alpha.txt"))));
     QCOMPARE(f.window->txtMain->Text(), QStringLiteral("xfirst line\r\nsecond line"));
-    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Alpha.txt")));
-    QVERIFY(f.window->Document().isModified);
+    QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(QStringLiteral("Alpha.txt")));
+    QVERIFY(f.window->Document().IsModified());
 }
 
 void TestMainDocument::openFailureKeepsRecord_data() {
@@ -296,8 +315,8 @@ void TestMainDocument::openFailureKeepsRecord() {
     f.VerifySaveQuestion(0);
     f.VerifyErrorBox(1, kOpenIntro + QStringLiteral("\r\n\r\n") + error);
     QCOMPARE(f.window->txtMain->Text(), QStringLiteral("xfirst line\r\nsecond line"));
-    QCOMPARE(f.window->Document().openedFile, f.RecordPath(QStringLiteral("Alpha.txt")));
-    QVERIFY(f.window->Document().isModified);
+    QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(QStringLiteral("Alpha.txt")));
+    QVERIFY(f.window->Document().IsModified());
 }
 
 void TestMainDocument::openReloadsRecordFromFile() {
@@ -311,7 +330,7 @@ void TestMainDocument::openReloadsRecordFromFile() {
 void TestMainDocument::keysBeforeOpenAreNotSaved() {
     MainFixture f(kTwoRecords);
     f.Type(QStringLiteral("typed"));
-    QVERIFY(!f.window->Document().isModified);
+    QVERIFY(!f.window->Document().IsModified());
     f.window->mnuSave->trigger();
     QCOMPARE(f.dialogs.asked.size(), 1);
     f.VerifyErrorBox(0, QStringLiteral("Can't save. No file was opened."));
@@ -338,7 +357,7 @@ void TestMainDocument::saveAsksEveryTime() {
     QCOMPARE(f.dialogs.asked.size(), 1);
     f.VerifySaveQuestion(0);
     QCOMPARE(f.Record(QStringLiteral("Alpha.txt")), alphaAfter);
-    QCOMPARE(f.window->Document().isModified, modifiedAfter);
+    QCOMPARE(f.window->Document().IsModified(), modifiedAfter);
     // The question comes again, also with nothing changed since.
     f.window->mnuSave->trigger();
     QCOMPARE(f.dialogs.asked.size(), 2);
@@ -364,6 +383,8 @@ void TestMainDocument::saveRecreatesRemovedRecord() {
     QVERIFY(QFile::remove(f.RecordPath(QStringLiteral("Beta.txt"))));
     f.Answer(MsgResult::Yes);
     f.window->mnuSave->trigger();
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    f.VerifyConflictQuestion(0, QStringLiteral("Beta.txt"), QStringLiteral(": its file is gone."));
     QCOMPARE(f.Record(QStringLiteral("Beta.txt")), QByteArray("ybeta text\r\n"));
 }
 
@@ -399,7 +420,7 @@ void TestMainDocument::typedTextChoosesEncoding() {
     f.Answer(MsgResult::Yes);
     f.window->mnuSave->trigger();
     QCOMPARE(f.Record(QStringLiteral("R.txt")), saved);
-    QVERIFY(!f.window->Document().isModified);
+    QVERIFY(!f.window->Document().IsModified());
     // Read back, the record shows exactly what was typed.
     f.Open(QStringLiteral("R.txt"));
     QVERIFY(f.window->txtMain->Text().startsWith(typed));
@@ -492,7 +513,7 @@ void TestMainDocument::exitPath() {
     if (modify)
         f.VerifySaveQuestion(0);
     QCOMPARE(f.Record(QStringLiteral("Alpha.txt")), alphaAfter);
-    QVERIFY(!f.window->Document().isModified);
+    QVERIFY(!f.window->Document().IsModified());
     QVERIFY(!f.window->isVisible());
 }
 
@@ -503,20 +524,58 @@ void TestMainDocument::exitStaysOpenWhenSaveFails() {
     f.Answer(MsgResult::Yes);
     QVERIFY(!f.window->close());
     QCOMPARE(f.dialogs.asked.size(), 2);
-    f.VerifySaveQuestion(0);
+    f.VerifyConflictQuestion(0, QStringLiteral("Alpha.txt"), QStringLiteral(" since"));
     f.VerifyErrorBox(1, QStringLiteral("An error occurred while saving the file:\r\n\r\n"
-                                       "Number: 75\r\nError: Path/File access error (%1)")
-                            .arg(Strerror(EISDIR)));
+                                       "Number: 75\r\nError: Path/File access error (%1): %2")
+                            .arg(Strerror(EISDIR), f.RecordPath(QStringLiteral("Alpha.txt"))));
     QVERIFY(f.window->isVisible());
-    QVERIFY(f.window->Document().isModified);
+    QVERIFY(f.window->Document().IsModified());
     QCOMPARE(f.window->txtMain->Text(), QStringLiteral("xfirst line\r\nsecond line"));
 
     // The user may still leave without saving: one more question, then out.
-    f.Answer(MsgResult::No);
+    f.Answer(MsgResult::Cancel);
     QTest::mouseClick(f.window->cmdEnd, Qt::LeftButton);
     QCOMPARE(f.dialogs.asked.size(), 3);
-    f.VerifySaveQuestion(2);
+    f.VerifyConflictQuestion(2, QStringLiteral("Alpha.txt"), QStringLiteral(" since"));
     QVERIFY(!f.window->isVisible());
+    QVERIFY(QFileInfo(f.RecordPath(QStringLiteral("Alpha.txt"))).isDir());
+}
+
+void TestMainDocument::conflictCopyJoinsTheList() {
+    MainFixture f(kTwoRecords);
+    f.window->Document().SetClock([] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8)); });
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    f.folder.writeFile(QStringLiteral("Data/Alpha.txt"), "written by a sync client\r\n");
+    f.Answer(MsgResult::No);
+    f.window->mnuSave->trigger();
+    f.VerifyConflictQuestion(0, QStringLiteral("Alpha.txt"), QStringLiteral(" since"));
+    const QString copy = QStringLiteral("Alpha (conflict 2026-05-06 0708).txt");
+    QCOMPARE(f.Record(copy), QByteArray("xfirst line\r\nsecond line\r\n"));
+    QCOMPARE(f.Record(QStringLiteral("Alpha.txt")), QByteArray("written by a sync client\r\n"));
+    QVERIFY(!f.window->Document().IsModified());
+    f.window->tmrCheck_Timer();
+    QCOMPARE(f.window->Records().Count(), 3);
+    QCOMPARE(f.window->Records().EntryText(f.Row(copy)),
+             QStringLiteral("Alpha (conflict 2026-05-06 0708)"));
+}
+
+void TestMainDocument::startRemovesStaleTemporaries() {
+    MainWindowFixture f;
+    f.folder.writeFile(QStringLiteral("Data/Notes.txt"), "notes\r\n");
+    const QString stale = f.folder.writeFile(QStringLiteral("Data/.notelode-save-a1"), "half");
+    const QString staleProg =
+        f.folder.writeFile(QStringLiteral("Data/Prog/.notelode-save-b2"), "0\r\n");
+    const QString fresh = f.folder.writeFile(QStringLiteral("Data/.notelode-save-c3"), "now");
+    const struct timespec old = {time_t(QDateTime::currentSecsSinceEpoch() - 3600), 0};
+    const struct timespec times[2] = {old, old};
+    for (const QString& path : {stale, staleProg})
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    f.Create().Form_Load();
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(!QFileInfo::exists(staleProg));
+    QVERIFY(QFileInfo::exists(fresh));
+    QCOMPARE(f.window->Records().Count(), 1);
+    QCOMPARE(f.window->Records().EntryFileName(0), QStringLiteral("Notes.txt"));
 }
 
 NOTELODE_TEST_MAIN(TestMainDocument)

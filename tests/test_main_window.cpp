@@ -135,12 +135,21 @@ void TestMainWindow::menusHaveEveryEntry() {
                           "-", "&About", "&Exit"}));
     QCOMPARE(captions(w.mnuHighlight), QStringList{"&HTML"});
     QCOMPARE(captions(w.mnuTips), (QStringList{"&Show", "Show at Start&up"}));
+    // The original entries first and unchanged, the later ones after a
+    // separator of their own.
     QCOMPARE(
         captions(w.mnuList),
         (QStringList{"&Add", "&Remove", "-", "Search for &beginning", "Search for complete &entry",
-                     "-", "Continue search (beginning)", "Continue search (entry)"}));
+                     "-", "Continue search (beginning)", "Continue search (entry)", "-", "&New...",
+                     "Re&name...", "Search in te&xt..."}));
     QCOMPARE(w.mnuContinueSearchBeginning->shortcut(), QKeySequence(Qt::Key_F3));
     QCOMPARE(w.mnuContinueSearchEntry->shortcut(), QKeySequence(Qt::Key_F4));
+    QCOMPARE(w.mnuNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(w.mnuRename->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(w.mnuSearchInText->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    // Ctrl+S has no entry: the document menu keeps its entries as they were.
+    for (const QAction* a : w.mnuDummy->actions())
+        QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
     QVERIFY(w.mnuBreaks->isCheckable() && !w.mnuBreaks->isChecked());
     QVERIFY(w.mnuStartup->isCheckable());
     for (QMenu* m : {w.mnuDummy, w.mnuList})
@@ -246,7 +255,7 @@ void TestMainWindow::returnAndDoubleClickOpen() {
     w.List1->setFocus();
     QTest::keyClick(w.List1, Qt::Key_Return);
     QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
-    QCOMPARE(w.Document().openedFile, f.folder.dataPath() + "/first.txt");
+    QCOMPARE(w.Document().OpenedFile(), f.folder.dataPath() + "/first.txt");
     // Exactly one open per press: one click sound.
     QCOMPARE(f.player.played.size(), 1);
 
@@ -264,7 +273,7 @@ void TestMainWindow::htmlEntryColoursTheRecord() {
     MainWindowFixture f;
     const QString page = f.folder.writeFile("Data/page.html", "<p class=x>hi</p>\r\n");
     frmMain& w = f.Create();
-    w.Document().Open([&page] { return page; });
+    w.Document().Open(page);
     w.mnuHTML->trigger();
     QCOMPARE(FormatRunsDump(*w.txtMain->document()), QStringLiteral("0 1 - - -\n"
                                                                     "1 1 0000FF 1 0\n"
@@ -277,7 +286,7 @@ void TestMainWindow::htmlEntryColoursTheRecord() {
                                                                     "14 2 0000FF 1 0\n"
                                                                     "16 1 - - -\n"));
     QCOMPARE(w.txtMain->Text(), QStringLiteral("<p class=x>hi</p>"));
-    QVERIFY(!w.Document().isModified);
+    QVERIFY(!w.Document().IsModified());
     QVERIFY(f.dialogs.asked.isEmpty());
 }
 

@@ -8,10 +8,20 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(TextEncoding)
+
+namespace {
+
+QString Strerror(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+} // namespace
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -29,6 +39,8 @@ private slots:
     void settingsStoreRoundTrip();
     void fileNamesKeepTheirBytes_data();
     void fileNamesKeepTheirBytes();
+    void errorDescriptions_data();
+    void errorDescriptions();
 };
 
 void TestPlatform::decodeText_data() {
@@ -48,6 +60,22 @@ void TestPlatform::decodeText_data() {
     QTest::newRow("truncated utf-8")
         << QByteArray("a\xC3") << QStringLiteral(u"a\u00C3") << TextEncoding::Windows1252;
     QTest::newRow("empty") << QByteArray() << QString() << TextEncoding::Utf8;
+    QTest::newRow("utf-16 le mark") << QByteArray("\xFF\xFEh\0\xE9\0", 6)
+                                    << QStringLiteral(u"h\u00E9") << TextEncoding::Utf16LE;
+    QTest::newRow("utf-16 be mark") << QByteArray("\xFE\xFF\0h\x20\xAC", 6)
+                                    << QStringLiteral(u"h\u20AC") << TextEncoding::Utf16BE;
+    QTest::newRow("utf-32 le mark, not utf-16 le")
+        << QByteArray("\xFF\xFE\0\0h\0\0\0", 8) << QStringLiteral("h") << TextEncoding::Utf32LE;
+    QTest::newRow("utf-32 be mark")
+        << QByteArray("\0\0\xFE\xFF\0\0\0h", 8) << QStringLiteral("h") << TextEncoding::Utf32BE;
+    // A last byte no UTF-16 character can use: not UTF-16 at all.
+    QTest::newRow("utf-16 mark, odd length")
+        << QByteArray("\xFF\xFEh\0i", 5) << QStringLiteral(u"\u00FF\u00FEh") + QChar(0) + u'i'
+        << TextEncoding::Windows1252;
+    // Not UTF-32, but the mark begins with UTF-16's, and that reads it exactly.
+    QTest::newRow("utf-32 mark, value past the last character, is utf-16")
+        << QByteArray("\xFF\xFE\0\0\0\0\x11\0", 8) << QString(2, QChar(0)) + QChar(0x11)
+        << TextEncoding::Utf16LE;
 }
 
 void TestPlatform::decodeText() {
@@ -200,6 +228,38 @@ void TestPlatform::fileNamesKeepTheirBytes() {
     const QString name = FileNameFromNative(native);
     QCOMPARE(NativeFileName(name), native);
     QCOMPARE(VisibleFileName(name), visible);
+}
+
+void TestPlatform::errorDescriptions_data() {
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+    const QString record = QStringLiteral("/home/u/Data/r.txt");
+    QTest::newRow("the system's words are not repeated")
+        << EACCES << record << int(kErrPermissionDenied)
+        << QStringLiteral("Permission denied: /home/u/Data/r.txt");
+    QTest::newRow("the system's words when they say more")
+        << EROFS << record << int(kErrPermissionDenied)
+        << QStringLiteral("Permission denied (%1): /home/u/Data/r.txt").arg(Strerror(EROFS));
+    QTest::newRow("full disk")
+        << ENOSPC << record << int(kErrDiskFull)
+        << QStringLiteral("Disk full (%1): /home/u/Data/r.txt").arg(Strerror(ENOSPC));
+    QTest::newRow("no path given") << ENOENT << QString() << int(kErrFileNotFound)
+                                   << QStringLiteral("File not found (%1)").arg(Strerror(ENOENT));
+    QTest::newRow("a name that is not utf-8 shows its bytes")
+        << EISDIR << FileNameFromNative("/d/caf\xE9.txt") << int(kErrPathFileAccess)
+        << QStringLiteral("Path/File access error (%1): /d/caf\\xE9.txt").arg(Strerror(EISDIR));
+}
+
+void TestPlatform::errorDescriptions() {
+    QFETCH(int, err);
+    QFETCH(QString, path);
+    QFETCH(int, number);
+    QFETCH(QString, description);
+    const FileError e = FileErrorFromErrno(err, path);
+    QCOMPARE(e.number, number);
+    QCOMPARE(e.description, description);
 }
 
 NOTELODE_TEST_MAIN(TestPlatform)

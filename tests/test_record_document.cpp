@@ -1,15 +1,22 @@
 #include "document/record_document.h"
 #include "document/rich_text_box.h"
+#include "platform/file_names.h"
+#include "support/outside_change.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(TextEncoding)
+Q_DECLARE_METATYPE(MsgResult)
 
 // The record document on its own view: what reaches the disk when a record
 // is opened and saved.
@@ -22,17 +29,37 @@ private slots:
     void linkedRecordWritesTarget();
     void saveRefusesRecordReplacedByFifo();
     void saveKeepsPermissions();
+    void everyByteRoundTripsOrBlocksSaving_data();
+    void everyByteRoundTripsOrBlocksSaving();
+    void unsavableRecordOpensReadOnly();
+    void changedElsewhereAsks_data();
+    void changedElsewhereAsks();
+    void conflictCopyNeverReplacesAFile();
+    void linkPutInPlaceIsReplacedNotFollowed();
+    void saveOntoInvalidUtf8Name();
+    void saveKeepsOwnerForRoot();
+    void modifiedChangedIsSignalled();
 };
 
 namespace {
+
+const QDateTime kConflictTime(QDate(2026, 12, 22), QTime(9, 41, 30));
 
 struct Doc {
     RichTextBox view;
     ScriptedDialogs dialogs;
     RecordDocument doc{view, dialogs, {}, nullptr};
 
-    void Open(const QString& path) {
-        doc.Open([path] { return path; });
+    Doc() {
+        doc.SetClock([] { return kConflictTime; });
+    }
+
+    void Open(const QString& path) { doc.Open(path); }
+    // Writes the record r.txt into the folder and opens it.
+    QString OpenRecord(const TestProgramFolder& folder, const QByteArray& bytes) {
+        const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+        doc.Open(path);
+        return path;
     }
     bool SaveAnsweringYes() {
         dialogs.messageAnswers.push_back(MsgResult::Yes);
@@ -55,8 +82,9 @@ void TestRecordDocument::openAndSaveKeepsBytes_data() {
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<TextEncoding>("encoding");
 
+    // NUL is the one byte the view cannot give back; see everyByteRoundTripsOrBlocksSaving.
     QByteArray every1252;
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 1; b < 256; ++b) {
         if (b != '\r' && b != '\n')
             every1252.append(char(b));
     }
@@ -78,7 +106,8 @@ void TestRecordDocument::openAndSaveKeepsBytes_data() {
     QTest::newRow("bom then invalid utf-8")
         << QByteArray("\xEF\xBB\xBF\xE9\r\n") << QByteArray("\xEF\xBB\xBF\xE9\r\n")
         << TextEncoding::Windows1252;
-    QTest::newRow("every windows-1252 byte") << every1252 << every1252 << TextEncoding::Windows1252;
+    QTest::newRow("every windows-1252 byte but nul")
+        << every1252 << every1252 << TextEncoding::Windows1252;
     QTest::newRow("blank last line")
         << QByteArray("a\r\n\r\n") << QByteArray("a\r\n\r\n") << TextEncoding::Utf8;
     QTest::newRow("only a line end")
@@ -98,10 +127,9 @@ void TestRecordDocument::openAndSaveKeepsBytes() {
     QFETCH(QByteArray, saved);
     QFETCH(TextEncoding, encoding);
     TestProgramFolder folder;
-    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), file);
     Doc d;
-    d.Open(path);
-    QCOMPARE(d.doc.openedFile, path);
+    const QString path = d.OpenRecord(folder, file);
+    QCOMPARE(d.doc.OpenedFile(), path);
     QCOMPARE(d.doc.SaveEncoding(), encoding);
     QVERIFY(d.SaveAnsweringYes());
     QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), saved);
@@ -120,7 +148,7 @@ void TestRecordDocument::largeRecordRoundTrips() {
     const QString path = folder.writeFile(QStringLiteral("Data/big.txt"), file);
     Doc d;
     d.Open(path);
-    QCOMPARE(d.doc.openedFile, path);
+    QCOMPARE(d.doc.OpenedFile(), path);
     QCOMPARE(d.doc.SaveEncoding(), TextEncoding::Windows1252);
     QCOMPARE(d.view.Text().size(), file.size() - 2);
     QVERIFY(d.SaveAnsweringYes());
@@ -146,15 +174,18 @@ void TestRecordDocument::saveRefusesRecordReplacedByFifo() {
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), "text\r\n");
     Doc d;
     d.Open(path);
-    d.doc.isModified = true;
+    d.doc.EditTracking();
     QVERIFY(QFile::remove(path));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     QVERIFY(!d.SaveAnsweringYes());
     QCOMPARE(d.dialogs.asked.size(), 2);
+    // The FIFO is someone else's change: asked about, and not written into.
+    QCOMPARE(d.dialogs.asked[0].buttons, MsgButtons::YesNoCancel);
     QCOMPARE(d.dialogs.asked[1].text,
              QStringLiteral("An error occurred while saving the file:\r\n\r\nNumber: 75\r\n"
-                            "Error: Path/File access error (not a regular file)"));
-    QVERIFY(d.doc.isModified);
+                            "Error: Path/File access error (not a regular file): ") +
+                 path);
+    QVERIFY(d.doc.IsModified());
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
@@ -172,6 +203,276 @@ void TestRecordDocument::saveKeepsPermissions() {
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
+// Every byte value inside a record either comes back from Open and Save as
+// it was (line ends being written CR LF), or the record cannot be saved at
+// all; NUL is the one byte that blocks.
+void TestRecordDocument::everyByteRoundTripsOrBlocksSaving_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<bool>("blocks");
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        const bool lineEnd = c == '\r' || c == '\n';
+        const QByteArray name = QByteArray::number(b, 16).rightJustified(2, '0');
+        // Alone among ASCII, where the byte decides the encoding, and beside
+        // a byte that makes the record windows-1252.
+        for (const QByteArray& before : {QByteArray("a"), QByteArray("\xE9")}) {
+            const QByteArray file = before + c + "z\r\n";
+            const QByteArray saved = lineEnd ? before + "\r\nz\r\n" : file;
+            QTest::addRow("byte %s after %s", name.constData(),
+                          before == "a" ? "ascii" : "windows-1252")
+                << file << saved << (b == 0);
+        }
+    }
+}
+
+void TestRecordDocument::everyByteRoundTripsOrBlocksSaving() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, blocks);
+    TestProgramFolder folder;
+    Doc d;
+    QCOMPARE(d.doc.OpenedFile(), QString());
+    d.OpenRecord(folder, file);
+    QCOMPARE(d.doc.IsReadOnly(), blocks);
+    // Saved as it is, or refused with the error box; never written otherwise.
+    QCOMPARE(d.SaveAnsweringYes(), !blocks);
+    QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), blocks ? file : saved);
+}
+
+void TestRecordDocument::unsavableRecordOpensReadOnly() {
+    TestProgramFolder folder;
+    const QByteArray file("head\0tail\r\n", 11);
+    const QString path = folder.writeFile(QStringLiteral("Data/bin.dat"), file);
+    Doc d;
+    d.Open(path);
+    QCOMPARE(d.dialogs.asked.size(), 1);
+    QCOMPARE(d.dialogs.asked[0].text,
+             QStringLiteral("The record \"bin.dat\" holds NUL bytes, which Notelode cannot show "
+                            "exactly.\r\n\r\nIt is open read-only: it cannot be saved from here, "
+                            "so its file stays as it is."));
+    QCOMPARE(d.dialogs.asked[0].title, QStringLiteral("Notelode"));
+    QCOMPARE(d.dialogs.asked[0].buttons, MsgButtons::Ok);
+    QVERIFY(d.view.isReadOnly());
+    // Keys change nothing that could be saved.
+    d.doc.EditTracking();
+    QVERIFY(!d.doc.IsModified());
+    QVERIFY(!d.SaveAnsweringYes());
+    QCOMPARE(d.dialogs.asked.size(), 2);
+    QCOMPARE(d.dialogs.asked[1].text,
+             QStringLiteral("An error occurred while saving the file:\r\n\r\nNumber: 70\r\n"
+                            "Error: Permission denied (the record holds NUL bytes and is open "
+                            "read-only): ") +
+                 path);
+    QCOMPARE(d.dialogs.asked[1].title, QStringLiteral("error"));
+    QCOMPARE(folder.readFile(QStringLiteral("Data/bin.dat")), file);
+
+    // The next record is an ordinary one again.
+    d.Open(folder.writeFile(QStringLiteral("Data/t.txt"), "text\r\n"));
+    QVERIFY(!d.view.isReadOnly());
+    QVERIFY(!d.doc.IsReadOnly());
+    QCOMPARE(d.dialogs.asked.size(), 2);
+}
+
+namespace {
+
+const QByteArray kOriginal("xxxx\r\nxx\r\n");
+const QString kCopyName = QStringLiteral("r (conflict 2026-12-22 0941).txt");
+
+} // namespace
+
+void TestRecordDocument::changedElsewhereAsks_data() {
+    using namespace outsideChange;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<bool>("conflict");
+    // What the record's path holds afterwards; empty: no file there.
+    QTest::addColumn<QByteArray>("recordAfter");
+    QTest::addColumn<bool>("copyWritten");
+    QTest::addColumn<int>("error");
+
+    const QByteArray mine("mine\r\n");
+    for (const QString& how : {kAppendInPlace, kReplaceViaRename, kSameSizeSameTime, kDelete}) {
+        const QByteArray theirs = how == kDelete ? QByteArray() : ContentAfter(how, kOriginal);
+        const QByteArray row = how.toUtf8();
+        QTest::addRow("%s, overwrite", row.constData())
+            << how << MsgResult::Yes << true << mine << false << 0;
+        QTest::addRow("%s, keep as a new record", row.constData())
+            << how << MsgResult::No << true << theirs << true << 0;
+        QTest::addRow("%s, cancel", row.constData())
+            << how << MsgResult::Cancel << true << theirs << false << 0;
+    }
+    // Only the usual question: nothing would be lost.
+    QTest::newRow("touch without change, yes")
+        << kTouch << MsgResult::Yes << false << mine << false << 0;
+    QTest::newRow("touch without change, no")
+        << kTouch << MsgResult::No << false << kOriginal << false << 0;
+    QTest::newRow("same content via rename, yes")
+        << kSameContentViaRename << MsgResult::Yes << false << mine << false << 0;
+    // Something that is not a file in the record's place is never written.
+    for (const QString& how : {kFolder, kFifo, kSocket, kDevice}) {
+        const QByteArray row = how.toUtf8();
+        QTest::addRow("%s, overwrite is refused", row.constData())
+            << how << MsgResult::Yes << true << QByteArray() << false << int(kErrPathFileAccess);
+        QTest::addRow("%s, keep as a new record", row.constData())
+            << how << MsgResult::No << true << QByteArray() << true << 0;
+    }
+}
+
+void TestRecordDocument::changedElsewhereAsks() {
+    QFETCH(QString, how);
+    QFETCH(MsgResult, answer);
+    QFETCH(bool, conflict);
+    QFETCH(QByteArray, recordAfter);
+    QFETCH(bool, copyWritten);
+    QFETCH(int, error);
+    TestProgramFolder folder;
+    Doc d;
+    const QString path = d.OpenRecord(folder, kOriginal);
+    d.view.SetText(QStringLiteral("mine"));
+    d.doc.EditTracking();
+    if (!outsideChange::ChangeFromOutside(how, path))
+        QSKIP("this system or user cannot make that here");
+
+    d.dialogs.messageAnswers.push_back(answer);
+    QCOMPARE(d.doc.Save(), error == 0);
+    const ScriptedDialogs::Question& asked = d.dialogs.asked.value(0);
+    if (conflict) {
+        const QString gone = how == outsideChange::kDelete
+                                 ? QStringLiteral(": its file is gone.")
+                                 : QStringLiteral(" since it was opened.");
+        QCOMPARE(asked.text,
+                 QStringLiteral("The record \"r.txt\" was changed outside Notelode") + gone +
+                     QStringLiteral("\r\n\r\nYes: replace it with your text.\r\n"
+                                    "No: save your text as the new record \"") +
+                     kCopyName + QStringLiteral("\" beside it.\r\nCancel: save nothing."));
+        QCOMPARE(asked.buttons, MsgButtons::YesNoCancel);
+    } else {
+        QCOMPARE(asked.text, QStringLiteral("Do you want to save changes?"));
+        QCOMPARE(asked.buttons, MsgButtons::YesNo);
+    }
+    QCOMPARE(asked.title, QStringLiteral("sure?"));
+    QCOMPARE(asked.icon, MsgIcon::Warning);
+    if (error) {
+        QCOMPARE(d.dialogs.asked.size(), 2);
+        QVERIFY2(d.dialogs.asked[1].text.contains(QStringLiteral("Number: %1\r\n").arg(error)),
+                 qPrintable(d.dialogs.asked[1].text));
+    } else {
+        QCOMPARE(d.dialogs.asked.size(), 1);
+    }
+
+    struct stat st {};
+    const bool isFile = ::lstat(NativeFileName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    QCOMPARE(isFile, !recordAfter.isEmpty());
+    if (isFile)
+        QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), recordAfter);
+    const QString copy = folder.dataPath() + QLatin1Char('/') + kCopyName;
+    QCOMPARE(QFileInfo::exists(copy), copyWritten);
+    if (copyWritten) {
+        QCOMPARE(folder.readFile(QStringLiteral("Data/") + kCopyName), QByteArray("mine\r\n"));
+        // The text now lives in the copy; the next save goes there.
+        QCOMPARE(d.doc.OpenedFile(), copy);
+    } else {
+        QCOMPARE(d.doc.OpenedFile(), path);
+    }
+    const bool written =
+        error == 0 && (answer == MsgResult::Yes || (conflict && answer == MsgResult::No));
+    QCOMPARE(d.doc.IsModified(), !written);
+}
+
+void TestRecordDocument::conflictCopyNeverReplacesAFile() {
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), kOriginal);
+    const QByteArray earlier("an earlier conflict\r\n");
+    folder.writeFile(QStringLiteral("Data/") + kCopyName, earlier);
+    Doc d;
+    d.Open(path);
+    d.view.SetText(QStringLiteral("mine"));
+    d.doc.EditTracking();
+    QVERIFY(outsideChange::ChangeFromOutside(outsideChange::kAppendInPlace, path));
+    d.dialogs.messageAnswers.push_back(MsgResult::No);
+    QVERIFY(d.doc.Save());
+    QCOMPARE(folder.readFile(QStringLiteral("Data/") + kCopyName), earlier);
+    QCOMPARE(folder.readFile(QStringLiteral("Data/r (conflict 2026-12-22 0941, 2).txt")),
+             QByteArray("mine\r\n"));
+}
+
+void TestRecordDocument::linkPutInPlaceIsReplacedNotFollowed() {
+    TestProgramFolder folder;
+    Doc d;
+    const QString path = d.OpenRecord(folder, kOriginal);
+    d.view.SetText(QStringLiteral("mine"));
+    d.doc.EditTracking();
+    QVERIFY(outsideChange::ChangeFromOutside(outsideChange::kLinkToCopy, path));
+    QVERIFY(d.SaveAnsweringYes());
+    QCOMPARE(d.dialogs.asked[0].buttons, MsgButtons::YesNoCancel);
+    // The file outside the folder keeps its bytes; the record is a file again.
+    QCOMPARE(folder.readFile(QStringLiteral("elsewhere-copy")), kOriginal);
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), QByteArray("mine\r\n"));
+}
+
+void TestRecordDocument::saveOntoInvalidUtf8Name() {
+    TestProgramFolder folder;
+    folder.writeFile(QStringLiteral("Data/caf\u00E9.txt"), "utf-8 name\r\n");
+    const QByteArray latin1 = NativeFileName(folder.dataPath()) + "/caf\xE9.txt";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0640);
+    QVERIFY(fd >= 0);
+    const auto removeLatin1 = qScopeGuard([&latin1] { ::unlink(latin1.constData()); });
+    QCOMPARE(::write(fd, "old\r\n", 5), ssize_t(5));
+    ::close(fd);
+
+    Doc d;
+    const QString path = FileNameFromNative(latin1);
+    d.Open(path);
+    QCOMPARE(d.view.Text(), QStringLiteral("old"));
+    d.view.SetText(QStringLiteral("new"));
+    d.doc.EditTracking();
+    QVERIFY(d.SaveAnsweringYes());
+    QCOMPARE(d.dialogs.asked.size(), 1);
+    QCOMPARE(d.dialogs.asked[0].text, QStringLiteral("Do you want to save changes?"));
+    QByteArray bytes;
+    QVERIFY(ReadRegularFile(path, bytes).ok());
+    QCOMPARE(bytes, QByteArray("new\r\n"));
+    struct stat st {};
+    QCOMPARE(::stat(latin1.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QCOMPARE(folder.readFile(QStringLiteral("Data/caf\u00E9.txt")), QByteArray("utf-8 name\r\n"));
+}
+
+void TestRecordDocument::saveKeepsOwnerForRoot() {
+    if (::geteuid() != 0)
+        QSKIP("only an administrator can give a file to another user");
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), "old\r\n");
+    QCOMPARE(::chown(NativeFileName(path).constData(), 65534, 65534), 0);
+    Doc d;
+    d.Open(path);
+    d.view.SetText(QStringLiteral("new"));
+    QVERIFY(d.SaveAnsweringYes());
+    struct stat st {};
+    QCOMPARE(::stat(NativeFileName(path).constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid_t(65534));
+    QCOMPARE(st.st_gid, gid_t(65534));
+    QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), QByteArray("new\r\n"));
+}
+
+void TestRecordDocument::modifiedChangedIsSignalled() {
+    TestProgramFolder folder;
+    Doc d;
+    QSignalSpy spy(&d.doc, &RecordDocument::modifiedChanged);
+    d.doc.EditTracking(); // nothing open: nothing to mark
+    QCOMPARE(spy.size(), 0);
+    d.Open(folder.writeFile(QStringLiteral("Data/r.txt"), "text\r\n"));
+    d.doc.EditTracking();
+    d.doc.EditTracking();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy[0][0].toBool(), true);
+    QVERIFY(d.SaveAnsweringYes());
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy[1][0].toBool(), false);
 }
 
 NOTELODE_TEST_MAIN(TestRecordDocument)

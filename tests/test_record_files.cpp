@@ -1,3 +1,4 @@
+#include "platform/file_names.h"
 #include "records/record_file_copy.h"
 #include "support/test_env.h"
 
@@ -76,6 +77,21 @@ private:
     void (*previous)(int) = nullptr;
 };
 
+// Sets the process's umask for as long as it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved(::umask(mask)) {}
+    ~Umask() { ::umask(saved); }
+
+private:
+    mode_t saved;
+};
+
+mode_t PermissionBits(const QString& path) {
+    struct stat st {};
+    return ::lstat(NativeFileName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
 } // namespace
 
 class TestRecordFiles : public QObject {
@@ -88,6 +104,10 @@ private slots:
     void copyRecognisesTheRecordItself();
     void copyFailingMidwayLeavesNoPartialRecord();
     void copyWithoutReadPermission();
+    void copyKeepsThePermissionBits_data();
+    void copyKeepsThePermissionBits();
+    void copyKeepsTheNameBytes_data();
+    void copyKeepsTheNameBytes();
     void deleteTakesTheLinkNotItsTarget();
     void deleteFailuresAreReported();
 };
@@ -246,6 +266,72 @@ void TestRecordFiles::copyWithoutReadPermission() {
     // the permission and nothing else.
     QCOMPARE(RunProbeAsNobody({QStringLiteral("copy"), readable, folder.dataPath()}), 0);
     QCOMPARE(folder.readFile(QStringLiteral("Data/Open.txt")), QByteArray("open"));
+}
+
+void TestRecordFiles::copyKeepsThePermissionBits_data() {
+    QTest::addColumn<uint>("sourceMode");
+    QTest::addColumn<uint>("mask");
+    QTest::addColumn<bool>("replacing"); // a public record of that name is there
+    QTest::addColumn<uint>("recordMode");
+    QTest::newRow("private file stays private") << 0600u << 022u << false << 0600u;
+    QTest::newRow("ordinary file") << 0644u << 022u << false << 0644u;
+    QTest::newRow("executable file") << 0755u << 022u << false << 0755u;
+    QTest::newRow("read-only file stays read-only") << 0444u << 022u << false << 0444u;
+    QTest::newRow("group-writable under umask 002") << 0664u << 002u << false << 0664u;
+    QTest::newRow("umask 077 takes group and others") << 0666u << 077u << false << 0600u;
+    QTest::newRow("set-user-ID and sticky not carried over") << 05755u << 022u << false << 0755u;
+    QTest::newRow("private file replacing a public record") << 0600u << 022u << true << 0600u;
+}
+
+void TestRecordFiles::copyKeepsThePermissionBits() {
+    QFETCH(uint, sourceMode);
+    QFETCH(uint, mask);
+    QFETCH(bool, replacing);
+    QFETCH(uint, recordMode);
+    TestProgramFolder folder;
+    const QByteArray bytes = RandomBytes(5000);
+    const QString source = folder.writeFile(QStringLiteral("outside/Diary.txt"), bytes);
+    QCOMPARE(::chmod(NativeFileName(source).constData(), mode_t(sourceMode)), 0);
+    const QString record = folder.dataPath() + QStringLiteral("/Diary.txt");
+    if (replacing) {
+        folder.writeFile(QStringLiteral("Data/Diary.txt"), "old");
+        QCOMPARE(::chmod(NativeFileName(record).constData(), 0644), 0);
+    }
+
+    const Umask masked{mode_t(mask)};
+    RecordFileCopy copy(source, folder.dataPath());
+    QVERIFY(copy.CopyIn(replacing).ok());
+    QCOMPARE(uint(PermissionBits(record)), recordMode);
+    QCOMPARE(folder.readFile(QStringLiteral("Data/Diary.txt")), bytes);
+    QCOMPARE(uint(PermissionBits(source)), sourceMode);
+}
+
+void TestRecordFiles::copyKeepsTheNameBytes_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("Latin-1 e acute") << QByteArray("caf\xE9.txt");
+    QTest::newRow("lone continuation byte") << QByteArray("\x80.txt");
+    QTest::newRow("cut-off sequence at the end") << QByteArray("memo\xE2\x82");
+}
+
+void TestRecordFiles::copyKeepsTheNameBytes() {
+    QFETCH(QByteArray, name);
+    TestProgramFolder folder;
+    QVERIFY(QDir().mkpath(folder.path() + QStringLiteral("/outside")));
+    const QString source = folder.writeFileByBytes("outside/" + name, name);
+    // Its UTF-8 look-alike in the record folder must not be taken for it.
+    const QString lookalike = VisibleFileName(FileNameFromNative(name));
+    folder.writeFile(QStringLiteral("Data/") + lookalike, "look-alike");
+
+    RecordFileCopy copy(source, folder.dataPath());
+    QVERIFY(copy.SourceError().ok());
+    QCOMPARE(NativeFileName(copy.FileName()), name);
+    QVERIFY(!copy.DestinationExists());
+    QVERIFY(copy.CopyIn(false).ok());
+    QByteArray copied;
+    QVERIFY(ReadRegularFile(copy.DestinationPath(), copied).ok());
+    QCOMPARE(copied, name);
+    QVERIFY(folder.existsByBytes("Data/" + name));
+    QCOMPARE(folder.readFile(QStringLiteral("Data/") + lookalike), QByteArray("look-alike"));
 }
 
 void TestRecordFiles::deleteTakesTheLinkNotItsTarget() {

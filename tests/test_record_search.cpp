@@ -266,7 +266,7 @@ void TestRecordSearch::searchWalk() {
             QCOMPARE(q.buttons, MsgButtons::Ok);
         }
         QVERIFY2(store.SelectedIndex() == act.selected, where);
-        QVERIFY2(search.searchFrom == act.searchFrom, where);
+        QVERIFY2(search.SearchFrom() == act.searchFrom, where);
     }
 }
 
@@ -281,14 +281,17 @@ void TestRecordSearch::searchFromIsNotAdjustedWhenTheListShrinks() {
     ScriptedDialogs dialogs;
     RecordSearch search(store, dialogs, nullptr);
 
-    dialogs.inputAnswers.push_back(QStringLiteral("a4"));
-    QCOMPARE(search.SearchFor(SearchMatch::Beginning), 3);
-    search.searchText = QStringLiteral("a");
+    // The last hit at a4 (position 3) with the text "a".
+    dialogs.inputAnswers.push_back(QStringLiteral("a"));
+    QCOMPARE(search.SearchFor(SearchMatch::Beginning), 0);
+    for (int hit = 1; hit <= 3; ++hit)
+        QCOMPARE(search.ContinueSearch(SearchMatch::Beginning), hit);
+    QCOMPARE(search.SearchText(), QStringLiteral("a"));
     for (const char* name : {"a2.txt", "a3.txt", "a4.txt"})
         QVERIFY(QFile::remove(folder.dataPath() + QLatin1Char('/') + QLatin1String(name)));
     QVERIFY(store.RefreshRecordList().ok());
     QCOMPARE(store.Count(), 2);
-    QCOMPARE(search.searchFrom, 3);
+    QCOMPARE(search.SearchFrom(), 3);
 
     // Position 3 is past the end now: the step searches from the top, and
     // its hit lies before the last one.
@@ -296,7 +299,7 @@ void TestRecordSearch::searchFromIsNotAdjustedWhenTheListShrinks() {
     QCOMPARE(search.ContinueSearch(SearchMatch::Beginning), -1);
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked.first().text, QStringLiteral("Search complete"));
-    QCOMPARE(search.searchFrom, -1);
+    QCOMPARE(search.SearchFrom(), -1);
     QCOMPARE(search.ContinueSearch(SearchMatch::Beginning), 0);
     QCOMPARE(store.EntryText(store.SelectedIndex()), QStringLiteral("a1"));
 }

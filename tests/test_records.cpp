@@ -1,3 +1,4 @@
+#include "platform/file_names.h"
 #include "records/record_list_model.h"
 #include "records/record_rules.h"
 #include "records/record_store.h"
@@ -6,7 +7,9 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QSet>
 #include <QTest>
+#include <QTextDocument>
 
 #include <cstring>
 #include <fcntl.h>
@@ -30,6 +33,17 @@ QStringList DisplayNames(const std::vector<RecordEntry>& entries) {
         names.append(e.displayName);
     return names;
 }
+
+// Writes a record under a name given as bytes, which need not be UTF-8; its
+// content is its own name, so a test can tell which file was read.
+void WriteNamedByBytes(const TestProgramFolder& folder, const QByteArray& name) {
+    folder.writeFileByBytes("Data/" + name, name);
+}
+
+QByteArray ReadByBytes(const QString& path) {
+    QByteArray bytes;
+    return ReadRegularFile(path, bytes).ok() ? bytes : QByteArray("(unreadable)");
+}
 } // namespace
 
 class TestRecords : public QObject {
@@ -37,6 +51,8 @@ class TestRecords : public QObject {
 private slots:
     void displayName_data();
     void displayName();
+    void shownFileName_data();
+    void shownFileName();
     void sorting_data();
     void sorting();
     void sortingIgnoresCaseUnderTheCLocale();
@@ -49,6 +65,10 @@ private slots:
     void entriesReferToTheirOwnFile();
     void removedEntryStaysInStepWithTheFolder();
     void hundredThousandFiles();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void toolTipShowsTheFileNameAsWritten_data();
+    void toolTipShowsTheFileNameAsWritten();
 };
 
 void TestRecords::displayName_data() {
@@ -72,6 +92,35 @@ void TestRecords::displayName() {
     QFETCH(QString, fileName);
     QFETCH(QString, displayName);
     QCOMPARE(RecordDisplayName(fileName), displayName);
+}
+
+void TestRecords::shownFileName_data() {
+    QTest::addColumn<QByteArray>("name"); // as the folder holds it
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain name") << QByteArray("Notes.txt") << QStringLiteral("Notes.txt");
+    QTest::newRow("accents and other scripts stay")
+        << QStringLiteral(u"Caf\u00E9 \u65E5\u672C \U0001F600.txt").toUtf8()
+        << QStringLiteral(u"Caf\u00E9 \u65E5\u672C \U0001F600.txt");
+    QTest::newRow("byte that is not UTF-8")
+        << QByteArray("caf\xE9.txt") << QStringLiteral("caf\\xE9.txt");
+    QTest::newRow("line break") << QByteArray("Shopping\nTaxes.txt")
+                                << QStringLiteral("Shopping\\u000ATaxes.txt");
+    QTest::newRow("tab, escape and delete")
+        << QByteArray("a\tb\x1B[31mred\x7F") << QStringLiteral("a\\u0009b\\u001B[31mred\\u007F");
+    QTest::newRow("C1 control as UTF-8 beside the same byte alone")
+        << QByteArray("x\xC2\x85y\x85") << QStringLiteral("x\\u0085y\\x85");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral(u"\u202Etxt.exe").toUtf8() << QStringLiteral("\\u202Etxt.exe");
+    QTest::newRow("zero width space")
+        << QStringLiteral(u"a\u200Bb").toUtf8() << QStringLiteral("a\\u200Bb");
+    QTest::newRow("format character past the first plane")
+        << QStringLiteral(u"tag\U000E0041").toUtf8() << QStringLiteral("tag\\U000E0041");
+}
+
+void TestRecords::shownFileName() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownFileName(FileNameFromNative(name)), shown);
 }
 
 void TestRecords::sorting_data() {
@@ -260,6 +309,89 @@ void TestRecords::hundredThousandFiles() {
     store.Select(99999);
     QVERIFY(store.RefreshRecordList().ok());
     QCOMPARE(store.SelectedIndex(), 99999);
+}
+
+void TestRecords::namesThatAreNotUtf8_data() {
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QStringList>("shown"); // in list order
+    QTest::newRow("Latin-1 e acute beside its UTF-8 form")
+        << QList<QByteArray>{"caf\xE9.txt", "caf\xC3\xA9.txt"}
+        << QStringList{QStringLiteral("caf\\xE9"), QStringLiteral(u"caf\u00E9")};
+    QTest::newRow("lone continuation byte first")
+        << QList<QByteArray>{"\x80xyz.txt", "xyz.txt"}
+        << QStringList{QStringLiteral("\\x80xyz"), QStringLiteral("xyz")};
+    QTest::newRow("sequence cut off at the end")
+        << QList<QByteArray>{"note\xC3", "note"}
+        << QStringList{QStringLiteral("note"), QStringLiteral("note\\xC3")};
+    QTest::newRow("overlong slash and encoded surrogate")
+        << QList<QByteArray>{"a\xC0\xAF.txt", "b\xED\xA0\x80.txt"}
+        << QStringList{QStringLiteral("a\\xC0\\xAF"), QStringLiteral("b\\xED\\xA0\\x80")};
+    QTest::newRow("invalid bytes only in the extension")
+        << QList<QByteArray>{"memo.t\xFFt", "memo.t\xFEt"}
+        << QStringList{QStringLiteral("memo"), QStringLiteral("memo")};
+    QTest::newRow("two invalid names differing in one byte")
+        << QList<QByteArray>{"x\xE9.txt", "x\xE8.txt", "x\xFF.txt"}
+        << QStringList{QStringLiteral("x\\xE8"), QStringLiteral("x\\xE9"),
+                       QStringLiteral("x\\xFF")};
+}
+
+void TestRecords::namesThatAreNotUtf8() {
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QStringList, shown);
+    TestProgramFolder folder;
+    for (const QByteArray& name : files)
+        WriteNamedByBytes(folder, name);
+    Store s(folder.dataPath());
+    RecordStore& store = s.store;
+    QVERIFY(store.LoadRecordList().ok());
+
+    // One entry per file, each shown with its invalid bytes visible and
+    // each leading back to its own file's bytes.
+    QCOMPARE(DisplayNames(store.Entries()), shown);
+    QSet<QByteArray> reached;
+    for (int row = 0; row < store.Count(); ++row) {
+        const QByteArray native = NativeFileName(store.EntryFileName(row));
+        QVERIFY2(files.contains(native), native.constData());
+        QCOMPARE(ReadByBytes(store.EntryFullPath(row)), native);
+        reached.insert(native);
+    }
+    QCOMPARE(reached.size(), files.size());
+
+    // Nothing changed, so ten refresh ticks leave the list and its selection.
+    store.Select(1);
+    int resets = 0;
+    connect(&s.model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    for (int tick = 0; tick < 10; ++tick)
+        QVERIFY(store.RefreshRecordList().ok());
+    QCOMPARE(resets, 0);
+    QCOMPARE(store.SelectedIndex(), 1);
+}
+
+void TestRecords::toolTipShowsTheFileNameAsWritten_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("markup") << QByteArray("<font color=red>x<br>y.txt")
+                            << QStringLiteral("<font color=red>x<br>y.txt");
+    QTest::newRow("entity and spaces")
+        << QByteArray("<b>Fish &amp;  chips") << QStringLiteral("<b>Fish &amp;  chips");
+    QTest::newRow("byte that is not UTF-8")
+        << QByteArray("<i>caf\xE9.txt") << QStringLiteral("<i>caf\\xE9.txt");
+}
+
+void TestRecords::toolTipShowsTheFileNameAsWritten() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    TestProgramFolder folder;
+    WriteNamedByBytes(folder, file);
+    Store s(folder.dataPath());
+    QVERIFY(s.store.LoadRecordList().ok());
+    // A tool tip reads anything that looks like markup as markup, so what
+    // the user sees is the text of the tip read that way.
+    const QString tip = s.model.data(s.model.index(0), Qt::ToolTipRole).toString();
+    QVERIFY(Qt::mightBeRichText(tip));
+    QTextDocument rendered;
+    rendered.setHtml(tip);
+    QCOMPARE(rendered.toPlainText(), shown);
 }
 
 NOTELODE_TEST_MAIN(TestRecords)

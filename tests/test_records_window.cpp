@@ -1,19 +1,35 @@
 #include "support/main_window_fixture.h"
 
+#include "platform/file_names.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
+#include <deque>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
 
 // The main window over a program folder holding the named records.
 struct RecordsWindow : MainWindowFixture {
-    explicit RecordsWindow(const QStringList& recordNames) {
+    // Records named by text hold their name; records named by bytes (which
+    // need not be UTF-8) hold their name in hexadecimal, so that the text
+    // tells which file was read whatever the name's encoding.
+    explicit RecordsWindow(const QStringList& recordNames,
+                           const QList<QByteArray>& recordNamesAsBytes = {}) {
         for (const QString& name : recordNames)
             folder.writeFile(QStringLiteral("Data/") + name, name.toUtf8());
+        for (const QByteArray& name : recordNamesAsBytes)
+            folder.writeFileByBytes("Data/" + name, name.toHex());
         Create().Form_Load();
         dialogs.asked.clear();
     }
@@ -30,6 +46,19 @@ struct RecordsWindow : MainWindowFixture {
     QString DataFile(const QString& name) const {
         return folder.dataPath() + QLatin1Char('/') + name;
     }
+    // The window again, now asking through the real Qt boxes, as the user
+    // meets them. It is not shown: its first activation would open the tips
+    // window.
+    frmMain& WithRealBoxes() {
+        window = std::make_unique<frmMain>(
+            frmMainServices{realDialogs, *settings, printer, browser, sound, folder.data()});
+        window->Form_Load();
+        return *window;
+    }
+    QtDialogs realDialogs;
+    // The window goes before the boxes it was given.
+    ~RecordsWindow() { window.reset(); }
+
     void Remove(MsgResult answer) {
         dialogs.messageAnswers.push_back(answer);
         window->mnuRemove->trigger();
@@ -43,6 +72,57 @@ void CheckQuestion(const ScriptedDialogs::Question& q, const QString& text) {
     QCOMPARE(q.icon, MsgIcon::Question);
     QCOMPARE(q.buttons, MsgButtons::YesNo);
 }
+
+int RowOfFile(RecordStore& records, const QByteArray& nativeName) {
+    for (int row = 0; row < records.Count(); ++row) {
+        if (NativeFileName(records.EntryFileName(row)) == nativeName)
+            return row;
+    }
+    return -1;
+}
+
+// Answers the program's real modal windows one after another: each step gets
+// the window that is open and closes it. A step waits for its window by
+// coming back through the event loop, never by time. A window that opens
+// when no step is left is closed and counted, so a test fails instead of
+// waiting forever for an answer.
+class ModalScript : public QObject {
+public:
+    using Step = std::function<void(QWidget*)>;
+    explicit ModalScript(std::deque<Step> steps) : steps(std::move(steps)) { PostNext(); }
+    bool Done() const { return steps.empty() && unexpected.isEmpty(); }
+    QStringList unexpected; // class names of the windows no step was left for
+
+private:
+    void PostNext() {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QWidget* modal = QApplication::activeModalWidget();
+                // Posted first: a step can open a window of its own.
+                PostNext();
+                if (!modal || !modal->isVisible())
+                    return;
+                if (steps.empty()) {
+                    unexpected.append(QLatin1String(modal->metaObject()->className()));
+                    modal->close();
+                    return;
+                }
+                const Step step = steps.front();
+                steps.pop_front();
+                step(modal);
+            },
+            Qt::QueuedConnection);
+    }
+    std::deque<Step> steps;
+};
+
+// What a real box showed in its text label.
+struct ShownText {
+    QString windowTitle;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+};
 
 void CheckError(const ScriptedDialogs::Question& q) {
     QCOMPARE(q.kind, ScriptedDialogs::Kind::Message);
@@ -73,6 +153,13 @@ private slots:
     void removeAsksNothingWhenEveryFileIsGone();
     void removeFailureIsReportedAndEntryStays();
     void removeHoldsTheEntryAcrossARebuild();
+
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void boxesShowOutsideTextAsWritten_data();
+    void boxesShowOutsideTextAsWritten();
+    void addThroughTheFileDialogKeepsTheNameBytes_data();
+    void addThroughTheFileDialogKeepsTheNameBytes();
 };
 
 void TestRecordsWindow::searchesThroughMenuAndKeys() {
@@ -115,7 +202,7 @@ void TestRecordsWindow::searchesThroughMenuAndKeys() {
     w.mnuContinueSearchEntry->trigger();
     QCOMPARE(win.Selected(), QStringLiteral("Banana"));
     QCOMPARE(win.dialogs.asked.last().kind, ScriptedDialogs::Kind::Input);
-    QCOMPARE(w.Search().searchFrom, 2);
+    QCOMPARE(w.Search().SearchFrom(), 2);
 }
 
 void TestRecordsWindow::hitIsScrolledIntoView() {
@@ -274,13 +361,13 @@ void TestRecordsWindow::removeLeavesTheOpenRecordAlone() {
     win.window->Records().Select(1);
     win.window->cmdOpen->click();
     const QString opened = win.DataFile(QStringLiteral("Open.txt"));
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     const QString shown = win.window->txtMain->Text();
 
     win.Remove(MsgResult::Yes);
     QVERIFY(!QFileInfo::exists(opened));
     QCOMPARE(win.Texts(), QStringList{QStringLiteral("A")});
-    QCOMPARE(win.window->Document().openedFile, opened);
+    QCOMPARE(win.window->Document().OpenedFile(), opened);
     QCOMPARE(win.window->txtMain->Text(), shown);
 }
 
@@ -353,6 +440,229 @@ void TestRecordsWindow::removeHoldsTheEntryAcrossARebuild() {
     QVERIFY(QFileInfo::exists(win.DataFile(QStringLiteral("a.txt"))));
     QCOMPARE(win.Texts(),
              (QStringList{QStringLiteral("0first"), QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+void TestRecordsWindow::namesThatAreNotUtf8_data() {
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<QByteArray>("twin");
+    QTest::addColumn<QString>("chosenShown");
+    QTest::newRow("Latin-1 name beside its UTF-8 twin")
+        << QByteArray("caf\xE9.txt") << QByteArray("caf\xC3\xA9.txt") << QStringLiteral("caf\\xE9");
+    QTest::newRow("UTF-8 name beside its Latin-1 twin")
+        << QByteArray("caf\xC3\xA9.txt") << QByteArray("caf\xE9.txt")
+        << QStringLiteral(u"caf\u00E9");
+    QTest::newRow("two names that differ in an invalid byte")
+        << QByteArray("x\xE8.txt") << QByteArray("x\xE9.txt") << QStringLiteral("x\\xE8");
+}
+
+void TestRecordsWindow::namesThatAreNotUtf8() {
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArray, twin);
+    QFETCH(QString, chosenShown);
+    RecordsWindow win({QStringLiteral("a.txt"), QStringLiteral("z.txt")}, {chosen, twin});
+    frmMain& w = *win.window;
+    RecordStore& records = w.Records();
+    QCOMPARE(records.Count(), 4);
+    const int row = RowOfFile(records, chosen);
+    QVERIFY(row >= 0 && RowOfFile(records, twin) >= 0);
+    QCOMPARE(records.EntryText(row), chosenShown);
+    QVERIFY(records.EntryText(RowOfFile(records, twin)) != chosenShown);
+
+    // The folder does not change, so the refresh ticks leave the list and
+    // the selection alone.
+    records.Select(row);
+    int resets = 0;
+    connect(w.List1->model(), &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+    for (int tick = 0; tick < 10; ++tick)
+        w.tmrCheck_Timer();
+    QCOMPARE(resets, 0);
+    QCOMPARE(records.SelectedIndex(), row);
+    QCOMPARE(w.List1->currentIndex().row(), row);
+
+    // Open shows that very file.
+    w.cmdOpen->click();
+    QVERIFY2(win.dialogs.asked.isEmpty(), qPrintable(win.dialogs.asked.value(0).text));
+    QCOMPARE(w.txtMain->Text(), QString::fromLatin1(chosen.toHex()));
+    QCOMPARE(NativeFileName(w.Document().OpenedFile()),
+             QFile::encodeName(win.folder.dataPath()) + '/' + chosen);
+
+    // Remove asks by the name as shown and deletes that very file.
+    win.Remove(MsgResult::Yes);
+    QCOMPARE(win.dialogs.asked.size(), 1);
+    CheckQuestion(win.dialogs.asked.first(),
+                  QStringLiteral("Really delete recordset \"%1\"?").arg(chosenShown));
+    QVERIFY(!win.folder.existsByBytes("Data/" + chosen));
+    QVERIFY(win.folder.existsByBytes("Data/" + twin));
+    QCOMPARE(records.Count(), 3);
+    QCOMPARE(RowOfFile(records, chosen), -1);
+    QVERIFY(RowOfFile(records, twin) >= 0);
+}
+
+void TestRecordsWindow::boxesShowOutsideTextAsWritten_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Remove question with a colour and a line break")
+        << "remove" << QByteArray("<font color=red>Shopping<br>list.txt")
+        << QStringLiteral("Really delete recordset \"<font color=red>Shopping<br>list\"?");
+    QTest::newRow("Remove question with a table")
+        << "remove" << QByteArray("<table><tr><td>a<td>b.txt")
+        << QStringLiteral("Really delete recordset \"<table><tr><td>a<td>b\"?");
+    QTest::newRow("Remove question with markup, an entity and a byte that is not UTF-8")
+        << "remove" << QByteArray("<b>Fish &amp; caf\xE9.txt")
+        << QStringLiteral("Really delete recordset \"<b>Fish &amp; caf\\xE9\"?");
+    QTest::newRow("Remove question with a line break and a question in the name")
+        << "remove" << QByteArray("Shopping\nReally delete recordset \"Taxes\"?.txt")
+        << QStringLiteral(
+               "Really delete recordset \"Shopping\\u000AReally delete recordset \"Taxes\"?\"?");
+    QTest::newRow("Add question before replacing a record named with markup")
+        << "add" << QByteArray("<h1>Big.txt")
+        << QStringLiteral("Really replace recordset \"<h1>Big.txt\"?");
+    QTest::newRow("search input box")
+        << "search" << QByteArray()
+        << QStringLiteral("Input the beginning you want to search for:");
+}
+
+void TestRecordsWindow::boxesShowOutsideTextAsWritten() {
+    QFETCH(QString, action);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    RecordsWindow win({QStringLiteral("decoy.txt")});
+    if (!file.isEmpty())
+        win.folder.writeFileByBytes("Data/" + file, "old");
+    frmMain& w = win.WithRealBoxes();
+
+    ShownText seen;
+    const auto readLabel = [&seen](QWidget* modal, const char* labelName) {
+        seen.windowTitle = modal->windowTitle();
+        QLabel* label = labelName ? modal->findChild<QLabel*>(QLatin1String(labelName))
+                                  : modal->findChild<QLabel*>();
+        if (label) {
+            seen.text = label->text();
+            seen.format = label->textFormat();
+        }
+    };
+    const auto answerBox = [readLabel](QMessageBox::StandardButton answer) {
+        return [readLabel, answer](QWidget* modal) {
+            readLabel(modal, "qt_msgbox_label");
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(answer)->click();
+            else
+                modal->close();
+        };
+    };
+
+    if (action == QLatin1String("remove")) {
+        w.Records().Select(RowOfFile(w.Records(), file));
+        ModalScript script({answerBox(QMessageBox::Yes)});
+        w.mnuRemove->trigger();
+        QVERIFY2(script.Done(), qPrintable(script.unexpected.join(u' ')));
+        QCOMPARE(seen.windowTitle, QStringLiteral("sure?"));
+        QVERIFY(!win.folder.existsByBytes("Data/" + file));
+        QVERIFY(win.folder.existsByBytes("Data/decoy.txt"));
+    } else if (action == QLatin1String("add")) {
+        const QString source = win.folder.path() + QStringLiteral("/outside/");
+        QVERIFY(QDir().mkpath(source));
+        win.folder.writeFileByBytes("outside/" + file, "new");
+        const auto chooseFile = [source, file](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialog->selectFile(source + FileNameFromNative(file));
+                static_cast<QDialog*>(dialog)->accept(); // public in QDialog
+            } else {
+                modal->close();
+            }
+        };
+        ModalScript script({chooseFile, answerBox(QMessageBox::No)});
+        w.mnuAdd->trigger();
+        QVERIFY2(script.Done(), qPrintable(script.unexpected.join(u' ')));
+        QCOMPARE(seen.windowTitle, QStringLiteral("sure?"));
+        QCOMPARE(win.folder.readFile(QStringLiteral("Data/") + QString::fromUtf8(file)),
+                 QByteArray("old"));
+    } else {
+        ModalScript script({[readLabel](QWidget* modal) {
+            readLabel(modal, nullptr);
+            if (auto* input = qobject_cast<QInputDialog*>(modal))
+                input->reject();
+            else
+                modal->close();
+        }});
+        w.mnuSearchForBeginning->trigger();
+        QVERIFY2(script.Done(), qPrintable(script.unexpected.join(u' ')));
+        QCOMPARE(seen.windowTitle, QStringLiteral("Notelode"));
+    }
+    QCOMPARE(seen.text, shown);
+    QCOMPARE(seen.format, Qt::PlainText);
+}
+
+void TestRecordsWindow::addThroughTheFileDialogKeepsTheNameBytes_data() {
+    QTest::addColumn<QList<QByteArray>>("outside");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("Latin-1 name") << QList<QByteArray>{"caf\xE9.txt"} << QByteArray("caf\xE9.txt")
+                                  << true;
+    QTest::newRow("UTF-8 name beside its Latin-1 twin")
+        << QList<QByteArray>{"caf\xC3\xA9.txt", "caf\xE9.txt"} << QByteArray("caf\xC3\xA9.txt")
+        << true;
+    QTest::newRow("Latin-1 name beside its UTF-8 twin")
+        << QList<QByteArray>{"caf\xC3\xA9.txt", "caf\xE9.txt"} << QByteArray("caf\xE9.txt") << true;
+    // The dialog shows both as one name; its own message says that no file
+    // of that name is found, and nothing is copied.
+    QTest::newRow("two names the dialog shows alike")
+        << QList<QByteArray>{"caf\xE8.txt", "caf\xE9.txt"} << QByteArray("caf\xE9.txt") << false;
+}
+
+void TestRecordsWindow::addThroughTheFileDialogKeepsTheNameBytes() {
+    QFETCH(QList<QByteArray>, outside);
+    QFETCH(QByteArray, chosen);
+    QFETCH(bool, added);
+    RecordsWindow win({QStringLiteral("decoy.txt")});
+    QVERIFY(QDir().mkpath(win.folder.path() + QStringLiteral("/outside")));
+    for (const QByteArray& name : outside)
+        win.folder.writeFileByBytes("outside/" + name, name.toHex());
+    frmMain& w = win.WithRealBoxes();
+
+    // The dialog hands over the name as Qt's file name codec reads it.
+    const QString shown =
+        win.folder.path() + QStringLiteral("/outside/") + QFile::decodeName(chosen);
+    std::deque<ModalScript::Step> steps{[shown](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(shown);
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            modal->close();
+        }
+    }};
+    bool warned = false;
+    if (!added) {
+        steps.push_back([&warned](QWidget* modal) {
+            warned = qobject_cast<QMessageBox*>(modal) != nullptr;
+            modal->close();
+        });
+        steps.push_back([](QWidget* modal) { modal->close(); });
+    }
+    ModalScript script(std::move(steps));
+    w.mnuAdd->trigger();
+    QVERIFY2(script.Done(), qPrintable(script.unexpected.join(u' ')));
+
+    QStringList inData;
+    for (const QByteArray& name : outside) {
+        if (win.folder.existsByBytes("Data/" + name))
+            inData.append(QString::fromLatin1(name.toHex()));
+    }
+    if (added) {
+        QCOMPARE(inData, QStringList{QString::fromLatin1(chosen.toHex())});
+        QByteArray copied;
+        QVERIFY(
+            ReadRegularFile(
+                FileNameFromNative(QFile::encodeName(win.folder.dataPath()) + '/' + chosen), copied)
+                .ok());
+        QCOMPARE(copied, chosen.toHex());
+        QCOMPARE(w.Records().Count(), 2);
+    } else {
+        QVERIFY(inData.isEmpty());
+        QVERIFY(warned);
+        QCOMPARE(w.Records().Count(), 1);
+    }
 }
 
 NOTELODE_TEST_MAIN(TestRecordsWindow)

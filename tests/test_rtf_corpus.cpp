@@ -34,19 +34,32 @@ enum Adjust {
     NoPictureName = 1 << 7,
 };
 
-QByteArray ReadCorpusFile(const QString& relative) {
-    QFile file(QStringLiteral(NOTELODE_SHARED_DIR "/rtf-corpus/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+// The corpus lives in the repository, so a clone alone runs this test.
+QString CorpusPath(const QString& relative) {
+    return QStringLiteral(NOTELODE_SOURCE_DIR "/tests/data/rtf-corpus/") + relative;
+}
+
+// False, with the path it tried and why, when the fixture cannot be read: a
+// missing fixture fails its row instead of comparing nothing.
+bool ReadCorpusFile(const QString& relative, QByteArray& bytes, QString& failure) {
+    QFile file(CorpusPath(relative));
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        failure = QStringLiteral("empty fixture %1").arg(file.fileName());
+        return false;
+    }
+    return true;
 }
 
 // The file as the record view shows it: loaded with LoadFile, read back as
 // its plain text with its CR LF line ends as '\n'.
 QString PlainText(const QString& relative) {
     RichTextBox view;
-    const FileError error =
-        view.LoadFile(QStringLiteral(NOTELODE_SHARED_DIR "/rtf-corpus/") + relative);
+    const FileError error = view.LoadFile(CorpusPath(relative));
     if (!error.ok())
         return QStringLiteral("load failed: ") + error.description;
     QString text = view.Text();
@@ -173,11 +186,11 @@ void TestRtfCorpus::corpus() {
     QFETCH(QString, expectedFile);
     QFETCH(int, adjust);
 
-    const QByteArray rtf = ReadCorpusFile(rtfFile);
-    const QByteArray expectedBytes = ReadCorpusFile(expectedFile);
-    QVERIFY2(!rtf.isEmpty(), qPrintable(rtfFile));
-    QVERIFY2(!expectedBytes.isEmpty(), qPrintable(expectedFile));
-    QVERIFY(IsRichText(rtf));
+    QByteArray rtf;
+    QByteArray expectedBytes;
+    QString failure;
+    QVERIFY2(ReadCorpusFile(rtfFile, rtf, failure), qPrintable(failure));
+    QVERIFY2(ReadCorpusFile(expectedFile, expectedBytes, failure), qPrintable(failure));
 
     QVERIFY(IsRichText(rtf));
     QString actual = PlainText(rtfFile);

@@ -4,8 +4,10 @@
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -31,6 +33,8 @@ private slots:
     void readOnlyRecordIsKept_data();
     void readOnlyRecordIsKept();
     void killDuringSaveLeavesOldOrNew();
+    void staleTemporariesAreRemoved_data();
+    void staleTemporariesAreRemoved();
 };
 
 namespace {
@@ -92,14 +96,14 @@ QString SaveEdited(const QString& path, const QString& newText, bool& modifiedAf
     RichTextBox view;
     ScriptedDialogs dialogs;
     RecordDocument doc(view, dialogs, {}, nullptr);
-    doc.Open([path] { return path; });
-    if (doc.openedFile != path)
+    doc.Open(path);
+    if (doc.OpenedFile() != path)
         return QStringLiteral("not opened");
     view.SetText(newText);
-    doc.isModified = true;
+    doc.EditTracking();
     dialogs.messageAnswers.push_back(MsgResult::Yes);
     const bool saved = doc.Save();
-    modifiedAfter = doc.isModified;
+    modifiedAfter = doc.IsModified();
     if (saved || dialogs.asked.size() != 2 || dialogs.asked[1].title != QStringLiteral("error"))
         return QStringLiteral("no error box");
     return dialogs.asked[1].text;
@@ -143,15 +147,17 @@ void TestSafeFile::fullDiskKeepsRecord() {
 
 void TestSafeFile::readOnlyRecordIsKept_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("err");
-    QTest::newRow("immutable file") << QStringLiteral("immutable") << EPERM;
-    QTest::newRow("read-only mount") << QStringLiteral("mount") << EROFS;
-    QTest::newRow("no write permission") << QStringLiteral("chmod") << EACCES;
+    QTest::addColumn<QString>("why");
+    QTest::newRow("immutable file") << QStringLiteral("immutable") << Strerror(EPERM);
+    QTest::newRow("read-only mount") << QStringLiteral("mount") << Strerror(EROFS);
+    // Stays untouched even for root, whom the system would let through.
+    QTest::newRow("no write permission")
+        << QStringLiteral("chmod") << QStringLiteral("the file is read-only");
 }
 
 void TestSafeFile::readOnlyRecordIsKept() {
     QFETCH(QString, how);
-    QFETCH(int, err);
+    QFETCH(QString, why);
     TestProgramFolder folder;
     const QByteArray old("keep me\r\n");
     const QString record = folder.writeFile(QStringLiteral("Data/r.txt"), old);
@@ -172,17 +178,14 @@ void TestSafeFile::readOnlyRecordIsKept() {
         QCOMPARE(::mount(nullptr, nativeFolder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
                  0);
     } else {
-        // Permission bits do not stop root.
-        if (::geteuid() == 0)
-            QSKIP("root may write any file");
         QCOMPARE(::chmod(nativeRecord.constData(), 0444), 0);
     }
 
     bool modified = false;
     const QString box = SaveEdited(record, QStringLiteral("new text"), modified);
     QCOMPARE(box, QStringLiteral("An error occurred while saving the file:\r\n\r\n"
-                                 "Number: 70\r\nError: Permission denied (%1)")
-                      .arg(Strerror(err)));
+                                 "Number: 70\r\nError: Permission denied (%1): %2")
+                      .arg(why, record));
     QVERIFY(modified);
     QCOMPARE(ReadAll(record), old);
     QCOMPARE(QDir(folder.dataPath()).entryList(QDir::Files), QStringList{"r.txt"});
@@ -215,6 +218,55 @@ void TestSafeFile::killDuringSaveLeavesOldOrNew() {
                                        .arg(now.size())));
     }
     QVERIFY(saves >= 20);
+    // What a killed save leaves is hidden, so it is never listed as a
+    // record, and it is the program's own, so the next start removes it.
+    const QStringList names = QDir(folder.dataPath()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        QVERIFY2(name == QStringLiteral("r.txt") ||
+                     name.startsWith(QStringLiteral(".notelode-save-")),
+                 qPrintable(name));
+    }
+    RemoveStaleTemporaries({folder.dataPath()}, QDateTime::currentDateTime().addSecs(61));
+    QCOMPARE(QDir(folder.dataPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.txt"});
+}
+
+void TestSafeFile::staleTemporariesAreRemoved_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("old save temporary") << ".notelode-save-1f" << 120 << false << true;
+    QTest::newRow("old copy temporary") << ".notelode-add-2e" << 120 << false << true;
+    // Possibly a save still running in another instance.
+    QTest::newRow("fresh save temporary") << ".notelode-save-3d" << 10 << false << false;
+    QTest::newRow("someone else's hidden file") << ".keep" << 120 << false << false;
+    QTest::newRow("a record") << "notes.txt" << 120 << false << false;
+    QTest::newRow("a folder of that name") << ".notelode-save-dir" << 120 << true << false;
+}
+
+void TestSafeFile::staleTemporariesAreRemoved() {
+    QFETCH(QString, name);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, folder);
+    QFETCH(bool, removed);
+    TestProgramFolder program;
+    // One in the records folder, one among the program files.
+    const QStringList paths = {program.dataPath() + QLatin1Char('/') + name,
+                               program.progPath() + QLatin1Char('/') + name};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& path : paths) {
+        const QByteArray native = QFile::encodeName(path);
+        if (folder)
+            QVERIFY(QDir().mkdir(path));
+        else
+            program.writeFile(QDir(program.path()).relativeFilePath(path), "left over");
+        const struct timespec when = {time_t(now.toSecsSinceEpoch() - ageSeconds), 0};
+        const struct timespec times[2] = {when, when};
+        QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    }
+    RemoveStaleTemporaries({program.dataPath(), program.progPath()}, now);
+    for (const QString& path : paths)
+        QCOMPARE(QFileInfo::exists(path), !removed);
 }
 
 NOTELODE_TEST_MAIN(TestSafeFile)

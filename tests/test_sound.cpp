@@ -180,20 +180,23 @@ int TestSound::Peak(qsizetype from) const {
 }
 
 void TestSound::soundFilePath_data() {
-    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("dataFolder");
     QTest::addColumn<QString>("played");
-    QTest::newRow("folder") << QStringLiteral("/opt/Notes")
+    QTest::newRow("folder") << QStringLiteral("/opt/Notes/Data")
                             << QStringLiteral("/opt/Notes/Data/Prog/click.wav");
     QTest::newRow("folder with its slash")
-        << QStringLiteral("/opt/Notes/") << QStringLiteral("/opt/Notes/Data/Prog/click.wav");
-    QTest::newRow("root folder") << QStringLiteral("/") << QStringLiteral("/Data/Prog/click.wav");
+        << QStringLiteral("/opt/Notes/Data/") << QStringLiteral("/opt/Notes/Data/Prog/click.wav");
+    QTest::newRow("root folder") << QStringLiteral("/") << QStringLiteral("/Prog/click.wav");
+    QTest::newRow("per-user folder")
+        << QStringLiteral("/home/ann/.local/share/Notelode/Data")
+        << QStringLiteral("/home/ann/.local/share/Notelode/Data/Prog/click.wav");
 }
 
 void TestSound::soundFilePath() {
-    QFETCH(QString, programFolder);
+    QFETCH(QString, dataFolder);
     QFETCH(QString, played);
     CountingSoundPlayer player;
-    const modSound sound(player, programFolder);
+    const modSound sound(player, DataFolder(dataFolder));
     sound.PlaySoundFile(QStringLiteral("click.wav"));
     QCOMPARE(player.played, QStringList{played});
 }
@@ -281,7 +284,7 @@ void TestSound::clickIsHeard() {
         QSKIP(qPrintable(noServer));
     const ShippedClick folder;
     QtSoundPlayer player;
-    const modSound sound(player, folder.path());
+    const modSound sound(player, folder.data());
     const qsizetype mark = recorded.size();
     for (int press = 0; press < presses; ++press)
         sound.PlaySoundFile(QStringLiteral("click.wav"));
@@ -318,7 +321,7 @@ void TestSound::unplayableFilesStaySilent() {
         QVERIFY(QDir().mkpath(path));
 
     QtSoundPlayer player;
-    const modSound sound(player, folder.path());
+    const modSound sound(player, folder.data());
     const qsizetype mark = recorded.size();
     sound.PlaySoundFile(QStringLiteral("click.wav"));
     QCOMPARE(player.ActiveSounds(), 0);

@@ -23,7 +23,7 @@ packages=(
 if [ "$mode" = test ]; then
   packages+=(
     xvfb xauth dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi xdotool imagemagick
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-tidy-14
     poppler-utils pulseaudio pulseaudio-utils sox
   )
 fi
@@ -56,6 +56,8 @@ case "$mode" in
     if [ -x fuzz/replay.sh ]; then
       fuzz/replay.sh
     fi
+    tools/sanitizer_tests.sh
+    tools/clang_tidy.sh "$build"
     cd "$build"
     ctest --output-on-failure --parallel "$(nproc)"
     ;;

@@ -3,6 +3,7 @@
 #include "app/mod_vars.h"
 #include "app/pictures.h"
 #include "app/popup_rules.h"
+#include "app/record_text.h"
 #include "assist/frm_about.h"
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
@@ -58,19 +59,17 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     BuildControls();
     BuildMenus();
 
-    records = std::make_unique<RecordStore>(services.programFolder + QStringLiteral("/Data"),
-                                            listModel, *List1->selectionModel());
+    records = std::make_unique<RecordStore>(services.dataFolder.Records(), listModel,
+                                            *List1->selectionModel());
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
+    textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
+    connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
-        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile("click.wav"); }, this);
+        *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
 }
 
 frmMain::~frmMain() = default;
-
-QColor frmMain::ButtonFaceColor() {
-    return QApplication::palette().color(QPalette::Button);
-}
 
 void frmMain::BuildControls() {
     List1 = new RecordListBox(this);
@@ -201,6 +200,26 @@ void frmMain::BuildMenus() {
         a->setShortcutVisibleInContextMenu(true);
     }
 
+    mnuDummy2Sep3 = AddSeparator(mnuList, "mnuDummy2Sep3");
+    mnuNew = AddEntry(mnuList, "mnuNew", QStringLiteral("&New..."));
+    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Re&name..."));
+    mnuSearchInText = AddEntry(mnuList, "mnuSearchInText", QStringLiteral("Search in te&xt..."));
+    // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
+    // which handles it as it handles F3 and F4.
+    mnuNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuRename->setShortcut(QKeySequence(Qt::Key_F2));
+    mnuRename->setShortcutContext(Qt::WidgetShortcut);
+    mnuSearchInText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    keySave = new QAction(this);
+    keySave->setObjectName(QStringLiteral("keySave"));
+    keySave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    for (QAction* a : {mnuNew, mnuRename, mnuSearchInText})
+        a->setShortcutVisibleInContextMenu(true);
+    for (QAction* a : {mnuNew, mnuSearchInText, keySave}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+
     connect(mnuSave, &QAction::triggered, this, &frmMain::mnuSave_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
     connect(mnuBreaks, &QAction::triggered, this, &frmMain::mnuBreaks_Click);
@@ -219,6 +238,10 @@ void frmMain::BuildMenus() {
             &frmMain::mnuContinueSearchBeginning_Click);
     connect(mnuContinueSearchEntry, &QAction::triggered, this,
             &frmMain::mnuContinueSearchEntry_Click);
+    connect(mnuNew, &QAction::triggered, this, &frmMain::mnuNew_Click);
+    connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
+    connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
+    connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
 }
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
@@ -229,12 +252,15 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 // ---- Load, activation, refresh, exit ---------------------------------------
 
 void frmMain::Form_Load() {
+    RemoveStaleTemporaries(
+        {records->RecordFolderPath(), records->RecordFolderPath() + QStringLiteral("/Prog")},
+        QDateTime::currentDateTime());
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
         return;
     }
-    CheckUpdateReminder(services.programFolder, services.dialogs, this);
+    CheckUpdateReminder(services.dataFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
 }
@@ -248,6 +274,12 @@ void frmMain::Form_Activate() {
     ShowTips();
 }
 
+void frmMain::ShowAfterSplash() {
+    show();
+    activateWindow();
+    tmrCheck->start();
+}
+
 void frmMain::tmrCheck_Timer() {
     // A record folder that went away leaves the list as it was; the next
     // tick tries again.
@@ -257,15 +289,15 @@ void frmMain::tmrCheck_Timer() {
 bool frmMain::ExitPath() {
     if (ending)
         return true;
-    services.sound.PlaySoundFile(QStringLiteral("click.wav"));
-    if (document->isModified) {
+    services.sound.PlaySoundFile(kClickSound);
+    if (document->IsModified()) {
         // A record that could not be written keeps the program open with
         // the text as it is, so nothing the user typed is lost.
         if (!document->Save())
             return false;
         // Cleared before the unload, whatever the answer: the close request
         // that the unload raises then asks nothing, so one exit asks once.
-        document->isModified = false;
+        document->DropChanges();
     }
 
     ending = true;
@@ -349,9 +381,8 @@ void frmMain::List1_MouseDown(Qt::MouseButton button, QPoint globalPos) {
 
 void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos) {
     const DocumentMenuState state = DocumentPopupRule(
-        document->openedFile, document->isModified,
-        services.settings.GetSetting(QStringLiteral("Options"),
-                                     QStringLiteral("Show Tips at Startup"), QStringLiteral("1")),
+        document->OpenedFile(), document->IsModified(),
+        services.settings.GetSetting(tipSetting::kSection, tipSetting::kKey, tipSetting::kDefault),
         txtMain->document()->isEmpty());
     mnuSave->setEnabled(state.saveEnabled);
     mnuStartup->setChecked(state.startupChecked);
@@ -364,7 +395,11 @@ void frmMain::txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, Q
 // ---- Record document ---------------------------------------------------------
 
 void frmMain::cmdOpen_Click() {
-    document->Open([this] { return records->EntryFullPath(records->SelectedIndex()); });
+    // The selection is read only after the save question: the refresh tick
+    // may rebuild the list while it waits.
+    if (document->ConfirmLeave())
+        document->Open(records->EntryFullPath(records->SelectedIndex()));
+    SelectTextHit();
 }
 
 void frmMain::cmdEnd_Click() {
@@ -405,7 +440,7 @@ void frmMain::mnuHTML_Click() {
 // ---- Tips and About -------------------------------------------------------------
 
 void frmMain::ShowTips() {
-    frmTip tips(services.settings, services.programFolder, this);
+    frmTip tips(services.settings, services.dataFolder, this);
     // When tips at startup are off, the window closes itself during its load
     // and is never shown.
     if (tips.Form_Load(modVars::tipsRequested))
@@ -426,8 +461,8 @@ void frmMain::mnuStartup_Click() {
 
 void frmMain::mnuAbout_Click() {
     frmAbout about(
-        services.dialogs, services.browser,
-        [this] { services.sound.PlaySoundFile(QStringLiteral("click.wav")); }, this);
+        services.dialogs, services.browser, [this] { services.sound.PlaySoundFile(kClickSound); },
+        this);
     about.Form_Load();
     about.exec();
 }
@@ -454,16 +489,22 @@ void ShowHit(QListView* list, int hit) {
 } // namespace
 
 void frmMain::mnuSearchForBeginning_Click() {
+    textSearchLast = false;
     ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
 }
 
 void frmMain::mnuSearchForCompleteEntry_Click() {
+    textSearchLast = false;
     ShowHit(List1, search->SearchFor(SearchMatch::Entry));
 }
 
 void frmMain::List1_FunctionKey(int key) {
-    if (key == Qt::Key_F3)
+    if (key == Qt::Key_F3 && textSearchLast)
+        textSearch->ContinueSearch();
+    else if (key == Qt::Key_F3)
         mnuContinueSearchBeginning_Click();
+    else if (key == Qt::Key_F2)
+        mnuRename_Click();
     else if (key == Qt::Key_F4)
         mnuContinueSearchEntry_Click();
 }
@@ -474,4 +515,41 @@ void frmMain::mnuContinueSearchBeginning_Click() {
 
 void frmMain::mnuContinueSearchEntry_Click() {
     ShowHit(List1, search->ContinueSearch(SearchMatch::Entry));
+}
+
+// ---- New, Rename and the search in the records' text ---------------------------
+
+void frmMain::mnuNew_Click() {
+    // The new record opens the way any record does, so a modified one is
+    // offered for saving first.
+    if (recordOps->New())
+        cmdOpen_Click();
+}
+
+void frmMain::mnuRename_Click() {
+    if (const std::optional<RecordOps::Renamed> renamed = recordOps->Rename())
+        document->FollowRename(renamed->from, renamed->to);
+}
+
+void frmMain::mnuSearchInText_Click() {
+    textSearchLast = true;
+    textSearch->SearchFor();
+}
+
+void frmMain::TextSearch_Finished(int row) {
+    ShowHit(List1, row);
+}
+
+void frmMain::SelectTextHit() {
+    const QString hitFile = textSearch->HitFileName();
+    if (!textSearchLast || hitFile.isEmpty() ||
+        document->OpenedFile() != records->RecordFolderPath() + QLatin1Char('/') + hitFile)
+        return;
+    const QString text = textSearch->SearchText();
+    const qsizetype at = FindInText(txtMain->Text(), text);
+    if (at < 0)
+        return;
+    txtMain->SetSelStart(at);
+    txtMain->SetSelLength(text.size());
+    txtMain->ensureCursorVisible();
 }

@@ -1,10 +1,34 @@
 #pragma once
 
+// The main window's controls keep the names of the program's original
+// design; what each one is:
+//
+//   List1            the record list (left), one entry per file in Data
+//   Line1            the vertical line between the list and the rest
+//   Label1           the instruction text above the view
+//   cmdOpen, cmdEnd  the Open and Exit buttons
+//   txtMain          the document view: the open record, or the usage hint
+//   tmrCheck         the ten-second tick that refreshes the record list
+//   mnuDummy         the document pop-up menu (the view's right click):
+//     mnuSave, mnuPrint, mnuBreaks   Save, Print, Breakrows (wrap lines)
+//     mnuHighlight > mnuHTML         Highlight Code > HTML
+//     mnuTips > mnuShow, mnuStartup  Tips > Show, Show at Startup
+//     mnuAbout, mnuEnd               About, Exit
+//     mnuSeperate, mnuSeperate2/3    separators
+//   mnuList          the record list pop-up menu (the list's right click):
+//     mnuAdd, mnuRemove              Add, Remove
+//     mnuSearchForBeginning          Search for beginning
+//     mnuSearchForCompleteEntry      Search for complete entry
+//     mnuContinueSearchBeginning     Continue search (beginning), F3
+//     mnuContinueSearchEntry         Continue search (entry), F4
+//     mnuDummy2Sep, mnuDummy2Sep2    separators
+
 #include "app/mod_sound.h"
 #include "app/record_list_box.h"
 #include "document/record_document.h"
 #include "document/rich_text_box.h"
 #include "platform/browser.h"
+#include "platform/button_colors.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/settings_store.h"
@@ -12,6 +36,7 @@
 #include "records/record_ops.h"
 #include "records/record_search.h"
 #include "records/record_store.h"
+#include "records/record_text_search.h"
 
 #include <QAction>
 #include <QFrame>
@@ -29,7 +54,8 @@ struct frmMainServices {
     Printer& printer;
     Browser& browser;
     const modSound& sound;
-    QString programFolder;
+    // The records and the program's own files (tips, reminder, click).
+    DataFolder dataFolder;
 };
 
 // The main window: the record list, the document view, the two buttons and
@@ -75,16 +101,28 @@ public:
     QAction* mnuDummy2Sep2 = nullptr;
     QAction* mnuContinueSearchBeginning = nullptr;
     QAction* mnuContinueSearchEntry = nullptr;
+    // Beyond the original entries, after a separator of their own.
+    QAction* mnuDummy2Sep3 = nullptr;
+    QAction* mnuNew = nullptr;
+    QAction* mnuRename = nullptr;
+    QAction* mnuSearchInText = nullptr;
+
+    // Ctrl+S, the document menu's Save from the keyboard; in no menu, so the
+    // document menu stays as it is.
+    QAction* keySave = nullptr;
 
     bool activatedOnce = false;
 
     RecordStore& Records() { return *records; }
     RecordSearch& Search() { return *search; }
+    RecordTextSearch& TextSearch() { return *textSearch; }
     RecordDocument& Document() { return *document; }
 
     // Load, activation and the refresh tick.
     void Form_Load();
     void Form_Activate();
+    // The splash's hand-over: the window shows, and its refresh tick starts.
+    void ShowAfterSplash();
     void tmrCheck_Timer();
     // The one exit path of the program. False when the program stays open
     // (the record could not be saved).
@@ -95,8 +133,8 @@ public:
     void txtMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint globalPos);
 
     // Hover colours of the two buttons.
-    static QColor ButtonFaceColor();
-    static QColor HoverColor() { return QColor(0xC0, 0xC0, 0xC0); }
+    static QColor ButtonFaceColor() { return buttonColors::Face(); }
+    static QColor HoverColor() { return buttonColors::Hover(); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -133,12 +171,21 @@ private:
     void mnuSearchForCompleteEntry_Click();
     void mnuContinueSearchBeginning_Click();
     void mnuContinueSearchEntry_Click();
+    void mnuNew_Click();
+    void mnuRename_Click();
+    void mnuSearchInText_Click();
+    void TextSearch_Finished(int row);
+    void SelectTextHit();
 
     frmMainServices services;
     RecordListModel listModel;
     std::unique_ptr<RecordStore> records;
     std::unique_ptr<RecordOps> recordOps;
     std::unique_ptr<RecordSearch> search; // holds searchText and searchFrom
+    std::unique_ptr<RecordTextSearch> textSearch;
     std::unique_ptr<RecordDocument> document;
     bool ending = false;
+    // F3 continues the search in the text when that was the last search
+    // started, the search for a beginning otherwise.
+    bool textSearchLast = false;
 };

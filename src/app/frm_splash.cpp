@@ -35,7 +35,23 @@ void SizeToText(QLabel* label) {
 
 } // namespace
 
-frmSplash::frmSplash(frmMain& mainWindow) : QWidget(nullptr), mainWindow(mainWindow) {
+frmSplash::frmSplash(frmMain& mainWindow)
+    : QWidget(nullptr), Frame1(new QFrame(this)), imgLogo(new QLabel(Frame1)),
+      lblCompanyProduct(MakeLabel(Frame1, TwipsRect(2355, 705, 2175, 435), ArialFont(18, true),
+                                  Qt::AlignLeft, "lblCompanyProduct", true)),
+      lblProductName(MakeLabel(Frame1, TwipsRect(2520, 1140, 3060, 765), ArialFont(32.25, true),
+                               Qt::AlignLeft, "lblProductName", true)),
+      lblPlatform(MakeLabel(Frame1, TwipsRect(4500, 2340, 2355, 360), ArialFont(15.75, true),
+                            Qt::AlignRight, "lblPlatform", true)),
+      lblVersion(MakeLabel(Frame1, TwipsRect(6330, 2700, 525, 285), ArialFont(12, true),
+                           Qt::AlignRight, "lblVersion", true)),
+      lblCopyright(MakeLabel(Frame1, TwipsRect(4560, 3060, 2415, 255), ArialFont(8.25, false),
+                             Qt::AlignLeft, "lblCopyright", false)),
+      lblCompany(MakeLabel(Frame1, TwipsRect(4560, 3270, 2415, 255), ArialFont(8.25, false),
+                           Qt::AlignLeft, "lblCompany", false)),
+      lblWarning(MakeLabel(Frame1, TwipsRect(150, 3660, 6855, 195), ArialFont(8.25, false),
+                           Qt::AlignLeft, "lblWarning", false)),
+      Timer1(new QTimer(this)), mainWindow(mainWindow) {
     EnsurePicturesLoaded();
     setObjectName(QStringLiteral("frmSplash"));
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
@@ -44,35 +60,16 @@ frmSplash::frmSplash(frmMain& mainWindow) : QWidget(nullptr), mainWindow(mainWin
     setAccessibleName(product::kTitle);
     setFixedSize(Twips(7380), Twips(4245));
 
-    Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFrameShadow(QFrame::Sunken);
     Frame1->setGeometry(TwipsRect(150, 60, 7080, 4050));
 
-    imgLogo = new QLabel(Frame1);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(TwipsRect(360, 795, 1815, 2385));
     imgLogo->setPixmap(QPixmap(QStringLiteral(":/notelode/notelode.png")));
     imgLogo->setScaledContents(true);
     imgLogo->setAccessibleName(QStringLiteral("Notelode logo"));
-
-    const Qt::Alignment left = Qt::AlignLeft;
-    const Qt::Alignment right = Qt::AlignRight;
-    lblCompanyProduct = MakeLabel(Frame1, TwipsRect(2355, 705, 2175, 435), ArialFont(18, true),
-                                  left, "lblCompanyProduct", true);
-    lblProductName = MakeLabel(Frame1, TwipsRect(2520, 1140, 3060, 765), ArialFont(32.25, true),
-                               left, "lblProductName", true);
-    lblPlatform = MakeLabel(Frame1, TwipsRect(4500, 2340, 2355, 360), ArialFont(15.75, true), right,
-                            "lblPlatform", true);
-    lblVersion = MakeLabel(Frame1, TwipsRect(6330, 2700, 525, 285), ArialFont(12, true), right,
-                           "lblVersion", true);
-    lblCopyright = MakeLabel(Frame1, TwipsRect(4560, 3060, 2415, 255), ArialFont(8.25, false), left,
-                             "lblCopyright", false);
-    lblCompany = MakeLabel(Frame1, TwipsRect(4560, 3270, 2415, 255), ArialFont(8.25, false), left,
-                           "lblCompany", false);
-    lblWarning = MakeLabel(Frame1, TwipsRect(150, 3660, 6855, 195), ArialFont(8.25, false), left,
-                           "lblWarning", false);
 
     lblCompanyProduct->setText(product::kMaker);
     lblPlatform->setText(product::kPlatform);
@@ -83,7 +80,6 @@ frmSplash::frmSplash(frmMain& mainWindow) : QWidget(nullptr), mainWindow(mainWin
     lblProductName->setText(QStringLiteral("Product"));
     lblVersion->setText(QStringLiteral("Version 1.0.0"));
 
-    Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
     Timer1->setSingleShot(true);
@@ -112,9 +108,7 @@ void frmSplash::Form_Activate() {
 }
 
 void frmSplash::Timer1_Timer() {
-    mainWindow.show();
-    mainWindow.activateWindow();
-    mainWindow.tmrCheck->start();
+    mainWindow.ShowAfterSplash();
     close();
 }
 

@@ -14,16 +14,17 @@ class frmSplash : public QWidget {
 public:
     explicit frmSplash(frmMain& mainWindow);
 
-    QFrame* Frame1 = nullptr;
-    QLabel* imgLogo = nullptr;
-    QLabel* lblCompanyProduct = nullptr;
-    QLabel* lblProductName = nullptr;
-    QLabel* lblPlatform = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* lblCopyright = nullptr;
-    QLabel* lblCompany = nullptr;
-    QLabel* lblWarning = nullptr;
-    QTimer* Timer1 = nullptr;
+    // Controls, made with the window and owned by it.
+    QFrame* const Frame1;
+    QLabel* const imgLogo;
+    QLabel* const lblCompanyProduct;
+    QLabel* const lblProductName;
+    QLabel* const lblPlatform;
+    QLabel* const lblVersion;
+    QLabel* const lblCopyright;
+    QLabel* const lblCompany;
+    QLabel* const lblWarning;
+    QTimer* const Timer1;
 
     void Form_Load();
     void Form_Activate();

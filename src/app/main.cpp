@@ -1,36 +1,63 @@
+#include "app/command_line.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "app/mod_sound.h"
 #include "assist/tip_setting.h"
 #include "platform/browser.h"
+#include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
 #include "product.h"
+#include "records/record_folder_seed.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QStyleFactory>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+    // Read before the window system is reached: --help and --version need no
+    // display, and a mistake ends the program before any window opens.
+    const CommandLine commandLine = ParseCommandLine(ArgumentsFromNative(argc, argv));
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stderr);
+        return kUsageErrorStatus;
+    case CommandLine::Action::Start:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(product::kTitle);
     QApplication::setApplicationVersion(product::VersionNumbers());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/notelode/notelode.png")));
 
-    // The program folder is the executable's folder: its records live in
-    // Data beside it, its own files in Data/Prog.
     const QString programFolder = QCoreApplication::applicationDirPath();
     QtDialogs dialogs;
+    // The records and the program's own files: the folder named on the
+    // command line, else Data beside the executable where it may be written
+    // (the build tree, a portable copy), else the per-user data folder.
+    const DataFolder dataFolder = PrepareDataFolder(
+        commandLine.dataFolder,
+        {programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+         InstalledSeedFolder(programFolder)},
+        dialogs);
     // The settings are kept under the executable's own name.
     QtSettingsStore settings(SettingsApplicationName(QCoreApplication::applicationFilePath()));
     QtPrinter printer;
     QtBrowser browser;
     QtSoundPlayer player;
-    const modSound sound(player, programFolder);
+    const modSound sound(player, dataFolder);
 
-    frmMain mainWindow({dialogs, settings, printer, browser, sound, programFolder});
+    frmMain mainWindow({dialogs, settings, printer, browser, sound, dataFolder});
     auto* splash = new frmSplash(mainWindow);
     splash->Form_Load();
     splash->show();

@@ -1,13 +1,10 @@
 #include "mod_sound.h"
 
-modSound::modSound(SoundPlayer& player, QString programFolder)
-    : player(player), programFolder(std::move(programFolder)) {}
+modSound::modSound(SoundPlayer& player, DataFolder dataFolder)
+    : player(player), dataFolder(std::move(dataFolder)) {}
 
 QString modSound::SoundFilePath(const QString& fileName) const {
-    QString path = programFolder;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path + QStringLiteral("Data/Prog/") + fileName;
+    return dataFolder.ProgFile(fileName);
 }
 
 void modSound::PlaySoundFile(const QString& fileName) const {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/data_folder.h"
 #include "platform/sound_player.h"
 
 #include <QString>
 
-// Plays sounds from the program-files folder Data/Prog.
+// The click that buttons, opening a record and exiting play.
+inline const QString kClickSound = QStringLiteral("click.wav");
+
+// Plays sounds from the program files folder, Prog in the records folder.
 class modSound {
 public:
-    modSound(SoundPlayer& player, QString programFolder);
+    modSound(SoundPlayer& player, DataFolder dataFolder);
     // Hands the file to the player and returns at once; a missing file plays
     // nothing and nothing is reported.
     void PlaySoundFile(const QString& fileName) const;
@@ -15,5 +19,5 @@ public:
 
 private:
     SoundPlayer& player;
-    QString programFolder;
+    DataFolder dataFolder;
 };

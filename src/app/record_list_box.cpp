@@ -21,6 +21,7 @@ void RecordListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         emit ReturnPressed();
         return;
+    case Qt::Key_F2:
     case Qt::Key_F3:
     case Qt::Key_F4:
         event->accept();

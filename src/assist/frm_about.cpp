@@ -144,10 +144,6 @@ void frmAbout::lblHP_Click() {
     }
 }
 
-QColor frmAbout::ButtonFaceColor() {
-    return QApplication::palette().color(QPalette::Button);
-}
-
 QColor frmAbout::ButtonColor() const {
     return cmdOK->palette().color(QPalette::Button);
 }

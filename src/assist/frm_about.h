@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/button_colors.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -38,8 +40,8 @@ public:
     void lblHP_MouseMove();
     void Form_MouseMove();
 
-    static QColor HoverColor() { return QColor(0xC0, 0xC0, 0xC0); }
-    static QColor ButtonFaceColor();
+    static QColor HoverColor() { return buttonColors::Hover(); }
+    static QColor ButtonFaceColor() { return buttonColors::Face(); }
     QColor ButtonColor() const;
     bool LinkUnderlined() const;
 

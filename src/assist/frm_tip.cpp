@@ -7,7 +7,6 @@
 #include "platform/settings_store.h"
 #include "platform/twips.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -42,8 +41,13 @@ void SetWhiteBackground(QWidget* widget) {
 
 } // namespace
 
-frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
-    : QDialog(parent), settings(settings), programFolder(std::move(programFolder)) {
+frmTip::frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent)
+    : QDialog(parent), Picture1(new QLabel(this)),
+      Label1(new QLabel(QStringLiteral("Did you know..."), Picture1)),
+      lblTipText(new QLabel(Picture1)), cmdOK(new QPushButton(QStringLiteral("OK"), this)),
+      cmdNextTip(new QPushButton(QStringLiteral("&Next Tip"), this)),
+      chkLoadTipsAtStartup(new QCheckBox(QStringLiteral("Show &Tips at Startup"), this)),
+      settings(settings), dataFolder(std::move(dataFolder)) {
     setObjectName(QStringLiteral("frmTip"));
     setFont(WindowsDialogFont());
     setWindowTitle(QStringLiteral("Tips"));
@@ -52,7 +56,6 @@ frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
     setFixedSize(Twips(5415), Twips(3285));
     move(Twips(2370), Twips(2400));
 
-    Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(TwipsRect(120, 120, 3735, 2715));
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -63,12 +66,10 @@ frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
 
     // The labels' places are inside the box's border.
     const QPoint inside(Picture1->frameWidth(), Picture1->frameWidth());
-    Label1 = new QLabel(QStringLiteral("Did you know..."), Picture1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(TwipsRect(540, 180, 2655, 255).translated(inside));
     SetWhiteBackground(Label1);
 
-    lblTipText = new QLabel(Picture1);
     lblTipText->setObjectName(QStringLiteral("lblTipText"));
     lblTipText->setGeometry(TwipsRect(180, 840, 3255, 1635).translated(inside));
     // A tip is shown as it is written, never read as markup.
@@ -77,17 +78,14 @@ frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
     lblTipText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetWhiteBackground(lblTipText);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(TwipsRect(4080, 120, 1215, 375));
     cmdOK->setDefault(true);
 
-    cmdNextTip = new QPushButton(QStringLiteral("&Next Tip"), this);
     cmdNextTip->setObjectName(QStringLiteral("cmdNextTip"));
     cmdNextTip->setGeometry(TwipsRect(4080, 600, 1215, 375));
     cmdNextTip->setAccessibleName(QStringLiteral("Next Tip"));
 
-    chkLoadTipsAtStartup = new QCheckBox(QStringLiteral("Show &Tips at Startup"), this);
     chkLoadTipsAtStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
     chkLoadTipsAtStartup->setGeometry(TwipsRect(120, 2940, 2415, 315));
     chkLoadTipsAtStartup->setAccessibleName(QStringLiteral("Show Tips at Startup"));
@@ -102,7 +100,7 @@ frmTip::frmTip(SettingsStore& settings, QString programFolder, QWidget* parent)
 }
 
 QString frmTip::TipsFilePath() const {
-    return QDir(programFolder).filePath(QStringLiteral("Data/Prog/TIPOFDAY.TXT"));
+    return dataFolder.ProgFile(QStringLiteral("TIPOFDAY.TXT"));
 }
 
 bool frmTip::Form_Load(bool tipsRequested) {

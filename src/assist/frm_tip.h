@@ -1,5 +1,16 @@
 #pragma once
 
+// The tips window's controls keep the names of the program's original
+// design; what each one is:
+//
+//   Picture1              the white box that holds the tip (and its bulb)
+//   Label1                its heading, "Did you know..."
+//   lblTipText            the tip itself
+//   cmdOK, cmdNextTip     the OK and Next Tip buttons
+//   chkLoadTipsAtStartup  Show Tips at Startup
+
+#include "platform/data_folder.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -9,26 +20,23 @@
 
 class SettingsStore;
 
-// The tip-of-the-day window: one tip from Data/Prog/TIPOFDAY.TXT, another
+// The tip-of-the-day window: one tip from Prog/TIPOFDAY.TXT, another
 // on request, and the check box that switches the window at startup.
 class frmTip : public QDialog {
     Q_OBJECT
 public:
-    frmTip(SettingsStore& settings, QString programFolder, QWidget* parent = nullptr);
+    frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent = nullptr);
 
-    // Controls.
-    QLabel* Picture1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lblTipText = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdNextTip = nullptr;
-    QCheckBox* chkLoadTipsAtStartup = nullptr;
+    // Controls, made with the window and owned by it.
+    QLabel* const Picture1;
+    QLabel* const Label1;
+    QLabel* const lblTipText;
+    QPushButton* const cmdOK;
+    QPushButton* const cmdNextTip;
+    QCheckBox* const chkLoadTipsAtStartup;
 
-    // The tips in file order, numbered from 1, and the numbers of the tip
-    // shown and of the one picked before it (0 before the first pick).
-    QStringList tipList;
-    int currentTip = 0;
-    int lastTip = 0;
+    // The tips loaded, in file order.
+    const QStringList& Tips() const { return tipList; }
 
     // Prepares the window before it is shown. False when tips at startup are
     // off and the user did not ask for tips: the window then closes without
@@ -50,6 +58,11 @@ protected:
 
 private:
     SettingsStore& settings;
-    QString programFolder;
+    DataFolder dataFolder;
     std::mt19937 generator;
+    // The tips in file order, numbered from 1, and the numbers of the tip
+    // shown and of the one picked before it (0 before the first pick).
+    QStringList tipList;
+    int currentTip = 0;
+    int lastTip = 0;
 };

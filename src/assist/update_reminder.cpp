@@ -7,7 +7,6 @@
 #include "platform/text_codec.h"
 #include "product.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 ReminderState ParseReminderState(QByteArrayView bytes) {
@@ -65,8 +64,8 @@ QString ReminderMessageText(ReminderMessage message) {
            product::kDownloadAddress;
 }
 
-QString ReminderFilePath(const QString& programFolder) {
-    return QDir(programFolder).filePath(QStringLiteral("Data/Prog/update.dat"));
+QString ReminderFilePath(const DataFolder& dataFolder) {
+    return dataFolder.ProgFile(QStringLiteral("update.dat"));
 }
 
 namespace {
@@ -83,8 +82,8 @@ bool MarkedReadOnly(const QString& path) {
 
 } // namespace
 
-void CheckUpdateReminder(const QString& programFolder, Dialogs& dialogs, QWidget* parent) {
-    const QString path = ReminderFilePath(programFolder);
+void CheckUpdateReminder(const DataFolder& dataFolder, Dialogs& dialogs, QWidget* parent) {
+    const QString path = ReminderFilePath(dataFolder);
     QByteArray bytes;
     if (!ReadRegularFile(path, bytes).ok())
         bytes.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data_folder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -7,7 +9,7 @@
 class Dialogs;
 class QWidget;
 
-// The reminder counts the program's starts in Data/Prog/update.dat: the
+// The reminder counts the program's starts in Prog/update.dat: the
 // first line is the start counter (-1 in the copy installed with the
 // program, for a first use), the second the number of silent starts
 // between two messages.
@@ -38,10 +40,10 @@ QByteArray ReminderStateText(ReminderState state);
 
 QString ReminderMessageText(ReminderMessage message);
 
-QString ReminderFilePath(const QString& programFolder);
+QString ReminderFilePath(const DataFolder& dataFolder);
 
 // Runs once per start: reads the state file, shows the message that is due
 // (title "Updater") and rewrites the file. It never fails towards its
 // caller: a file that cannot be read counts as empty, one that cannot be
 // written stays as it is, and neither is reported.
-void CheckUpdateReminder(const QString& programFolder, Dialogs& dialogs, QWidget* parent);
+void CheckUpdateReminder(const DataFolder& dataFolder, Dialogs& dialogs, QWidget* parent);

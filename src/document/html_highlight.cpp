@@ -1,5 +1,6 @@
 #include "html_highlight.h"
 
+#include "document/held_input.h"
 #include "document/html_paint.h"
 #include "document/html_scan.h"
 #include "document/rich_text_box.h"
@@ -10,27 +11,62 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QPointer>
+#include <QFontMetricsF>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <cmath>
 #include <new>
 #include <optional>
 #include <stdexcept>
 
+// While the edit block of a slice stays open across a yield, the layout of
+// the lines merged so far is out of date, and a repaint would draw them with
+// the glyphs of their old fonts; the view is repainted once the block is
+// closed.
+class UpdateHold {
+public:
+    explicit UpdateHold(QWidget* viewport) {
+        if (viewport && viewport->updatesEnabled()) {
+            this->viewport = viewport;
+            viewport->setUpdatesEnabled(false);
+        }
+    }
+    ~UpdateHold() {
+        if (viewport)
+            viewport->setUpdatesEnabled(true);
+    }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+private:
+    QPointer<QWidget> viewport;
+};
+
 namespace {
 
-// Shares of the progress bar: the scan is quick next to merging formats,
-// and laying out the coloured text costs the most.
+// The share of the progress bar that the scan takes; merging and laying out
+// the rest go by position in the document.
 constexpr double kScanShare = 0.05;
-constexpr double kMergeShare = 0.35;
-// Characters laid out per call while the layout is driven; small enough
-// that the clock is looked at often.
+// A line longer than this is laid out in one call whatever the run does, so
+// it is merged a piece at a time with its slice's edit block held open, and
+// laid out once when the slice ends.
+constexpr int kLongLine = 20000;
+constexpr int kMergePiece = 4096;
+// While Qt lays a document out lazily, an edit stops the layout at the first
+// check point (every 2000 pixels) some 1000 characters past where the lazy
+// layout stood; a slice that ended sooner would leave the lines after it
+// without a layout. Slices are made well taller than that.
+constexpr double kMinSliceHeight = 6000;
+constexpr int kMinSliceChars = 4000;
+// Characters laid out per call while the run finishes the layout itself.
 constexpr int kLayoutStep = 2000;
 
 // BASIC's error numbers, which the program's messages have always used.
@@ -45,33 +81,6 @@ public:
 
 private:
     std::function<bool(qsizetype)> step;
-};
-
-// The run's one edit block, so undo takes the whole colouring back in one
-// step. Closed normally, it would lay out every changed line at once, however
-// many; without a page size the layout only forgets those lines, and giving
-// the size back starts the lazy layout that the run then drives in slices.
-class RunEditBlock {
-public:
-    RunEditBlock(QTextCursor& cursor, bool& applying) : cursor(cursor), applying(applying) {
-        cursor.beginEditBlock();
-        applying = true;
-    }
-    ~RunEditBlock() {
-        if (QTextDocument* document = cursor.document()) {
-            const QSizeF page = document->pageSize();
-            document->setPageSize(QSizeF(0, 0));
-            cursor.endEditBlock();
-            document->setPageSize(page);
-        }
-        applying = false;
-    }
-    RunEditBlock(const RunEditBlock&) = delete;
-    RunEditBlock& operator=(const RunEditBlock&) = delete;
-
-private:
-    QTextCursor& cursor;
-    bool& applying;
 };
 
 // Holds back the layout's own timer, which would lay out in steps that
@@ -95,26 +104,15 @@ private:
     QPointer<QObject> layout;
 };
 
-// While the edit block is open the layout has forgotten how the changed
-// lines are shaped, and each repaint would shape them again, a whole line at
-// once however long it is; the view is repainted once the block is closed.
-class UpdateHold {
+class ScopeExit {
 public:
-    explicit UpdateHold(QWidget* viewport) {
-        if (viewport && viewport->updatesEnabled()) {
-            this->viewport = viewport;
-            viewport->setUpdatesEnabled(false);
-        }
-    }
-    ~UpdateHold() {
-        if (viewport)
-            viewport->setUpdatesEnabled(true);
-    }
-    UpdateHold(const UpdateHold&) = delete;
-    UpdateHold& operator=(const UpdateHold&) = delete;
+    explicit ScopeExit(std::function<void()> f) : f(std::move(f)) {}
+    ~ScopeExit() { f(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
 
 private:
-    QPointer<QWidget> viewport;
+    std::function<void()> f;
 };
 
 QTextCharFormat FormatFor(const HtmlStyles& styles) {
@@ -129,6 +127,10 @@ QTextCharFormat FormatFor(const HtmlStyles& styles) {
     return f;
 }
 
+double LineHeight(const QTextDocument& document) {
+    return std::max(1.0, QFontMetricsF(document.defaultFont()).lineSpacing());
+}
+
 } // namespace
 
 HtmlHighlighter::HtmlHighlighter(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent,
@@ -139,14 +141,8 @@ HtmlHighlighter::HtmlHighlighter(RichTextBox& txtMain, Dialogs& dialogs, QWidget
         clock->start();
         this->hooks.elapsedMs = [clock] { return clock->elapsed(); };
     }
-    if (!this->hooks.yield) {
-        // Until the progress box blocks the window, keys and clicks wait:
-        // the text must not change under the run.
-        this->hooks.yield = [](bool progressShown) {
-            QCoreApplication::processEvents(progressShown ? QEventLoop::AllEvents
-                                                          : QEventLoop::ExcludeUserInputEvents);
-        };
-    }
+    if (!this->hooks.yield)
+        this->hooks.yield = [](bool) { QCoreApplication::processEvents(); };
 }
 
 HtmlHighlighter::~HtmlHighlighter() {
@@ -156,7 +152,7 @@ HtmlHighlighter::~HtmlHighlighter() {
 HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     QTextDocument* document = txtMain.document();
     QObject guard;
-    // While the edit block is open the document reports nothing, so a change
+    // While an edit block is open the document reports nothing, so a change
     // of its length is watched as well.
     QObject::connect(document, &QTextDocument::contentsChange, &guard, [this](int, int, int) {
         if (!applying)
@@ -164,29 +160,30 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     });
     startLength = document->characterCount();
     wasModified = document->isModified();
+    undoStepsBefore = document->availableUndoSteps();
     lastYieldMs = hooks.elapsedMs();
+    // Delivered when the run has ended, whichever way.
+    HeldInput held;
+    heldInput = &held;
     try {
         qsizetype n = 0;
-        bool laidOut = false;
+        bool coloured = false;
         {
             LayoutTimerHold timerHold(document->documentLayout());
+            const Span visible = VisibleSpan();
+            const TextOffsets offsets = txtMain.Offsets();
             std::unique_ptr<HtmlPaint> paint;
             {
                 const QString text = txtMain.Text();
                 n = text.size();
-                paint = std::make_unique<SteppingPaint>(n, [this, n](qsizetype p) {
-                    return Continue(kScanShare * double(p) / double(n));
-                });
-                if (!ScanHtml(text, *paint))
+                if (!Scan(text, paint, offsets, visible))
                     return StopOutcome();
             }
-            const TextOffsets offsets = txtMain.Offsets();
-            if (!Apply(*paint, offsets))
-                return StopOutcome();
-            paint.reset();
-            laidOut = LayOut();
+            if (!visibleDone)
+                ColourSpan(*paint, offsets, visible);
+            coloured = ColourInSlices(*paint, offsets, visible) && FinishLayout();
         }
-        if (!laidOut)
+        if (!coloured)
             return StopOutcome();
         RestoreModified();
         CloseProgress();
@@ -205,59 +202,277 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     return Outcome::Failed;
 }
 
-bool HtmlHighlighter::Apply(const HtmlPaint& paint, const TextOffsets& offsets) {
-    QTextCursor cursor(txtMain.document());
+HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
+    QTextDocument* document = txtMain.document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const QRect area = txtMain.viewport()->rect();
+    const int last = document->characterCount() - 1;
+    const int first = txtMain.cursorForPosition(area.topLeft()).position();
+    QTextBlock block = document->findBlock(first);
+    Span span{block.position(), block.position()};
+    const double bottom = txtMain.verticalScrollBar()->value() + area.height();
+    // At least one pixel a character: a bound for the part of a long line in
+    // view that needs no hit test, which would shape the whole line.
+    const int rows = int(area.height() / LineHeight(*document)) + 1;
+    const int longLineChars = (txtMain.horizontalScrollBar()->value() + area.width() + 1) * rows;
+    for (; block.isValid(); block = block.next()) {
+        if (span.to > span.from && layout->blockBoundingRect(block).top() >= bottom)
+            break;
+        const int end = std::min(block.position() + block.length(), last);
+        if (block.length() > kLongLine) {
+            span.to = std::min(end, std::max(first, block.position()) + longLineChars);
+            break;
+        }
+        span.to = end;
+    }
+    return span;
+}
+
+bool HtmlHighlighter::Scan(const QString& text, std::unique_ptr<HtmlPaint>& paint,
+                           const TextOffsets& offsets, Span visible) {
+    const qsizetype n = text.size();
+    // Every selection of a later step starts at most one character before
+    // its scan position, so what lies further back is final.
+    const qsizetype visibleEnd = offsets.ToText(visible.to);
+    HtmlPaint* painted = nullptr;
+    paint = std::make_unique<SteppingPaint>(n, [&, this](qsizetype p) {
+        if (!visibleDone && p - 2 >= visibleEnd)
+            ColourSpan(*painted, offsets, visible);
+        return Continue(kScanShare * double(p) / double(n));
+    });
+    painted = paint.get();
+    return ScanHtml(text, *paint);
+}
+
+void HtmlHighlighter::ColourSpan(const HtmlPaint& paint, const TextOffsets& offsets, Span span) {
+    visibleDone = true;
+    if (!view || span.from >= span.to)
+        return;
+    QTextCursor cursor(view->document());
+    OpenSlice(cursor);
+    Merge(cursor, paint, offsets, span.from, span.to);
+    CloseSlice(cursor);
+    // Let the window show it at once.
+    yieldNow = true;
+}
+
+struct HtmlHighlighter::FormatCache {
     std::array<std::optional<QTextCharFormat>, 256> formats;
-    const qsizetype length = paint.Length();
-    UpdateHold updateHold(txtMain.viewport());
-    RunEditBlock block(cursor, applying);
-    for (qsizetype i = 0; i < length;) {
-        const qsizetype end = paint.RunEnd(i);
+};
+
+void HtmlHighlighter::Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets,
+                            int from, int to) {
+    if (!formatCache)
+        formatCache = std::make_unique<FormatCache>();
+    auto& formats = formatCache->formats;
+    const qsizetype end = std::min(offsets.ToText(to), paint.Length());
+    for (qsizetype i = offsets.ToText(from); i < end;) {
+        const qsizetype runEnd = paint.RunEnd(i, end);
         const quint8 code = paint.CodeAt(i);
-        const qsizetype from = offsets.ToDoc(i);
-        const qsizetype to = offsets.ToDoc(end);
-        if (code != 0 && from < to) {
+        const qsizetype a = offsets.ToDoc(i);
+        const qsizetype b = offsets.ToDoc(runEnd);
+        if (code != 0 && a < b) {
             auto& format = formats[code];
             if (!format)
                 format = FormatFor(paint.StylesOf(code));
-            cursor.setPosition(int(from));
-            cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+            cursor.setPosition(int(a));
+            cursor.setPosition(int(b), QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(*format);
         }
-        i = end;
-        if (!Continue(kScanShare + kMergeShare * double(i) / double(length)))
+        i = runEnd;
+    }
+}
+
+void HtmlHighlighter::OpenSlice(QTextCursor& cursor) {
+    // The run's first edit block starts its undo step; every later one joins
+    // it, so undo takes the whole colouring back at once.
+    if (runStepStarted)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+}
+
+void HtmlHighlighter::CloseSlice(QTextCursor& cursor) {
+    // Qt lays out the lines that the block changed as it closes.
+    applying = true;
+    cursor.endEditBlock();
+    applying = false;
+    sliceHold.reset();
+    if (!runStepStarted && view && view->document()->availableUndoSteps() > undoStepsBefore)
+        runStepStarted = true;
+}
+
+bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets,
+                                     Span visible) {
+    if (!view)
+        return false;
+    QTextDocument* document = view->document();
+    const int last = document->characterCount() - 1;
+    const int sliceBlocks = int(std::ceil(kMinSliceHeight / LineHeight(*document)));
+    // With few lines, laying out every slice where it stands costs little.
+    // With many, each slice would move every line below it, so the layout
+    // starts afresh from the top and each slice continues it.
+    const bool lazy = document->blockCount() > 2 * sliceBlocks;
+    if (lazy)
+        RestartLayout();
+    else
+        document->documentLayout()->documentSize();
+    const int minBlocks = lazy ? sliceBlocks : 0;
+    const int minChars = lazy ? kMinSliceChars : 0;
+    auto done = [&](int position) {
+        return kScanShare + (1 - kScanShare) * double(position) / double(std::max(last, 1));
+    };
+
+    QTextCursor cursor(document);
+    // The first line that the lazy layout has not reached yet.
+    QTextBlock unlaid = document->begin();
+    for (QTextBlock block = document->begin(); block.isValid();) {
+        bool open = true;
+        OpenSlice(cursor);
+        const ScopeExit close([&] {
+            if (open)
+                CloseSlice(cursor);
+        });
+        if (lazy && unlaid.isValid() && unlaid.position() < block.position())
+            TouchForLayout(cursor, unlaid.position());
+        int blocks = 0;
+        int chars = 0;
+        while (block.isValid()) {
+            const int start = block.position();
+            const int end = std::min(start + block.length(), last);
+            const bool longLine = block.length() > kLongLine;
+            for (int from = start; from < end;) {
+                const int to = longLine ? std::min(end, from + kMergePiece) : end;
+                Merge(cursor, paint, offsets, from, to);
+                from = to;
+                if (from < end && !ContinueInSlice(done(from)))
+                    return false;
+            }
+            if (longLine) {
+                // The layout must run on past the long line within this slice.
+                blocks = 0;
+                chars = 0;
+            } else {
+                ++blocks;
+                chars += block.length();
+            }
+            block = block.next();
+            if (!block.isValid() || !TimeToYield())
+                continue;
+            if (blocks >= minBlocks && chars >= minChars)
+                break;
+            if (!ContinueInSlice(done(block.position())))
+                return false;
+        }
+        open = false;
+        CloseSlice(cursor);
+        while (unlaid.isValid() && unlaid.layout() && unlaid.layout()->lineCount() > 0)
+            unlaid = unlaid.next();
+        if (scrollHold && (!block.isValid() || block.position() >= visible.to))
+            RestoreScroll();
+        if (!Continue(done(block.isValid() ? block.position() : last)))
             return false;
     }
     return true;
 }
 
-bool HtmlHighlighter::LayOut() {
+void HtmlHighlighter::TouchForLayout(QTextCursor& cursor, int position) {
+    // The lines between the lazy layout and this slice are merged but not yet
+    // laid out. Marking the first of them changed makes the layout go on
+    // from there as the slice closes; otherwise it would start again from
+    // this slice's first line and lay out twice what the last check point
+    // had already passed.
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(QTextCharFormat());
+}
+
+void HtmlHighlighter::RestartLayout() {
+    QTextDocument* document = view->document();
+    savedVertical = view->verticalScrollBar()->value();
+    savedHorizontal = view->horizontalScrollBar()->value();
+    // The new layout reaches the lines in view only after a few slices: keep
+    // the view as it is until then, rather than show the top of the page.
+    if (savedVertical > 0 || savedHorizontal > 0)
+        scrollHold = std::make_unique<UpdateHold>(view->viewport());
+    // A page size set anew forgets every line's layout and starts a lazy
+    // layout from the top, which the slices continue as they end.
+    document->setPageSize(document->pageSize());
+}
+
+void HtmlHighlighter::RestoreScroll() {
+    if (view) {
+        view->verticalScrollBar()->setValue(savedVertical);
+        view->horizontalScrollBar()->setValue(savedHorizontal);
+    }
+    scrollHold.reset();
+}
+
+bool HtmlHighlighter::FinishLayout() {
     if (!view)
         return false;
     QTextDocument* document = view->document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const int last = document->characterCount() - 1;
-    const double layoutShare = 1.0 - kScanShare - kMergeShare;
+    // The last slice has normally laid out the rest; asking for a block's
+    // place lays the document out up to it where it has not.
     for (int target = 0; target < last;) {
         target = std::min(target + kLayoutStep, last);
-        // Asking for a block's place lays the document out up to it.
         layout->blockBoundingRect(document->findBlock(target));
-        const double done = kScanShare + kMergeShare + layoutShare * double(target) / double(last);
-        if (!Continue(done))
+        if (!Continue(1.0) || !view)
             return false;
     }
+    RepairLayout();
     layout->documentSize();
+    if (scrollHold)
+        RestoreScroll();
     return true;
 }
 
+void HtmlHighlighter::RepairLayout() {
+    // Should a line have been left without a layout, lay it out now rather
+    // than leave a gap in the page.
+    QTextDocument* document = view->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible() || !block.layout() || block.layout()->lineCount() > 0)
+            continue;
+        const int from = block.position();
+        while (block.next().isValid() && block.next().layout() &&
+               block.next().layout()->lineCount() == 0)
+            block = block.next();
+        document->markContentsDirty(from, block.position() + block.length() - from);
+    }
+}
+
+bool HtmlHighlighter::TimeToYield() const {
+    return hooks.elapsedMs() - lastYieldMs >= kYieldIntervalMs;
+}
+
 bool HtmlHighlighter::Continue(double done) {
-    const qint64 now = hooks.elapsedMs();
-    if (now - lastYieldMs < kYieldIntervalMs)
+    if (!yieldNow && !TimeToYield())
         return !Stopped();
-    if (!progress && !progressShown && now >= kProgressAfterMs)
+    return Yield(done);
+}
+
+bool HtmlHighlighter::ContinueInSlice(double done) {
+    if (!TimeToYield())
+        return !Stopped();
+    // Held until the slice ends: giving updates back between two of its
+    // yields would repaint the view in the next one.
+    if (!sliceHold)
+        sliceHold = std::make_unique<UpdateHold>(view ? view->viewport() : nullptr);
+    return Yield(done);
+}
+
+bool HtmlHighlighter::Yield(double done) {
+    yieldNow = false;
+    const qint64 now = hooks.elapsedMs();
+    // No box that would be gone again before it could be read.
+    if (!progress && !progressShown && now >= kProgressAfterMs && done > 0 &&
+        double(now) * (1 - done) / done >= double(kProgressAfterMs))
         ShowProgress();
-    if (progress)
-        progress->setValue(int(done * 1000));
+    if (progress && bar)
+        bar->setValue(int(done * 1000));
     hooks.yield(progressShown);
     lastYieldMs = hooks.elapsedMs();
     if (progressShown && (!progress || progress->wasCanceled()))
@@ -271,6 +486,8 @@ bool HtmlHighlighter::Stopped() const {
 }
 
 HtmlHighlighter::Outcome HtmlHighlighter::StopOutcome() {
+    if (scrollHold)
+        RestoreScroll();
     CloseProgress();
     RestoreModified();
     return cancelled ? Outcome::Cancelled : Outcome::Interrupted;
@@ -286,8 +503,15 @@ void HtmlHighlighter::ShowProgress() {
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     progress->setMinimumDuration(0);
+    // The run yields on its own; the box's own value setter would process
+    // events once more each time.
+    bar = new QProgressBar(progress);
+    bar->setRange(0, 1000);
+    progress->setBar(bar);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->show();
+    if (heldInput)
+        heldInput->SetOwnWindow(progress->windowHandle());
 }
 
 void HtmlHighlighter::CloseProgress() {
@@ -303,6 +527,8 @@ void HtmlHighlighter::RestoreModified() {
 }
 
 void HtmlHighlighter::Fail(int number, const QString& description) {
+    if (scrollHold)
+        RestoreScroll();
     CloseProgress();
     RestoreModified();
     dialogs.MessageBox(parent,

@@ -3,19 +3,27 @@
 #include <QPointer>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 class Dialogs;
+class HeldInput;
+class HtmlPaint;
+class QProgressBar;
 class QProgressDialog;
+class QTextCursor;
 class QWidget;
 class RichTextBox;
 class TextOffsets;
-class HtmlPaint;
+class UpdateHold;
 
 // Colours the HTML code shown in the view, changing formatting only. The
-// scan runs over one copy of the text; its net effect is then merged into
-// the document run by run in one edit block (one undo step), and the
-// coloured text is laid out in slices. The window keeps painting in between;
-// a run that takes more than half a second shows a modal progress box with
+// scan runs over one copy of the text, and its net effect is merged into the
+// document run by run: the lines in view first, as soon as the scan has
+// passed them, then the whole text from the top in slices that Qt lays out
+// as each one ends, so that the window repaints and scrolls in between. All
+// of it is one undo step. Keys typed and clicks made during the run are held
+// and delivered in order when it ends. A run that has taken half a second
+// and looks like taking as long again shows a modal progress box with
 // Cancel. Cancel, or a change to the document from elsewhere, stops the run
 // and keeps the styles applied so far; the caret then stays where it was.
 class HtmlHighlighter {
@@ -29,7 +37,8 @@ public:
         std::function<void(bool progressShown)> yield;
     };
 
-    static constexpr qint64 kYieldIntervalMs = 20;
+    // The longest stretch of work between two looks at the event loop.
+    static constexpr qint64 kYieldIntervalMs = 8;
     static constexpr qint64 kProgressAfterMs = 500;
 
     HtmlHighlighter(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent, Hooks hooks = {});
@@ -38,10 +47,33 @@ public:
     Outcome Run();
 
 private:
-    bool Apply(const HtmlPaint& paint, const TextOffsets& offsets);
-    bool LayOut();
+    // Document positions, end excluded.
+    struct Span {
+        int from = 0;
+        int to = 0;
+    };
+
+    Span VisibleSpan() const;
+    bool Scan(const QString& text, std::unique_ptr<HtmlPaint>& paint, const TextOffsets& offsets,
+              Span visible);
+    void ColourSpan(const HtmlPaint& paint, const TextOffsets& offsets, Span span);
+    bool ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets, Span visible);
+    void Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets, int from,
+               int to);
+    void OpenSlice(QTextCursor& cursor);
+    void CloseSlice(QTextCursor& cursor);
+    void TouchForLayout(QTextCursor& cursor, int position);
+    void RestartLayout();
+    void RestoreScroll();
+    bool FinishLayout();
+    void RepairLayout();
+
+    bool TimeToYield() const;
     // Yields when the last yield lies long enough back; false: stop the run.
     bool Continue(double done);
+    // Yields in the middle of a slice, with its edit block open.
+    bool ContinueInSlice(double done);
+    bool Yield(double done);
     bool Stopped() const;
     Outcome StopOutcome();
     void ShowProgress();
@@ -55,13 +87,25 @@ private:
     Hooks hooks;
     QPointer<RichTextBox> view;
     QPointer<QProgressDialog> progress;
+    QPointer<QProgressBar> bar;
+    HeldInput* heldInput = nullptr;
+    struct FormatCache;
+    std::unique_ptr<FormatCache> formatCache;
+    std::unique_ptr<UpdateHold> scrollHold;
+    std::unique_ptr<UpdateHold> sliceHold;
     qint64 lastYieldMs = 0;
     int startLength = 0;
+    int undoStepsBefore = 0;
+    int savedVertical = 0;
+    int savedHorizontal = 0;
+    bool runStepStarted = false;
+    bool visibleDone = false;
     bool wasModified = false;
     bool applying = false;
     bool changedElsewhere = false;
     bool cancelled = false;
     bool progressShown = false;
+    bool yieldNow = false;
 };
 
 void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent);

@@ -68,10 +68,11 @@ HtmlStyles HtmlPaint::StylesOf(quint8 code) const {
     return styles;
 }
 
-qsizetype HtmlPaint::RunEnd(qsizetype offset) const {
+qsizetype HtmlPaint::RunEnd(qsizetype offset, qsizetype limit) const {
     const quint8 code = codes[size_t(offset)];
+    const qsizetype last = limit < 0 ? Length() : std::min(limit, Length());
     qsizetype end = offset + 1;
-    while (end < Length() && codes[size_t(end)] == code)
+    while (end < last && codes[size_t(end)] == code)
         ++end;
     return end;
 }

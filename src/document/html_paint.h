@@ -32,8 +32,9 @@ public:
     // Characters with equal codes end up with equal styles.
     quint8 CodeAt(qsizetype offset) const { return codes[size_t(offset)]; }
     HtmlStyles StylesOf(quint8 code) const;
-    // The end of the run of equal codes that starts at offset.
-    qsizetype RunEnd(qsizetype offset) const;
+    // The end of the run of equal codes that starts at offset, looked for up
+    // to limit at most.
+    qsizetype RunEnd(qsizetype offset, qsizetype limit = -1) const;
 
 private:
     void Paint(quint8 mask, quint8 value);

@@ -1,5 +1,6 @@
 #include "record_document.h"
 
+#include "platform/file_names.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -9,35 +10,54 @@ const QString kSaveIntro = QStringLiteral("An error occurred while saving the fi
 const QString kPrintIntro = QStringLiteral("An error occurred while printing:");
 
 constexpr double kWrapAtEdge = 0.0;
-constexpr double kNoWrap = 1000000.0;
+
+// How many conflict copies one minute may hold before saving one gives up.
+constexpr int kMaxConflictCopies = 100;
+
+QString Quoted(const QString& path) {
+    return QLatin1Char('"') + VisibleFileName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)) +
+           QLatin1Char('"');
+}
 
 } // namespace
 
 RecordDocument::RecordDocument(RichTextBox& txtMain, Dialogs& dialogs, ClickFn click,
                                QWidget* parent)
-    : txtMain(txtMain), dialogs(dialogs), click(std::move(click)), parent(parent) {}
+    : QObject(parent), txtMain(txtMain), dialogs(dialogs), click(std::move(click)), parent(parent),
+      clock([] { return QDateTime::currentDateTime(); }) {}
 
 void RecordDocument::ShowError(const QString& intro, int number, const QString& description) {
     dialogs.MessageBox(parent, ErrorLayoutText(intro, number, description), QStringLiteral("error"),
                        MsgIcon::Error, MsgButtons::Ok);
 }
 
-void RecordDocument::Open(const SelectedPathFn& selectedPath) {
+void RecordDocument::SetModified(bool modified) {
+    if (isModified == modified)
+        return;
+    isModified = modified;
+    emit modifiedChanged(modified);
+}
+
+bool RecordDocument::ConfirmLeave() {
     if (click)
         click();
-    if (isModified) {
-        // After No the edits are dropped when the new record loads; only a
-        // failed write keeps the open record in place.
-        FileError error;
-        if (AskAndWrite(error) == SaveStep::Failed) {
-            ShowError(kOpenIntro, error.number, error.description);
-            return;
-        }
+    if (!isModified)
+        return true;
+    // After No the edits are dropped when the new record loads; only a
+    // failed write keeps the open record in place.
+    FileError error;
+    if (AskAndWrite(error) == SaveStep::Failed) {
+        ShowError(kOpenIntro, error.number, error.description);
+        return false;
     }
-    const QString path = selectedPath ? selectedPath() : QString();
+    return true;
+}
+
+void RecordDocument::Open(const QString& path) {
     if (path.isEmpty())
         return;
-    const FileError error = txtMain.LoadFile(path);
+    RecordContent content;
+    const FileError error = ReadRecordFile(path, content);
     if (!error.ok()) {
         // The view still shows the previous record, which must never be
         // saved under the name of the file that failed to load.
@@ -45,8 +65,22 @@ void RecordDocument::Open(const SelectedPathFn& selectedPath) {
         return;
     }
     openedFile = path;
-    isModified = false;
-    saveEncoding = txtMain.LoadedEncoding();
+    saveEncoding = content.encoding;
+    stamp = content.stamp;
+    cannotHold = content.cannotHold;
+    txtMain.ShowRecord(std::move(content));
+    // Edits that could never be saved are not offered.
+    txtMain.setReadOnly(IsReadOnly());
+    SetModified(false);
+    if (IsReadOnly()) {
+        dialogs.MessageBox(parent,
+                           QStringLiteral("The record ") + Quoted(path) +
+                               QStringLiteral(" holds ") + cannotHold +
+                               QStringLiteral(", which Notelode cannot show exactly.\r\n\r\n"
+                                              "It is open read-only: it cannot be saved from "
+                                              "here, so its file stays as it is."),
+                           QStringLiteral("Notelode"), MsgIcon::Warning, MsgButtons::Ok);
+    }
 }
 
 RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
@@ -55,22 +89,79 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
                            QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
         return SaveStep::NotWritten;
     }
+    if (IsReadOnly()) {
+        error = {kErrPermissionDenied,
+                 QStringLiteral("Permission denied (the record holds ") + cannotHold +
+                     QStringLiteral(" and is open read-only): ") + VisibleFileName(openedFile)};
+        return SaveStep::Failed;
+    }
+    // Someone else's change is never overwritten without being named.
+    const RecordChange change = CheckRecordFile(openedFile, stamp);
+    if (change != RecordChange::Unchanged)
+        return AskAboutConflict(change, error);
+
     if (dialogs.MessageBox(parent, QStringLiteral("Do you want to save changes?"),
                            QStringLiteral("sure?"), MsgIcon::Warning,
                            MsgButtons::YesNo) != MsgResult::Yes)
         return SaveStep::NotWritten;
-
-    // Every save ends the text with a line end; reading treats the final
-    // line end as the last line's own, so saving an unchanged record gives
-    // back the same bytes.
-    TextEncoding encoding = saveEncoding;
-    const QByteArray bytes = EncodeText(txtMain.Text() + QStringLiteral("\r\n"), encoding);
-    error = WriteFileSafely(openedFile, bytes);
+    error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp);
     if (!error.ok())
         return SaveStep::Failed;
-    saveEncoding = encoding;
-    isModified = false;
+    SetModified(false);
     return SaveStep::Written;
+}
+
+RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, FileError& error) {
+    const QDateTime when = clock();
+    const QString copy = ConflictFilePath(openedFile, when);
+    const QString what = change == RecordChange::Gone
+                             ? QStringLiteral(" was changed outside Notelode: its file is gone.")
+                             : QStringLiteral(" was changed outside Notelode since it was opened.");
+    const MsgResult answer =
+        dialogs.MessageBox(parent,
+                           QStringLiteral("The record ") + Quoted(openedFile) + what +
+                               QStringLiteral("\r\n\r\nYes: replace it with your text.\r\n"
+                                              "No: save your text as the new record ") +
+                               Quoted(copy) +
+                               QStringLiteral(" beside it.\r\n"
+                                              "Cancel: save nothing."),
+                           QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNoCancel);
+    if (answer == MsgResult::Yes) {
+        // A link put in the place of a plain record is replaced, never
+        // written through to a file outside the folder.
+        const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
+        error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp, mode);
+    } else if (answer == MsgResult::No) {
+        error = WriteConflictCopy(when);
+    } else {
+        return SaveStep::NotWritten;
+    }
+    if (!error.ok())
+        return SaveStep::Failed;
+    SetModified(false);
+    return SaveStep::Written;
+}
+
+FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
+    FileError error;
+    for (int number = 1; number <= kMaxConflictCopies; ++number) {
+        const QString copy = ConflictFilePath(openedFile, when, number);
+        TextEncoding encoding = saveEncoding;
+        FileStamp written;
+        // Created only where no file is: the copy never replaces anything.
+        error = WriteRecordFile(copy, txtMain.Text(), encoding, &written, WriteMode::CreateOnly);
+        if (error.number == kErrFileAlreadyExists)
+            continue;
+        if (error.ok()) {
+            // The view's text now lives in the copy; the changed record is
+            // left as the other program made it.
+            openedFile = copy;
+            saveEncoding = encoding;
+            stamp = written;
+        }
+        return error;
+    }
+    return error;
 }
 
 bool RecordDocument::Save() {
@@ -88,11 +179,16 @@ void RecordDocument::Print(Printer& printer) {
 }
 
 void RecordDocument::Breakrows(bool checked) {
-    txtMain.SetRightMargin(checked ? kWrapAtEdge : kNoWrap);
+    txtMain.SetRightMargin(checked ? kWrapAtEdge : RichTextBox::kNoWrapMargin);
     txtMain.SetSelStart(0);
 }
 
 void RecordDocument::EditTracking() {
-    if (!openedFile.isEmpty())
-        isModified = true;
+    if (!openedFile.isEmpty() && !IsReadOnly())
+        SetModified(true);
+}
+
+void RecordDocument::FollowRename(const QString& from, const QString& to) {
+    if (openedFile == from)
+        openedFile = to;
 }

@@ -1,53 +1,85 @@
 #pragma once
 
+#include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/text_codec.h"
 
+#include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <functional>
 
-// The open record: which file the view shows, whether it was edited, and the
-// operations on it (Open, Save, Print, Breakrows).
-class RecordDocument {
+// The open record: which file the view shows, how its bytes were read,
+// whether it was edited, and the operations on it (Open, Save, Print,
+// Breakrows). Only this class changes that state; it says when the modified
+// flag changes.
+class RecordDocument : public QObject {
+    Q_OBJECT
 public:
     using ClickFn = std::function<void()>;
-    // The selected entry's full path, empty when none is selected.
-    using SelectedPathFn = std::function<QString()>;
+    using ClockFn = std::function<QDateTime()>;
 
     RecordDocument(RichTextBox& txtMain, Dialogs& dialogs, ClickFn click, QWidget* parent);
 
-    QString openedFile;
-    bool isModified = false;
+    // The full path of the record the view shows; empty until one is opened.
+    const QString& OpenedFile() const { return openedFile; }
+    bool IsModified() const { return isModified; }
+    // The record holds bytes the view cannot give back, so it is shown
+    // read-only and never saved.
+    bool IsReadOnly() const { return !cannotHold.isEmpty(); }
+    // What the next Save writes: the encoding the record was read in, or
+    // UTF-8 once it held a text that encoding could not.
+    TextEncoding SaveEncoding() const { return saveEncoding; }
 
-    // The click, the save question for a modified record, then the selected
-    // entry's file into the view. The selection is read only after the
-    // question, because the record list may be refreshed while it waits.
-    void Open(const SelectedPathFn& selectedPath);
+    // Open's first steps: the click, then the save question for a modified
+    // record. False when the record could not be written; that was reported
+    // and the open must stop. The caller reads the selected entry only after
+    // this, because the record list may be refreshed while the question waits.
+    bool ConfirmLeave();
+    // Loads the file into the view (nothing when the path is empty, no entry
+    // being selected). A failure is reported and changes nothing.
+    void Open(const QString& path);
     // Asks, then writes the view's text to the open record. False only when
-    // the write failed; that failure has been reported and `isModified`
-    // keeps its value.
+    // the write failed; that failure has been reported and the record stays
+    // modified.
     bool Save();
+    // The exit path drops the edits once it has asked about them.
+    void DropChanges() { SetModified(false); }
     // The view's plain text on the printer; a failure is reported.
     void Print(Printer& printer);
     // checked: the new state of the menu's check mark.
     void Breakrows(bool checked);
     // A key pressed in the view marks an open record modified.
     void EditTracking();
+    // The open record's file was renamed: a later Save writes the new name.
+    void FollowRename(const QString& from, const QString& to);
 
-    // What the next Save writes: the encoding the record was read in, or
-    // UTF-8 once it held a text that encoding could not.
-    TextEncoding SaveEncoding() const { return saveEncoding; }
+    // The time that names a conflict's copy; the clock by default.
+    void SetClock(ClockFn now) { clock = std::move(now); }
+
+signals:
+    void modifiedChanged(bool modified);
 
 private:
     enum class SaveStep { Written, NotWritten, Failed };
     SaveStep AskAndWrite(FileError& error);
+    SaveStep AskAboutConflict(RecordChange change, FileError& error);
+    FileError WriteConflictCopy(const QDateTime& when);
     void ShowError(const QString& intro, int number, const QString& description);
+    void SetModified(bool modified);
 
     RichTextBox& txtMain;
     Dialogs& dialogs;
     ClickFn click;
     QWidget* parent;
+    ClockFn clock;
+
+    QString openedFile;
+    bool isModified = false;
     TextEncoding saveEncoding = TextEncoding::Utf8;
+    // What the open record's file held when it was read or last saved.
+    FileStamp stamp;
+    QString cannotHold;
 };

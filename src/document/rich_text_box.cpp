@@ -1,6 +1,5 @@
 #include "rich_text_box.h"
 
-#include "document/rtf_reader.h"
 #include "platform/twips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,8 +13,6 @@
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
-// A margin this wide never wraps a line in practice.
-constexpr double kNoWrapTwips = 100000.0;
 // Qt's document layout keeps its positions in 26.6 fixed point. A document
 // without a page height is one page of about 8.4 million pixels, and once the
 // text grows past that (some 640 000 lines) the layout spins on the same line
@@ -36,8 +33,17 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     QFont font = WindowsDialogFont();
     font.setPointSizeF(8.5);
     document()->setDefaultFont(font);
-    SetRightMargin(1000000.0);
+    SetRightMargin(kNoWrapMargin);
     WatchDocument();
+
+    // Coloured text: each colour run would otherwise go through the full
+    // text shaper on its own, which makes laying out a coloured page several
+    // times slower than the same page plain. Scripts that need shaping
+    // (Arabic, Devanagari, ...) are still shaped; Latin text loses only
+    // kerning, which this small dialog font barely uses.
+    QFont unshaped = document()->defaultFont();
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    document()->setDefaultFont(unshaped);
 
     // Layout of large records.
     WatchPageHeight();
@@ -86,10 +92,11 @@ void RichTextBox::AttachDocument(QTextDocument* doc) {
     offsets.reset();
     pendingStart.reset();
     doc->setModified(false);
-    // A document of a record loaded before; the view's first one belongs to
-    // its text control.
+    // A document of a record loaded before goes once control is back in the
+    // event loop; till then it stays the view's child. The view's first one
+    // belongs to its text control.
     if (old && old != doc && old->parent() == this)
-        delete old;
+        old->deleteLater();
 }
 
 QString RichTextBox::Text() const {
@@ -113,35 +120,32 @@ void RichTextBox::ReplaceWithPlainText(const QString& lines) {
 }
 
 FileError RichTextBox::LoadFile(const QString& path) {
-    QByteArray bytes;
-    const FileError error = ReadRegularFile(path, bytes);
+    RecordContent content;
+    FileError error = ReadRecordFile(path, content);
     if (!error.ok())
         return error;
-    if (IsRichText(bytes)) {
-        // Built in a document of its own, which has no layout yet, and then
-        // put in the view: filling the view's own document would lay out
-        // every paragraph as it is inserted, ten times the reading time.
-        auto* doc = new QTextDocument(this);
-        doc->setDefaultFont(document()->defaultFont());
-        ReadRtf(bytes, *doc);
-        AttachDocument(doc);
-        // Saving keeps its plain text, which is new text and so UTF-8.
-        loadedEncoding = TextEncoding::Utf8;
-        return {};
-    }
-    DecodedText decoded = DecodeText(bytes);
-    bytes = QByteArray(); // the 50 MB case: do not hold bytes and text at once
-    ReplaceWithPlainText(SplitRecordLines(std::move(decoded.text)));
-    loadedEncoding = decoded.encoding;
-    document()->setModified(false);
+    ShowRecord(std::move(content));
     return {};
+}
+
+void RichTextBox::ShowRecord(RecordContent content) {
+    if (content.rich) {
+        QTextDocument* doc = content.rich.release();
+        doc->setParent(this);
+        doc->setDefaultFont(document()->defaultFont());
+        AttachDocument(doc);
+    } else {
+        ReplaceWithPlainText(content.lines);
+        document()->setModified(false);
+    }
+    loadedEncoding = content.encoding;
 }
 
 void RichTextBox::SetRightMargin(double twips) {
     rightMargin = twips;
     if (twips <= 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
-    } else if (twips >= kNoWrapTwips) {
+    } else if (twips >= kNoWrapFrom) {
         setLineWrapMode(QTextEdit::NoWrap);
     } else {
         setLineWrapMode(QTextEdit::FixedPixelWidth);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/record_file.h"
 #include "document/text_offsets.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
@@ -23,11 +24,15 @@ public:
     // Replaces the content with the file's: rich text shows formatted, any
     // other file shows as plain text. On failure the content stays as it was.
     FileError LoadFile(const QString& path);
+    // Shows a record as read, taking its text or document.
+    void ShowRecord(RecordContent content);
     // How the last plain text file was decoded (rich text reads as UTF-8).
     TextEncoding LoadedEncoding() const { return loadedEncoding; }
 
-    // 0 wraps at the view's edge; 1,000,000 (or any value too wide to matter)
-    // lets lines run on.
+    // 0 wraps at the view's edge; kNoWrapMargin (or any value from
+    // kNoWrapFrom up, too wide to matter) lets lines run on.
+    static constexpr double kNoWrapMargin = 1000000.0;
+    static constexpr double kNoWrapFrom = 100000.0;
     void SetRightMargin(double twips);
     double RightMargin() const { return rightMargin; }
 
@@ -68,7 +73,7 @@ private:
     void KeepPageHeight();
 
     TextEncoding loadedEncoding = TextEncoding::Utf8;
-    double rightMargin = 1000000.0;
+    double rightMargin = kNoWrapMargin;
     mutable std::optional<TextOffsets> offsets;
     // The text offset last given to SetSelStart, while the caret stays where
     // it put it: an offset on the LF of a CR LF has no position of its own in

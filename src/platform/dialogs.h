@@ -9,8 +9,8 @@ class QWidget;
 // windows never call QMessageBox, QInputDialog or QFileDialog themselves and
 // tests can answer each question without a blocking event loop.
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgResult { Ok, Yes, No };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Yes, No, Cancel };
 
 class Dialogs {
 public:
@@ -19,9 +19,11 @@ public:
     virtual MsgResult MessageBox(QWidget* parent, const QString& text, const QString& title,
                                  MsgIcon icon, MsgButtons buttons) = 0;
 
-    // Returns the entered text, or nothing when the box was cancelled.
+    // Returns the entered text, or nothing when the box was cancelled. The
+    // text field starts with `proposed`.
     virtual std::optional<QString> InputBox(QWidget* parent, const QString& prompt,
-                                            const QString& title) = 0;
+                                            const QString& title,
+                                            const QString& proposed = QString()) = 0;
 
     // Returns the chosen file's full path, or nothing on Cancel.
     virtual std::optional<QString> OpenFileDialog(QWidget* parent, const QString& title,
@@ -32,8 +34,8 @@ class QtDialogs : public Dialogs {
 public:
     MsgResult MessageBox(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
                          MsgButtons buttons) override;
-    std::optional<QString> InputBox(QWidget* parent, const QString& prompt,
-                                    const QString& title) override;
+    std::optional<QString> InputBox(QWidget* parent, const QString& prompt, const QString& title,
+                                    const QString& proposed) override;
     std::optional<QString> OpenFileDialog(QWidget* parent, const QString& title,
                                           const QString& filter) override;
 };

@@ -2,61 +2,117 @@
 
 #include "platform/file_names.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QHashFunctions>
+#include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileError FileErrorFromErrno(int err) {
-    const QString what = QString::fromLocal8Bit(std::strerror(err));
-    switch (err) {
-    case ENOENT:
-        return {kErrFileNotFound, QStringLiteral("File not found (%1)").arg(what)};
-    case ENOTDIR:
-        return {kErrPathNotFound, QStringLiteral("Path not found (%1)").arg(what)};
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return {kErrPermissionDenied, QStringLiteral("Permission denied (%1)").arg(what)};
-    case ENOSPC:
-    case EDQUOT:
-        return {kErrDiskFull, QStringLiteral("Disk full (%1)").arg(what)};
-    default:
-        return {kErrPathFileAccess, QStringLiteral("Path/File access error (%1)").arg(what)};
-    }
-}
-
 namespace {
 
-FileError NotRegularFile() {
-    return {kErrPathFileAccess, QStringLiteral("Path/File access error (not a regular file)")};
+FileError Described(int number, const QString& what, const QString& detail, QStringView path) {
+    QString description = what;
+    // "Permission denied (Permission denied)" tells nothing twice.
+    if (!detail.isEmpty() && detail.compare(what, Qt::CaseInsensitive) != 0)
+        description += QStringLiteral(" (") + detail + QLatin1Char(')');
+    if (!path.isEmpty())
+        description += QStringLiteral(": ") + VisibleFileName(path);
+    return {number, description};
 }
 
 } // namespace
 
-FileError ReadRegularFile(const QString& path, QByteArray& data) {
-    data.clear();
-    const QByteArray native = NativeFileName(path);
+FileError FileErrorFromErrno(int err, QStringView path) {
+    const QString detail = QString::fromLocal8Bit(std::strerror(err));
+    switch (err) {
+    case ENOENT:
+        return Described(kErrFileNotFound, QStringLiteral("File not found"), detail, path);
+    case ENOTDIR:
+        return Described(kErrPathNotFound, QStringLiteral("Path not found"), detail, path);
+    case EEXIST:
+        return Described(kErrFileAlreadyExists, QStringLiteral("File already exists"), detail,
+                         path);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Described(kErrPermissionDenied, QStringLiteral("Permission denied"), detail, path);
+    case ENOSPC:
+    case EDQUOT:
+        return Described(kErrDiskFull, QStringLiteral("Disk full"), detail, path);
+    default:
+        return Described(kErrPathFileAccess, QStringLiteral("Path/File access error"), detail,
+                         path);
+    }
+}
+
+FileError NotRegularFileError(QStringView path) {
+    return Described(kErrPathFileAccess, QStringLiteral("Path/File access error"),
+                     QStringLiteral("not a regular file"), path);
+}
+
+size_t ContentHash(QByteArrayView data) {
+    // A fixed seed: stamps are compared within one run, and only to notice
+    // a change, never to trust a file.
+    return qHashBits(data.constData(), size_t(data.size()), 0x6e6f74656c6f6465ULL);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, std::min<size_t>(size, size_t(1) << 20));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (put == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += put;
+        size -= size_t(put);
+    }
+    return true;
+}
+
+int OpenRegularFile(const QString& path, FileError& error, struct stat* info) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return FileErrorFromErrno(errno);
+    const int fd = ::open(NativeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = FileErrorFromErrno(errno);
+        return -1;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISREG(st.st_mode) ? FileErrorFromErrno(errno) : NotRegularFileError();
         ::close(fd);
-        return FileErrorFromErrno(err);
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return NotRegularFile();
-    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (info)
+        *info = st;
+    error = {};
+    return fd;
+}
+
+namespace {
+
+qint64 Nanoseconds(const struct timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileError ReadAll(int fd, qsizetype expected, QByteArray& data) {
     QByteArray buffer;
-    buffer.resize(st.st_size > 0 ? qsizetype(st.st_size) : 0);
+    buffer.resize(expected > 0 ? expected : 0);
     qsizetype filled = 0;
     for (;;) {
         if (filled == buffer.size())
@@ -65,86 +121,208 @@ FileError ReadRegularFile(const QString& path, QByteArray& data) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            return FileErrorFromErrno(err);
+            return FileErrorFromErrno(errno);
         }
         if (got == 0)
             break;
         filled += got;
     }
-    ::close(fd);
     buffer.resize(filled);
     data = std::move(buffer);
     return {};
 }
 
+} // namespace
+
+FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stamp) {
+    data.clear();
+    FileError error;
+    struct stat st {};
+    const int fd = OpenRegularFile(path, error, &st);
+    if (fd < 0)
+        return error;
+    error = ReadAll(fd, qsizetype(st.st_size), data);
+    ::close(fd);
+    if (!error.ok()) {
+        data.clear();
+        return error;
+    }
+    if (stamp) {
+        struct stat link {};
+        *stamp = FileStamp{};
+        stamp->exists = true;
+        stamp->isLink =
+            ::lstat(NativeFileName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
+        stamp->device = st.st_dev;
+        stamp->inode = st.st_ino;
+        stamp->size = data.size();
+        stamp->modifiedNs = Nanoseconds(st.st_mtim);
+        stamp->changedNs = Nanoseconds(st.st_ctim);
+        stamp->hash = ContentHash(data);
+    }
+    return {};
+}
+
 namespace {
 
-FileError SaveError(const QFileDevice& file, int fallbackErrno) {
-    FileError e = FileErrorFromErrno(fallbackErrno ? fallbackErrno : EIO);
-    if (!file.errorString().isEmpty())
-        e.description += QStringLiteral(": ") + file.errorString();
-    return e;
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// Where a write to `path` lands: the path itself, or the end of its chain of
+// symbolic links, which may not exist yet.
+QByteArray WriteTarget(const QByteArray& path) {
+    QByteArray target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        QByteArray points(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.constData(), points.data(), size_t(points.size()));
+        if (n <= 0)
+            return target;
+        points.truncate(n);
+        target = points.startsWith('/') ? points : FolderOf(target) + '/' + points;
+    }
+    return target;
+}
+
+// rename() that never replaces an existing file.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: a hard link fails on an existing name
+    // just the same.
+    if (::link(from.constData(), to.constData()) != 0)
+        return -1;
+    ::unlink(from.constData());
+    return 0;
+}
+
+void SyncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The temporary file beside the target, created exclusively under a hidden
+// name that is short whatever the record's name is.
+int CreateTemporary(const QByteArray& folder, QByteArray& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + '/' + kTemporaryPrefix + "save-" +
+               QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        // The umask applies to 0666, as for any new file the user creates.
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes, keeps the old file's mode and owner, and syncs the temporary file.
+int FillTemporary(int fd, QByteArrayView data, const struct stat* old) {
+    if (!WriteAll(fd, data.constData(), size_t(data.size())))
+        return errno;
+    if (old) {
+        // Only an administrator may give a file away; for anyone else the
+        // owner is theirs already.
+        // Not every file system has owners (FAT): the data matters more.
+        if (::geteuid() == 0) {
+            const int owned = ::fchown(fd, old->st_uid, old->st_gid);
+            Q_UNUSED(owned);
+        }
+        if (::fchmod(fd, old->st_mode & 07777) != 0)
+            return errno;
+    }
+    // EINVAL: the file system cannot sync at all, which is no failure of ours.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return errno;
+    return 0;
 }
 
 } // namespace
 
-FileError WriteFileSafely(const QString& path, QByteArrayView data) {
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        // Write through the link, never replace the link with a file.
-        target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-    }
-    const QByteArray native = NativeFileName(target);
-    struct stat st {};
-    if (::stat(native.constData(), &st) == 0) {
-        // Only a regular file is replaced: a folder, a FIFO or a device in
-        // the record's place (or at the end of its link) is left alone.
-        if (S_ISDIR(st.st_mode))
-            return FileErrorFromErrno(EISDIR);
-        if (!S_ISREG(st.st_mode))
-            return NotRegularFile();
-        // QSaveFile refuses a file it may not write without saying why; ask
-        // the system, so the user learns whether it is read-only, immutable
-        // or on a read-only disk.
-        if (::access(native.constData(), W_OK) != 0)
-            return FileErrorFromErrno(errno);
+FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mode) {
+    const QByteArray native = NativeFileName(path);
+    const QByteArray target = mode == WriteMode::FollowLink ? WriteTarget(native) : native;
+    struct stat old {};
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return FileErrorFromErrno(errno, path);
+    if (exists && mode == WriteMode::CreateOnly)
+        return FileErrorFromErrno(EEXIST, path);
+    // Still a link after following the chain: the links go round in circles.
+    if (exists && mode == WriteMode::FollowLink && S_ISLNK(old.st_mode))
+        return FileErrorFromErrno(ELOOP, path);
+    // A link that is replaced leaves its target alone; the new file is the
+    // user's own, with the usual mode.
+    if (exists && !S_ISLNK(old.st_mode)) {
+        // Only a regular file is replaced: a folder, a FIFO, a socket or a
+        // device in the record's place (or at the end of its link) is left
+        // alone.
+        if (S_ISDIR(old.st_mode))
+            return FileErrorFromErrno(EISDIR, path);
+        if (!S_ISREG(old.st_mode))
+            return NotRegularFileError(path);
+        // A file whose write bits are all gone is read-only as its owner
+        // meant it; the mode says so, whoever runs the program.
+        if ((old.st_mode & 0222) == 0)
+            return Described(kErrPermissionDenied, QStringLiteral("Permission denied"),
+                             QStringLiteral("the file is read-only"), path);
+        // Ask the system, so the user learns whether the file is immutable or
+        // on a read-only disk before anything is written.
+        if (::access(target.constData(), W_OK) != 0)
+            return FileErrorFromErrno(errno, path);
     }
 
-    QSaveFile file(target);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return SaveError(file, errno);
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const qsizetype chunk = std::min<qsizetype>(data.size() - done, 1 << 20);
-        errno = 0;
-        const qint64 written = file.write(data.constData() + done, chunk);
-        if (written != chunk) {
-            const int err = errno;
-            file.cancelWriting();
-            return SaveError(file, err);
-        }
-        done += chunk;
+    const QByteArray folder = FolderOf(target);
+    QByteArray temporary;
+    const int fd = CreateTemporary(folder, temporary);
+    if (fd < 0)
+        return FileErrorFromErrno(errno, path);
+    int err = FillTemporary(fd, data, exists && S_ISREG(old.st_mode) ? &old : nullptr);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0) {
+        const int placed = mode == WriteMode::CreateOnly
+                               ? RenameNoReplace(temporary, target)
+                               : ::rename(temporary.constData(), target.constData());
+        if (placed != 0)
+            err = errno;
     }
-    // commit() ignores a failed sync and can report success after a short
-    // write, so the data must be known to be on disk before the rename.
-    errno = 0;
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const int err = errno;
-        file.cancelWriting();
-        return SaveError(file, err);
+    if (err != 0) {
+        ::unlink(temporary.constData());
+        return FileErrorFromErrno(err, path);
     }
-    // EINVAL: the file system cannot sync at all, which is no failure of ours.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
-        const int err = errno;
-        file.cancelWriting();
-        return SaveError(file, err);
-    }
-    errno = 0;
-    if (!file.commit())
-        return SaveError(file, errno);
+    SyncFolder(folder);
     return {};
+}
+
+void RemoveStaleTemporaries(const QStringList& folders, const QDateTime& now, int minAgeSeconds) {
+    const qint64 before = now.toSecsSinceEpoch() - minAgeSeconds;
+    const qsizetype prefixLength = qsizetype(std::strlen(kTemporaryPrefix));
+    for (const QString& folder : folders) {
+        const QByteArray native = NativeFileName(folder);
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native.constData()), ::closedir);
+        if (!dir)
+            continue;
+        while (const dirent* entry = ::readdir(dir.get())) {
+            if (std::strncmp(entry->d_name, kTemporaryPrefix, size_t(prefixLength)) != 0)
+                continue;
+            const QByteArray path = native + '/' + entry->d_name;
+            struct stat st {};
+            // A save still running in another instance is younger than that.
+            if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                st.st_mtim.tv_sec < before)
+                ::unlink(path.constData());
+        }
+    }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
 
 // A failure as the program reports it: a number and a description.
 struct FileError {
@@ -14,22 +18,73 @@ struct FileError {
 // original program know from its messages.
 enum : int {
     kErrFileNotFound = 53,
+    kErrFileAlreadyExists = 58,
     kErrDiskFull = 61,
     kErrPermissionDenied = 70,
     kErrPathFileAccess = 75,
     kErrPathNotFound = 76,
 };
 
-FileError FileErrorFromErrno(int err);
+// The class of failure ("Permission denied"), the system's own words after
+// it when they say more, and the file concerned when one is given, so the
+// user learns which file could not be written.
+FileError FileErrorFromErrno(int err, QStringView path = {});
+FileError NotRegularFileError(QStringView path = {});
 
-// Reads a whole regular file. It never blocks on a FIFO or device put in
-// the file's place: those, folders and missing files give an error.
-FileError ReadRegularFile(const QString& path, QByteArray& data);
+// What a file looked like when it was read or written, to tell later whether
+// someone else has changed it since.
+struct FileStamp {
+    bool exists = false;
+    // The path itself was a symbolic link (whose target was read).
+    bool isLink = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    size_t hash = 0;
+};
 
-// Replaces the file's content as a whole: the data goes to a temporary file
-// beside it, every write and the flush are checked, and only then does the
-// temporary file take the file's place. On any failure the file is left
-// exactly as it was. A symbolic link is followed, so its target is written.
-// Only a regular file is written: a folder, FIFO or device in its place is
-// refused, and so is a file the system will not let us write.
-FileError WriteFileSafely(const QString& path, QByteArrayView data);
+size_t ContentHash(QByteArrayView data);
+
+// Opens a regular file for reading without blocking on a FIFO or device put
+// in its place: those and folders give an error. Returns the descriptor
+// (blocking again, for plain reads) or -1 with `error` set. `info`, when
+// given, receives the file's status.
+int OpenRegularFile(const QString& path, FileError& error, struct stat* info = nullptr);
+
+// Writes all of `size` bytes, going on after short writes; false with errno
+// set on failure.
+bool WriteAll(int fd, const char* data, size_t size);
+
+// Reads a whole regular file (see OpenRegularFile). `stamp`, when given,
+// receives what was read: identity, size, times and the content's hash.
+FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stamp = nullptr);
+
+// Replaces the file's content as a whole: the data goes to a hidden
+// temporary file beside it, every write, the flush and the sync are checked,
+// and only then does the temporary file take the file's place. On any
+// failure the file is left exactly as it was. A symbolic link is followed,
+// so its target is written (unless `mode` says otherwise); the file keeps its permission bits (and,
+// for an administrator, its owner). Only a regular file is written: a folder, FIFO, socket or
+// device in its place is refused, and so is a file whose every write permission was taken away,
+// even for a user the system would let through.
+enum class WriteMode {
+    // A symbolic link at the path is followed: its target is written.
+    FollowLink,
+    // A symbolic link at the path is itself replaced by the file.
+    ReplaceLink,
+    // Nothing that exists at the path is ever replaced.
+    CreateOnly,
+};
+FileError WriteFileSafely(const QString& path, QByteArrayView data,
+                          WriteMode mode = WriteMode::FollowLink);
+
+// Every temporary name of the program's safe writes begins with this, so a
+// crash never leaves something that looks like a record.
+inline constexpr char kTemporaryPrefix[] = ".notelode-";
+
+// Removes the program's own temporaries older than `minAgeSeconds` from each
+// folder: what a save or copy that was killed midway left behind.
+void RemoveStaleTemporaries(const QStringList& folders, const QDateTime& now,
+                            int minAgeSeconds = 60);

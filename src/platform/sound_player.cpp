@@ -77,7 +77,7 @@ void QtSoundPlayer::Play(const QString& filePath) {
 
     auto* sink = new QAudioSink(device, format, outputs.get());
     auto* samples = new QBuffer(sink);
-    samples->setData(std::move(sound->pcm));
+    samples->setData(sound->pcm);
     samples->open(QIODevice::ReadOnly);
     QObject::connect(sink, &QAudioSink::stateChanged, sink, [sink](QAudio::State state) {
         if (state == QAudio::IdleState)

@@ -53,16 +53,58 @@ bool EncodeWindows1252(QStringView text, QByteArray& out) {
     return true;
 }
 
+namespace {
+
+// The forms recognised by their byte order mark. UTF-32 LE comes before
+// UTF-16 LE, whose mark begins it.
+struct MarkedForm {
+    QByteArrayView mark;
+    QStringConverter::Encoding codec;
+    TextEncoding encoding;
+};
+const MarkedForm kMarkedForms[] = {
+    {QByteArrayView("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE, TextEncoding::Utf32LE},
+    {QByteArrayView("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE, TextEncoding::Utf32BE},
+    {QByteArrayView("\xFF\xFE", 2), QStringConverter::Utf16LE, TextEncoding::Utf16LE},
+    {QByteArrayView("\xFE\xFF", 2), QStringConverter::Utf16BE, TextEncoding::Utf16BE},
+};
+const QByteArrayView kUtf8Mark("\xEF\xBB\xBF", 3);
+
+// The mark is taken off by hand, so a second one right after it is text and
+// must stay (the decoders drop a leading mark unless told not to).
+constexpr auto kStrict =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+bool DecodeStrictly(QByteArrayView body, QStringConverter::Encoding codec, QString& text) {
+    QStringDecoder decoder(codec, kStrict);
+    text = decoder.decode(body);
+    return !decoder.hasError();
+}
+
+// The decoders let a cut-off last character or a lone surrogate pass; only
+// text that encodes back to the very same bytes is taken for that form.
+bool DecodeMarked(QByteArrayView body, QStringConverter::Encoding codec, QString& text) {
+    if (!DecodeStrictly(body, codec, text))
+        return false;
+    QStringEncoder encoder(codec, QStringConverter::Flag::Stateless);
+    const QByteArray back = encoder.encode(text);
+    return !encoder.hasError() && QByteArrayView(back) == body;
+}
+
+} // namespace
+
 DecodedText DecodeText(QByteArrayView bytes) {
     DecodedText result;
-    QByteArrayView body = bytes;
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (bom)
-        body = bytes.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError()) {
-        result.text = std::move(text);
+    for (const MarkedForm& form : kMarkedForms) {
+        if (bytes.startsWith(form.mark) &&
+            DecodeMarked(bytes.sliced(form.mark.size()), form.codec, result.text)) {
+            result.encoding = form.encoding;
+            return result;
+        }
+    }
+    const bool bom = bytes.startsWith(kUtf8Mark);
+    if (DecodeStrictly(bom ? bytes.sliced(kUtf8Mark.size()) : bytes, QStringConverter::Utf8,
+                       result.text)) {
         result.encoding = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
         return result;
     }
@@ -78,9 +120,15 @@ QByteArray EncodeText(QStringView text, TextEncoding& encoding) {
             return out;
         encoding = TextEncoding::Utf8;
     }
+    for (const MarkedForm& form : kMarkedForms) {
+        if (form.encoding == encoding) {
+            QStringEncoder encoder(form.codec, QStringConverter::Flag::Stateless);
+            return form.mark.toByteArray() + QByteArray(encoder.encode(text));
+        }
+    }
     QByteArray out = text.toUtf8();
     if (encoding == TextEncoding::Utf8Bom)
-        out.prepend("\xEF\xBB\xBF");
+        out.prepend(kUtf8Mark);
     return out;
 }
 

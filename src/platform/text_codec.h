@@ -4,15 +4,19 @@
 #include <QString>
 
 // How a text file's bytes were read, so it can be written back the same way.
-enum class TextEncoding { Utf8, Utf8Bom, Windows1252 };
+// The UTF-16 and UTF-32 forms are recognised by their byte order mark (what
+// Windows Notepad writes as "Unicode") and always written with it.
+enum class TextEncoding { Utf8, Utf8Bom, Windows1252, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
 
 struct DecodedText {
     QString text;
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// Valid UTF-8 (with or without a byte order mark) is UTF-8; anything else is
-// windows-1252, which maps every byte to a character and so never fails.
+// A UTF-32 or UTF-16 byte order mark followed by text valid in that form is
+// that form; valid UTF-8 (with or without a byte order mark) is UTF-8;
+// anything else is windows-1252, which maps every byte to a character and so
+// never fails.
 DecodedText DecodeText(QByteArrayView bytes);
 
 // Encodes in the requested encoding; when that encoding cannot hold every

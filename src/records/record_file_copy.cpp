@@ -2,7 +2,6 @@
 
 #include "platform/file_names.h"
 
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -20,25 +19,6 @@ QByteArray Native(const QString& path) {
 
 FileError NotRegular() {
     return {kErrPathFileAccess, QStringLiteral("Path/File access error (not a regular file)")};
-}
-
-// Writes all of buffer, going on after short writes.
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (put == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += put;
-        size -= size_t(put);
-    }
-    return true;
 }
 
 // Moves the finished copy to its name. Without replace, a file that took the
@@ -67,6 +47,13 @@ int PlaceFile(const QByteArray& from, const QByteArray& to, bool replace) {
     return ::rename(from.constData(), to.constData());
 }
 
+// The last part of a path, found by its text alone: QFileInfo would hand the
+// name to Qt's own file name codec, which turns a kept invalid byte into
+// U+FFFD.
+QString LastPathPart(const QString& path) {
+    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 void SyncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -78,28 +65,15 @@ void SyncFolder(const QByteArray& folder) {
 } // namespace
 
 RecordFileCopy::RecordFileCopy(const QString& sourcePath, const QString& recordFolder)
-    : recordFolder(recordFolder), fileName(QFileInfo(sourcePath).fileName()) {
+    : recordFolder(recordFolder), fileName(LastPathPart(sourcePath)) {
     if (fileName.isEmpty()) {
         sourceError = NotRegular();
         return;
     }
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    source = ::open(Native(sourcePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (source < 0) {
-        sourceError = FileErrorFromErrno(errno);
-        return;
-    }
     struct stat st {};
-    const bool statted = ::fstat(source, &st) == 0;
-    if (!statted || !S_ISREG(st.st_mode)) {
-        sourceError = statted ? NotRegular() : FileErrorFromErrno(errno);
-        ::close(source);
-        source = -1;
-        return;
-    }
-    const int flags = ::fcntl(source, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(source, F_SETFL, flags & ~O_NONBLOCK);
+    source = OpenRegularFile(sourcePath, sourceError, &st);
+    if (source >= 0)
+        sourceMode = st.st_mode & 0777;
 }
 
 RecordFileCopy::~RecordFileCopy() {
@@ -160,8 +134,12 @@ FileError RecordFileCopy::CopyIn(bool replace) {
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
         temporary = Native(recordFolder + QStringLiteral("/.notelode-add-") +
                            QString::number(QRandomGenerator::global()->generate64(), 16));
-        // The umask applies to 0666, as for any file the user creates.
-        out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The copy gets the source's permission bits less the umask, as cp
+        // gives them: a private file stays private. Set-user-ID, set-group-ID
+        // and sticky bits are not carried over, as cp does not without -p.
+        // Created with these bits rather than changed later, the copy is never
+        // open to more people than the finished record, not even for a moment.
+        out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, sourceMode);
         if (out < 0 && errno != EEXIST)
             return FileErrorFromErrno(errno);
     }
@@ -185,6 +163,6 @@ FileError DeleteRecordFile(const QString& path) {
     // unlink() takes a link away, not its target, and keeps the system's
     // reason for a failure.
     if (::unlink(Native(path).constData()) != 0)
-        return FileErrorFromErrno(errno);
+        return FileErrorFromErrno(errno, path);
     return {};
 }

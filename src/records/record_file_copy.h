@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 // Copies one file into the record folder under its own name. The source is
 // opened at once, without blocking and only when it is a regular file, so a
 // FIFO or a device chosen by name can neither hang the window nor be copied.
@@ -30,7 +32,8 @@ public:
     bool DestinationIsSource() const;
 
     // Writes the copy and puts it in place. With replace false an existing
-    // file of that name is never overwritten.
+    // file of that name is never overwritten. The copy has the source's
+    // permission bits less the umask, also when it replaces a record.
     FileError CopyIn(bool replace);
 
 private:
@@ -39,6 +42,7 @@ private:
     QString recordFolder;
     QString fileName;
     int source = -1;
+    mode_t sourceMode = 0600;
     FileError sourceError;
 };
 

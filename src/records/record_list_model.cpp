@@ -1,5 +1,7 @@
 #include "record_list_model.h"
 
+#include <QTextDocument>
+
 int RecordListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(entries.size());
 }
@@ -13,7 +15,9 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return e.displayName;
     case Qt::ToolTipRole:
-        return e.fileName;
+        // A tool tip takes any text that looks like markup as markup; the
+        // file name is handed over already escaped, so it shows as written.
+        return Qt::convertFromPlainText(ShownFileName(e.fileName), Qt::WhiteSpacePre);
     default:
         return {};
     }

@@ -1,6 +1,8 @@
 #include "record_ops.h"
 
 #include "records/record_file_copy.h"
+#include "records/record_naming.h"
+#include "records/record_rules.h"
 
 RecordOps::RecordOps(RecordStore& records, Dialogs& dialogs, QWidget* parent)
     : records(records), dialogs(dialogs), parent(parent) {}
@@ -23,12 +25,12 @@ void RecordOps::Add() {
     RecordFileCopy copy(*chosen, records.RecordFolderPath());
     if (copy.SourceError().ok()) {
         if (copy.DestinationIsSource()) {
-            ShowError(QStringLiteral("The file \"") + copy.FileName() +
+            ShowError(QStringLiteral("The file \"") + ShownFileName(copy.FileName()) +
                       QStringLiteral("\" is this record itself and cannot be added again."));
         } else {
             const bool exists = copy.DestinationExists();
-            if (!exists || Ask(QStringLiteral("Really replace recordset \"") + copy.FileName() +
-                               QStringLiteral("\"?")))
+            if (!exists || Ask(QStringLiteral("Really replace recordset \"") +
+                               ShownFileName(copy.FileName()) + QStringLiteral("\"?")))
                 copy.CopyIn(exists); // a failed copy is not reported
         }
     }
@@ -68,4 +70,105 @@ void RecordOps::Remove() {
             break;
         }
     }
+}
+
+// ---- New and Rename ------------------------------------------------------------
+
+namespace {
+
+const QString kInUse = QStringLiteral("A record named \"%1\" exists already.");
+
+} // namespace
+
+QString RecordOps::Refusal(const QString& name, const QString& fileName, const QString& keeping) {
+    const QString folder = records.RecordFolderPath();
+    QString refusal = RecordNameRefusal(name, fileName, folder);
+    if (!refusal.isEmpty())
+        return refusal;
+    // Two records of one name would be two entries the user cannot tell
+    // apart, so any record of that name counts, whatever its extension. The
+    // folder is read anew: the list may be behind it.
+    for (const QString& other : ReadRecordFolder(folder).fileNames) {
+        if (other != keeping && RecordDisplayName(other) == name)
+            return kInUse.arg(name);
+    }
+    return QString();
+}
+
+bool RecordOps::Failed(const FileError& error, const QString& intro, const QString& fileName) {
+    if (error.ok())
+        return false;
+    if (error.number == kErrFileAlreadyExists) {
+        // Something that is no record (a folder, a link to nowhere) holds
+        // the file name, or a record came in since the folder was read.
+        ShowError(QStringLiteral("The file \"") + ShownFileName(fileName) +
+                  QStringLiteral("\" exists already in the record folder."));
+    } else {
+        ShowError(ErrorLayoutText(intro, error.number, error.description));
+    }
+    return true;
+}
+
+void RecordOps::SelectFile(const QString& fileName) {
+    records.RefreshRecordList();
+    const std::vector<RecordEntry>& entries = records.Entries();
+    for (size_t row = 0; row < entries.size(); ++row) {
+        if (entries[row].fileName == fileName) {
+            records.Select(int(row));
+            return;
+        }
+    }
+}
+
+std::optional<QString> RecordOps::New() {
+    const std::optional<QString> name = dialogs.InputBox(
+        parent, QStringLiteral("Input the name of the new record:"), QStringLiteral("Notelode"));
+    if (!name)
+        return std::nullopt;
+    const QString fileName = *name + QStringLiteral(".txt");
+    const QString refusal = Refusal(*name, fileName, QString());
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
+        return std::nullopt;
+    }
+    if (Failed(CreateEmptyRecordFile(records.RecordFolderPath() + QLatin1Char('/') + fileName),
+               QStringLiteral("An error occured while creating the record:"), fileName))
+        return std::nullopt;
+    SelectFile(fileName);
+    return fileName;
+}
+
+std::optional<RecordOps::Renamed> RecordOps::Rename() {
+    if (records.Count() == 0)
+        return std::nullopt;
+    records.RefreshRecordList();
+    if (records.Count() == 0)
+        return std::nullopt;
+    if (records.SelectedIndex() < 0)
+        records.Select(0);
+
+    // Held by its file: the refresh tick may rebuild the list while the
+    // box waits.
+    const int row = records.SelectedIndex();
+    const QString oldFileName = records.EntryFileName(row);
+    const QString from = records.EntryFullPath(row);
+    const std::optional<QString> name =
+        dialogs.InputBox(parent, QStringLiteral("Input the new name of the record:"),
+                         QStringLiteral("Notelode"), records.EntryText(row));
+    if (!name)
+        return std::nullopt;
+    const QString newFileName = RenamedFileName(oldFileName, *name);
+    if (newFileName == oldFileName)
+        return std::nullopt;
+    const QString refusal = Refusal(*name, newFileName, oldFileName);
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
+        return std::nullopt;
+    }
+    const QString to = records.RecordFolderPath() + QLatin1Char('/') + newFileName;
+    if (Failed(RenameRecordFile(from, to),
+               QStringLiteral("An error occured while renaming the record:"), newFileName))
+        return std::nullopt;
+    SelectFile(newFileName);
+    return Renamed{from, to};
 }

@@ -3,6 +3,8 @@
 #include "platform/dialogs.h"
 #include "records/record_store.h"
 
+#include <optional>
+
 class QWidget;
 
 // Adding a record by copying a file into the record folder, and removing
@@ -19,7 +21,29 @@ public:
     // selected); a deletion that fails is reported and the entry stays.
     void Remove();
 
+    // Asks for a name and creates the empty record NAME.txt, never replacing
+    // a file; a name in use by any record is refused, as is one that cannot
+    // be a file name here. The new entry is selected. Returns its file name,
+    // or nothing when no record was made.
+    std::optional<QString> New();
+
+    // Asks for the selected record's new name (the first record's when none
+    // is selected), proposing the current one, and renames its file keeping
+    // the extension, never onto an existing file. The renamed entry is
+    // selected. Returns the old and new full paths, or nothing.
+    struct Renamed {
+        QString from;
+        QString to;
+    };
+    std::optional<Renamed> Rename();
+
 private:
+    // Why `name` cannot be the name of the record file `fileName`, or empty.
+    // `keeping`: the file being renamed, which may keep its display name.
+    QString Refusal(const QString& name, const QString& fileName, const QString& keeping);
+    // Reports a failed create or rename; false when there was none.
+    bool Failed(const FileError& error, const QString& intro, const QString& fileName);
+    void SelectFile(const QString& fileName);
     bool Ask(const QString& text);
     void ShowError(const QString& text);
 

@@ -16,6 +16,48 @@ QString RecordDisplayName(const QString& fileName) {
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
+namespace {
+
+bool ShowsAsItself(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category != QChar::Other_Control && category != QChar::Other_Format;
+}
+
+} // namespace
+
+QString ShownFileName(const QString& fileName) {
+    // Nearly every name shows as it is; it is then given back without a copy,
+    // which keeps reading a folder of a hundred thousand records quick.
+    const bool asItIs = std::all_of(fileName.cbegin(), fileName.cend(), [](QChar c) {
+        return !c.isSurrogate() && ShowsAsItself(c.unicode());
+    });
+    if (asItIs)
+        return fileName;
+
+    const QString visible = VisibleFileName(fileName);
+    QString shown;
+    shown.reserve(visible.size());
+    for (qsizetype i = 0; i < visible.size(); ++i) {
+        char32_t c = visible[i].unicode();
+        qsizetype units = 1;
+        if (visible[i].isHighSurrogate() && i + 1 < visible.size() &&
+            visible[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(visible[i], visible[i + 1]);
+            units = 2;
+        }
+        if (!ShowsAsItself(c)) {
+            // \u and four digits as in C, \U and eight past the first plane.
+            shown += c > 0xFFFF ? QStringLiteral("\\U") : QStringLiteral("\\u");
+            shown +=
+                QString::number(uint(c), 16).toUpper().rightJustified(c > 0xFFFF ? 8 : 4, u'0');
+        } else {
+            shown += QStringView(visible).sliced(i, units);
+        }
+        i += units - 1;
+    }
+    return shown;
+}
+
 FolderListing ReadRecordFolder(const QString& folderPath) {
     FolderListing listing;
     const QByteArray native = NativeFileName(folderPath);
@@ -53,8 +95,10 @@ std::vector<RecordEntry> MakeSortedEntries(const QStringList& fileNames) {
     const qsizetype n = fileNames.size();
     std::vector<RecordEntry> entries;
     entries.reserve(size_t(n));
+    // The entry shows a kept invalid byte as `\xE9`, so `caf\xE9.txt` and
+    // `café.txt` are told apart; the file name keeps the byte itself.
     for (const QString& name : fileNames)
-        entries.push_back({RecordDisplayName(name), name});
+        entries.push_back({RecordDisplayName(ShownFileName(name)), name});
 
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -9,6 +9,8 @@
 
 // One entry of the record list: the name the user sees and the file it was
 // made from. Two files can share a display name; each keeps its own entry.
+// fileName is the name as the folder holds it (bytes that are not UTF-8 kept,
+// see file_names.h); displayName is made from its visible form.
 struct RecordEntry {
     QString displayName;
     QString fileName;
@@ -16,6 +18,14 @@ struct RecordEntry {
 
 // The file name without its last extension; a name without a dot is its own.
 QString RecordDisplayName(const QString& fileName);
+
+// A file name as the program shows it in its list and questions: a byte that
+// is not UTF-8 as `\xE9` (VisibleFileName), and a character that would not
+// show as itself as `\u000A`: control characters (a line break in a name
+// would make a question show two lines, one of them looking like another
+// name) and format characters such as the right-to-left override, which
+// shows `\u202Etxt.exe` as "exe.txt".
+QString ShownFileName(const QString& fileName);
 
 // The names of every record file directly in the folder: regular files (or
 // links to one) whose names do not begin with '.'. Folders, sockets, FIFOs,
@@ -26,8 +36,9 @@ struct FolderListing {
 };
 FolderListing ReadRecordFolder(const QString& folderPath);
 
-// Entries for the names, sorted by display name alphabetically, ignoring
-// case, in the user's locale; equal names keep a stable order by file name.
+// Entries for the names, each shown by the display name of its shown form,
+// sorted by display name alphabetically, ignoring case, in the user's locale;
+// equal names keep a stable order by file name.
 std::vector<RecordEntry> MakeSortedEntries(const QStringList& fileNames);
 
 // A refresh rebuilds the list when the folder's set of names is not the

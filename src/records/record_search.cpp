@@ -72,8 +72,28 @@ SearchStep ContinueStep(const std::vector<RecordEntry>& entries, int searchFrom,
                         const QString& text, SearchMatch match) {
     SearchStep step;
     step.hit = FindString(entries, searchFrom, text, match);
-    step.passComplete = step.hit == -1 || step.hit < searchFrom;
+    step.passComplete = PassComplete(step.hit, searchFrom);
     return step;
+}
+
+bool PassComplete(int hit, int searchFrom) {
+    return hit == -1 || hit < searchFrom;
+}
+
+qsizetype FindInText(QStringView haystack, QStringView text) {
+    if (text.isEmpty())
+        return 0;
+    // Most places differ in their first character; that test is kept cheap
+    // for ASCII, which is what most records mostly hold.
+    const char32_t first = Folded(CodePointAt(text, 0));
+    const qsizetype last = haystack.size() - text.size();
+    for (qsizetype i = 0; i <= last; ++i) {
+        const char16_t u = haystack[i].unicode();
+        const char32_t c = u < 0x80 ? Folded(u) : Folded(CodePointAt(haystack, i));
+        if (c == first && Matches(haystack.sliced(i), text, SearchMatch::Beginning))
+            return i;
+    }
+    return -1;
 }
 
 RecordSearch::RecordSearch(RecordStore& records, Dialogs& dialogs, QWidget* parent)

@@ -30,6 +30,14 @@ struct SearchStep {
 };
 SearchStep ContinueStep(const std::vector<RecordEntry>& entries, int searchFrom,
                         const QString& text, SearchMatch match);
+// The end rule of a continuing step on its own, for searches that find their
+// hit elsewhere: no hit, or one before the last hit, completes the pass.
+bool PassComplete(int hit, int searchFrom);
+
+// The first place where `text` occurs in `haystack`, letter case ignored
+// exactly as FindString ignores it; -1 when it does not occur. Folding keeps
+// every character's length, so the occurrence is text.size() units long.
+qsizetype FindInText(QStringView haystack, QStringView text);
 
 // The four search operations of the record list, with the two variables
 // they share. Neither variable is adjusted when the list is rebuilt.
@@ -37,8 +45,10 @@ class RecordSearch {
 public:
     RecordSearch(RecordStore& records, Dialogs& dialogs, QWidget* parent);
 
-    QString searchText;
-    int searchFrom = 0;
+    // The text of the last input box, empty when it was cancelled or left
+    // empty, and the list position of the last hit (-1 after a complete pass).
+    QString SearchText() const { return searchText; }
+    int SearchFrom() const { return searchFrom; }
 
     // Both return the position selected, or -1 when the selection stayed.
     int SearchFor(SearchMatch match);
@@ -47,6 +57,8 @@ public:
 private:
     void Warn(const QString& text);
 
+    QString searchText;
+    int searchFrom = 0;
     RecordStore& records;
     Dialogs& dialogs;
     QWidget* parent;

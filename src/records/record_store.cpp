@@ -1,5 +1,7 @@
 #include "record_store.h"
 
+#include "platform/file_names.h"
+
 RecordStore::RecordStore(QString recordFolder, RecordListModel& model,
                          QItemSelectionModel& selection)
     : recordFolder(std::move(recordFolder)), model(model), selection(selection) {}
@@ -17,8 +19,13 @@ void RecordStore::RemoveEntry(int row) {
 
 FileError RecordStore::LoadRecordList() {
     const FolderListing listing = ReadRecordFolder(recordFolder);
-    if (!listing.error.ok())
-        return listing.error;
+    if (!listing.error.ok()) {
+        // The folder can come from the command line or the per-user data
+        // location: the message says which one was tried.
+        FileError error = listing.error;
+        error.description += QStringLiteral(": ") + VisibleFileName(recordFolder);
+        return error;
+    }
     Rebuild(listing.fileNames);
     return {};
 }

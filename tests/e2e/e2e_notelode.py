@@ -2,6 +2,7 @@
 accessibility tree and the X server's keyboard and mouse."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,7 +26,9 @@ def check(condition, what):
 
 
 def pump(seconds):
-    """Lets accessibility events arrive for a while."""
+    """Lets accessibility events arrive for a while. Waiting for something
+    goes through wait_for; a bare pause only where a check shows that
+    something does not happen."""
     ctx = GLib.MainContext.default()
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -43,7 +46,7 @@ def wait_for(what, probe, timeout=20.0):
             found = None
         if found:
             return found
-        pump(0.1)
+        pump(0.05)
     raise AssertionError("timed out waiting for " + what)
 
 
@@ -119,45 +122,96 @@ def xdotool(*args):
 
 def press(node):
     """Clicks a control with the mouse, as a person would. (An action call
-    through the bus would wait for a handler that opens a modal box.)"""
+    through the bus would wait for a handler that opens a modal box.) The
+    caller waits for what the click does."""
     ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", ext.x + ext.width // 2, ext.y + ext.height // 2, "click", 1)
-    pump(0.2)
 
 
+# The X server hands keys and clicks to the program in the order they were
+# sent, so a key needs no pause before the next one; the caller waits for
+# the state the keys lead to.
 def key(*names):
     for n in names:
         xdotool("key", "--clearmodifiers", n)
-        pump(0.15)
 
 
 def type_text(text):
     xdotool("type", "--delay", "30", text)
-    pump(0.3)
+
+
+def text_of(node):
+    try:
+        return node.queryText().getText(0, -1)
+    except Exception:
+        return None
+
+
+def focused(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
+    except Exception:
+        return False
+
+
+def focus(node, what):
+    """A list says it has the focus through its current entry."""
+    node.queryComponent().grabFocus()
+    wait_for(what + " to take the focus",
+             lambda: focused(node) or any(focused(c) for c in children(node)), 5)
+
+
+def type_into(node, text, what, expected):
+    """Types into a control and waits until it holds what the typing gives."""
+    type_text(text)
+    return wait_for(what, lambda: expected(text_of(node) or ""), 10)
+
+
+def focused_text(box, what):
+    """The text field that has the keyboard focus in a modal box."""
+    return wait_for(what, lambda: next((n for n in walk(box) if n.getRole() == pyatspi.ROLE_TEXT
+                                        and focused(n)), None), 10)
+
+
+MENU_ENTRY_ROLES = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU)
 
 
 class FocusWatcher:
-    """Pop-up menus are not in the tree; their entries arrive as focus
-    events once a key moves into the menu."""
+    """Pop-up menus are not in the tree; they say when they show and hide,
+    and their entries arrive as focus events once a key moves into the
+    menu."""
 
     def __init__(self):
         self.focused = []
+        self.menu = None  # the pop-up menu on the screen, if any
         pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(self.on_showing, "object:state-changed:showing")
 
     def on_event(self, event):
         if event.detail1 == 1:
             self.focused.append(event.source)
 
+    def on_showing(self, event):
+        try:
+            if event.source.getRole() == pyatspi.ROLE_POPUP_MENU:
+                self.menu = event.source if event.detail1 == 1 else None
+        except Exception:  # a menu already gone
+            pass
+
+    def focused_entry(self):
+        return next((f for f in reversed(self.focused) if f.getRole() in MENU_ENTRY_ROLES), None)
+
+    def close_menu(self):
+        key("Escape")
+        wait_for("the pop-up menu to close", lambda: self.menu is None, 10)
+
     def menu_after(self, open_menu):
         self.focused.clear()
+        self.menu = None
         open_menu()
-        pump(0.5)
+        wait_for("the pop-up menu", lambda: self.menu, 10)
         key("Down")
-        item = wait_for("a focused menu entry",
-                        lambda: next((f for f in reversed(self.focused)
-                                      if f.getRole() in (pyatspi.ROLE_MENU_ITEM,
-                                                         pyatspi.ROLE_CHECK_MENU_ITEM,
-                                                         pyatspi.ROLE_MENU)), None), 10)
+        item = wait_for("a focused menu entry", self.focused_entry, 10)
         entries = []
         for e in children(item.parent):
             if e.getRole() == pyatspi.ROLE_SEPARATOR:
@@ -169,11 +223,16 @@ class FocusWatcher:
         return entries
 
 
+right_clicks = 0
+
+
 def right_click(node):
+    """Two presses on one spot within the double-click time make a double
+    click, which opens no menu: each right click lands beside the last."""
+    global right_clicks
+    right_clicks += 1
     x, y = center(node)
-    xdotool("mousemove", x, y)
-    pump(0.1)
-    xdotool("click", 3)
+    xdotool("mousemove", x + 16 * (right_clicks % 2), y, "click", 3)
 
 
 def modal(role, name=None, prefix=None, timeout=10):
@@ -196,7 +255,7 @@ def answer(box, button):
     if not check(target is not None, "the box offers " + button):
         return
     press(target)
-    pump(0.5)
+    wait_for("the box to close", lambda: gone(box), 10)
 
 
 def gone(node):
@@ -224,8 +283,10 @@ def menu_entry(watcher, open_menu, caption):
     names = [e[0].replace("&", "") for e in entries if e[0] != "-" and e[1]]
     for _ in range(names.index(caption)):
         key("Down")
+    wait_for("the menu entry " + caption,
+             lambda: (watcher.focused_entry().name or "").replace("&", "") == caption, 10)
     key("Return")
-    pump(0.3)
+    wait_for("the pop-up menu to close", lambda: watcher.menu is None, 10)
 
 
 def step_records(prog, frame, records, watcher):
@@ -238,8 +299,8 @@ def step_records(prog, frame, records, watcher):
     menu_entry(watcher, lambda: right_click(records), "Add")
     dialog = modal(pyatspi.ROLE_DIALOG, name="Add file")
     check(dialog is not None, "Add opens the file dialog")
-    pump(0.5)
-    type_text(source)
+    name_field = focused_text(dialog, "the file name field")
+    type_into(name_field, source, "the typed path", lambda t: t == source)
     key("Return")
     wait_for("the dialog to close", lambda: gone(dialog), 10)
     wait_for("the new record", lambda: "Apricot jam" in list_names(records), 10)
@@ -249,12 +310,13 @@ def step_records(prog, frame, records, watcher):
 
     menu_entry(watcher, lambda: right_click(records), "Search for beginning")
     box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
-    pump(0.3)
-    type_text("r")
+    type_into(focused_text(box, "the search field"), "r", "the typed beginning",
+              lambda t: t == "r")
     key("Return")
     check(eventually("the first hit", lambda: selected_name(records) == "Recipes", 5),
           "Search for beginning selects Recipes")
     key("F3")
+    # Checks that no message comes: nothing to wait for, so a short pause.
     pump(0.5)
     alert = next((n for n in walk(app_node(), limit=3)
                   if n.getRole() == pyatspi.ROLE_ALERT and showing(n)), None)
@@ -265,7 +327,7 @@ def step_records(prog, frame, records, watcher):
         answer(alert, "OK")
 
     # Remove the selected record, answered Yes.
-    records.queryComponent().grabFocus()
+    focus(records, "the record list")
     menu_entry(watcher, lambda: right_click(records), "Remove")
     alert = modal(pyatspi.ROLE_ALERT, timeout=5)
     check(alert_text(alert) == 'Really delete recordset "Recipes"?',
@@ -313,8 +375,9 @@ def run():
     frame = wait_for("the main window", lambda: (lambda w: w if w and showing(w) else None)(main_window()), 20)
     waited = time.monotonic() - t0
     check(3.0 <= waited <= 12.0, "main window follows the splash after about five seconds (%.1f s)" % waited)
-    pump(0.5)
-    check(find(app_node(), name="Version 1.0.5") is None, "splash closed at the hand-over")
+    check(eventually("the splash to close",
+                     lambda: find(app_node(), name="Version 1.0.5") is None, 5),
+          "splash closed at the hand-over")
 
     # The first activation opens the tips window; opening it switches tips
     # at startup on.
@@ -349,18 +412,22 @@ def run():
           "the view holds the usage hint")
 
     entries = watcher.menu_after(lambda: right_click(records))
-    key("Escape")
+    watcher.close_menu()
+    # The original entries keep their places; the additions follow a
+    # separator of their own at the end.
     check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
                                       "Search for complete &entry", "-",
-                                      "Continue search (beginning)", "Continue search (entry)"]
+                                      "Continue search (beginning)", "Continue search (entry)",
+                                      "-", "&New...", "Re&name...", "Search in te&xt..."]
           or [e[0].replace("&", "") for e in entries] ==
           ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",
-           "Continue search (beginning)", "Continue search (entry)"],
+           "Continue search (beginning)", "Continue search (entry)",
+           "-", "New...", "Rename...", "Search in text..."],
           "list pop-up menu entries: %r" % [e[0] for e in entries])
     check(all(e[1] for e in entries), "every list pop-up entry enabled with records listed")
 
     entries = watcher.menu_after(lambda: right_click(view))
-    key("Escape")
+    watcher.close_menu()
     by_name = {e[0].replace("&", ""): e for e in entries}
     check(list(by_name)[:3] == ["Save", "Print", "Breakrows"],
           "document pop-up menu begins Save, Print, Breakrows: %r" % list(by_name))
@@ -371,10 +438,12 @@ def run():
 
     step_records(prog, frame, records, watcher)
     saved = step_edit_and_save(prog, frame, records, view, watcher)
+    step_conflict(prog, frame, records, view, watcher)
+    step_new_rename_find(prog, records, view, watcher)
 
     # Exit with a changed record: one question, answered No.
     key("ctrl+End")
-    type_text(" unsaved")
+    type_into(view, " unsaved", "the typed end", lambda t: t.endswith(" unsaved"))
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
     alert = modal(pyatspi.ROLE_ALERT, timeout=5)
     check(alert_text(alert) == "Do you want to save changes?",
@@ -401,6 +470,8 @@ def second_start(prog, watcher):
     frame = wait_for("the main window again",
                      lambda: (lambda w: w if w and showing(w) else None)(main_window()), 25)
     check(find(app_node(), role=pyatspi.ROLE_ALERT) is None, "no reminder at the second start")
+    # Checks that the tips window does not come: nothing to wait for, so a
+    # pause as long as the first start took to show it.
     pump(2.0)
     check(find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None,
           "tips switched off: no tips window at the next start")
@@ -408,32 +479,130 @@ def second_start(prog, watcher):
         check(f.read() == b"1\r\n10\r\n", "the second start counted in update.dat")
     view = find(frame, name="Document")
     entries = watcher.menu_after(lambda: right_click(view))
-    key("Escape")
+    watcher.close_menu()
     tips_entries = {e[0].replace("&", ""): e for e in entries}
     check("Tips" in tips_entries, "the document menu still offers Tips")
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
     check_exited(proc, "second run ends with Exit")
 
 
-def step_edit_and_save(prog, frame, records, view, watcher):
-    """Open a record, type, save from the view's pop-up menu with Yes."""
-    path = os.path.join(prog, "Data", "Welcome.txt")
-    with open(path, "rb") as f:
-        before = f.read()
-    item = next(c for c in children(records) if c.name == "Welcome")
+def read_file(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def input_box(what, typed):
+    """The program's input box: waits for its field, types, and says OK."""
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    field = focused_text(box, what)
+    key("ctrl+a")
+    type_into(field, typed, "the typed " + what, lambda t: t == typed)
+    key("Return")
+    wait_for("the input box to close", lambda: gone(box), 10)
+
+
+def save_with_ctrl_s(path, expected):
+    key("ctrl+s")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    check(alert_text(alert) == "Do you want to save changes?",
+          "Ctrl+S asks as Save does: %r" % alert_text(alert))
+    answer(alert, "Yes")
+    check(eventually("the record written", lambda: read_file(path) == expected, 10),
+          "Ctrl+S wrote %r: %r" % (os.path.basename(path), read_file(path)))
+
+
+def click_entry(records, name):
+    """Selects an entry with the mouse, which gives the list the focus."""
+    item = next(c for c in children(records) if c.name == name)
     x, y = center(item)
     xdotool("mousemove", x, y, "click", 1)
-    pump(0.3)
+    wait_for(name + " selected", lambda: selected_name(records) == name, 5)
+
+
+def click_into(view):
+    """A click into the view, as a person would after a box closed."""
+    press(view)
+    wait_for("the view to take the focus", lambda: focused(view), 5)
+
+
+def step_new_rename_find(prog, records, view, watcher):
+    """A record made through the menu, typed into, saved with Ctrl+S,
+    renamed with F2 and found again by its text with Ctrl+F."""
+    data = os.path.join(prog, "Data")
+    made = os.path.join(data, "Travel plans.txt")
+    menu_entry(watcher, lambda: right_click(records), "New...")
+    input_box("record name", "Travel plans")
+    check(eventually("the new record", lambda: read_file(made) == b"", 10),
+          "New creates an empty Travel plans.txt")
+    check(eventually("the new entry selected",
+                     lambda: selected_name(records) == "Travel plans", 5),
+          "the new record is selected in the list")
+    check(eventually("the new record opened", lambda: text_of(view) == "", 5),
+          "the new record is open in the view")
+
+    click_into(view)
+    type_into(view, "Pack the passport.", "the typed record",
+              lambda t: t == "Pack the passport.")
+    save_with_ctrl_s(made, b"Pack the passport.\r\n")
+
+    # F2 in the list proposes the current name.
+    click_entry(records, "Travel plans")
+    key("F2")
+    box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
+    field = focused_text(box, "the new name field")
+    check(eventually("the proposed name", lambda: text_of(field) == "Travel plans", 5),
+          "Rename proposes the current name: %r" % text_of(field))
+    input_box("new name", "Journey")
+    renamed = os.path.join(data, "Journey.txt")
+    check(eventually("the renamed file", lambda: read_file(renamed) == b"Pack the passport.\r\n"
+                     and not os.path.exists(made), 10),
+          "F2 renamed Travel plans.txt to Journey.txt with its bytes")
+    check(eventually("the renamed entry", lambda: selected_name(records) == "Journey", 5),
+          "the renamed record is selected: %r" % selected_name(records))
+
+    # The open record follows its file: a save writes the new name.
+    click_into(view)
+    key("ctrl+End")
+    type_into(view, " And the tickets.", "the typed end", lambda t: t.endswith("tickets."))
+    save_with_ctrl_s(renamed, b"Pack the passport. And the tickets.\r\n")
+    check(not os.path.exists(made), "the old name did not come back")
+
+    # Found again by its text, starting from another entry.
+    click_entry(records, "Welcome")
+    key("ctrl+f")
+    input_box("search text", "PASSPORT")
+    check(eventually("the hit", lambda: selected_name(records) == "Journey", 10),
+          "Ctrl+F finds the record by its text: %r" % selected_name(records))
+    click_into(view)
+
+
+def select_and_open(prog, frame, records, file_name, entry):
+    """Clicks a record's entry and Open; answers its path and its bytes."""
+    path = os.path.join(prog, "Data", file_name)
+    with open(path, "rb") as f:
+        before = f.read()
+    item = next(c for c in children(records) if c.name == entry)
+    x, y = center(item)
+    xdotool("mousemove", x, y, "click", 1)
+    wait_for("the record selected", lambda: selected_name(records) == entry, 5)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
+    return path, before
+
+
+def step_edit_and_save(prog, frame, records, view, watcher):
+    """Open a record, type, save from the view's pop-up menu with Yes."""
+    path, before = select_and_open(prog, frame, records, "Welcome.txt", "Welcome")
     check(eventually("the record in the view",
                      lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5),
           "Open shows the record")
-    view.queryComponent().grabFocus()
-    pump(0.2)
+    focus(view, "the view")
     key("ctrl+Home")
-    type_text("Hello. ")
+    type_into(view, "Hello. ", "the typed text", lambda t: t.startswith("Hello. Welcome"))
     entries = watcher.menu_after(lambda: right_click(view))
-    key("Escape")
+    watcher.close_menu()
     by_name = {e[0].replace("&", ""): e for e in entries if e[0] != "-"}
     check(by_name["Save"][1], "Save enabled after typing into an open record")
     menu_entry(watcher, lambda: right_click(view), "Save")
@@ -451,20 +620,70 @@ def step_edit_and_save(prog, frame, records, view, watcher):
     check(after == b"Hello. " + before, "the saved record holds the typed text, CR LF kept: %r"
           % after[:40])
     entries = watcher.menu_after(lambda: right_click(view))
-    key("Escape")
+    watcher.close_menu()
     by_name = {e[0].replace("&", ""): e for e in entries if e[0] != "-"}
     check(not by_name["Save"][1], "Save disabled again after saving")
     return after
 
 
-if __name__ == "__main__":
+def step_conflict(prog, frame, records, view, watcher):
+    """Another program changes the open record before Save: the question says
+    so, and keeping the text as a new record leaves the other change alone."""
+    path, before = select_and_open(prog, frame, records, "Shopping list", "Shopping list")
+    first_line = before.split(b"\r\n")[0].decode("utf-8")
+    wait_for("the record in the view", lambda: (text_of(view) or "").startswith(first_line), 5)
+    focus(view, "the view")
+    key("ctrl+Home")
+    type_into(view, "Mine. ", "the typed text", lambda t: t.startswith("Mine. " + first_line))
+
+    # A sync client replaces the file through a rename.
+    theirs = b"Changed by another program\r\n"
+    partial = os.path.join(os.path.dirname(path), ".sync-partial")
+    with open(partial, "wb") as f:
+        f.write(theirs)
+    os.replace(partial, path)
+
+    menu_entry(watcher, lambda: right_click(view), "Save")
+    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    text = alert_text(alert)
+    check(text.startswith('The record "Shopping list" was changed outside Notelode'),
+          "Save after an outside change names the record and says so: %r" % text)
+    check(all(b in [n.name.replace("&", "") for n in walk(alert)
+                    if n.getRole() == pyatspi.ROLE_PUSH_BUTTON] for b in ("Yes", "No", "Cancel")),
+          "the conflict question offers Yes, No and Cancel")
+    answer(alert, "No")
+
+    data = os.path.join(prog, "Data")
+
+    def conflict_copy():
+        names = [n for n in os.listdir(data) if n.startswith("Shopping list (conflict ")]
+        return names[0] if names else None
+
+    copy = wait_for("the conflict copy to be written", conflict_copy, 10)
+    check(re.fullmatch(r"Shopping list \(conflict \d{4}-\d\d-\d\d \d{4}\)", copy) is not None,
+          "the copy is named for the conflict: %r" % copy)
+    with open(os.path.join(data, copy), "rb") as f:
+        check(f.read() == b"Mine. " + before, "the copy holds the view's text")
+    with open(path, "rb") as f:
+        check(f.read() == theirs, "the other program's change is kept")
+    check(eventually("the copy in the list",
+                     lambda: any(c.name == copy for c in children(records)), 15),
+          "the refresh lists the copy as a record")
+
+
+def main(steps, label="end-to-end"):
+    """Runs the steps, reports every failed check and ends the process."""
     try:
-        run()
+        steps()
     except AssertionError as e:
         failures.append(str(e))
         print("FAIL " + str(e))
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "failure.png")])
         with open(os.path.join(WORK, "notelode.log"), "rb") as f:
             sys.stdout.write(f.read().decode(errors="replace"))
-    print("end-to-end: %d failed" % len(failures))
+    print("%s: %d failed" % (label, len(failures)))
     sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main(run)

@@ -18,6 +18,8 @@ trap cleanup EXIT
 
 # A home of its own: the test never sees the user's settings.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
+# Nor the user's data: an installed program keeps its records there.
+export XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -30,7 +32,13 @@ export DISPLAY=:$display
 eval "$(dbus-launch --sh-syntax)"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
 atspi_pid=$!
-sleep 1
+# The accessibility bus is ready once its launcher owns its name.
+for _ in $(seq 200); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null |
+        grep -q "boolean true" && break
+    sleep 0.05
+done
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
 export NOTELODE_E2E_WORK=$work NOTELODE_E2E_EXE=$exe NOTELODE_E2E_DATA=$data

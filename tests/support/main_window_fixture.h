@@ -39,7 +39,7 @@ struct MainWindowFixture {
     QtPrinter printer{folder.path() + QStringLiteral("/printout.pdf")};
     ScriptedBrowser browser;
     CountingSoundPlayer player;
-    modSound sound{player, folder.path()};
+    modSound sound{player, folder.data()};
     std::unique_ptr<frmMain> window;
 
     MainWindowFixture() {
@@ -50,7 +50,7 @@ struct MainWindowFixture {
 
     frmMain& Create() {
         window = std::make_unique<frmMain>(
-            frmMainServices{dialogs, *settings, printer, browser, sound, folder.path()});
+            frmMainServices{dialogs, *settings, printer, browser, sound, folder.data()});
         return *window;
     }
 };

@@ -10,8 +10,8 @@
 #include <utility>
 
 // A Dialogs that records every question and answers from a prepared script.
-// A question with no prepared answer gets OK / No / Cancel and is still
-// recorded, so a test can tell that it was asked.
+// A question with no prepared answer gets OK, No or Cancel (whichever goes
+// on least) and is still recorded, so a test can tell that it was asked.
 class ScriptedDialogs : public Dialogs {
 public:
     enum class Kind { Message, Input, OpenFile };
@@ -21,6 +21,7 @@ public:
         QString title; // message/input caption; the filter for OpenFile
         MsgIcon icon = MsgIcon::None;
         MsgButtons buttons = MsgButtons::Ok;
+        QString proposed; // the text an input box starts with
     };
 
     QList<Question> asked;
@@ -30,6 +31,8 @@ public:
     // Runs once as the next message box opens, before it is answered: the
     // folder can change and the refresh tick can run while a box waits.
     std::function<void()> whileNextMessage;
+    // The same for the next input box.
+    std::function<void()> whileNextInput;
 
     // An unanswered box is cancelled.
     static std::optional<QString> Take(std::deque<std::optional<QString>>& answers) {
@@ -45,7 +48,7 @@ public:
 
     MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon icon,
                          MsgButtons buttons) override {
-        asked.append({Kind::Message, text, title, icon, buttons});
+        asked.append({Kind::Message, text, title, icon, buttons, {}});
         if (whileNextMessage)
             std::exchange(whileNextMessage, nullptr)();
         if (!messageAnswers.empty()) {
@@ -53,16 +56,26 @@ public:
             messageAnswers.pop_front();
             return r;
         }
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+        switch (buttons) {
+        case MsgButtons::YesNo:
+            return MsgResult::No;
+        case MsgButtons::YesNoCancel:
+            return MsgResult::Cancel;
+        case MsgButtons::Ok:
+            break;
+        }
+        return MsgResult::Ok;
     }
-    std::optional<QString> InputBox(QWidget*, const QString& prompt,
-                                    const QString& title) override {
-        asked.append({Kind::Input, prompt, title, MsgIcon::None, MsgButtons::Ok});
+    std::optional<QString> InputBox(QWidget*, const QString& prompt, const QString& title,
+                                    const QString& proposed) override {
+        asked.append({Kind::Input, prompt, title, MsgIcon::None, MsgButtons::Ok, proposed});
+        if (whileNextInput)
+            std::exchange(whileNextInput, nullptr)();
         return Take(inputAnswers);
     }
     std::optional<QString> OpenFileDialog(QWidget*, const QString& title,
                                           const QString& filter) override {
-        asked.append({Kind::OpenFile, title, filter, MsgIcon::None, MsgButtons::Ok});
+        asked.append({Kind::OpenFile, title, filter, MsgIcon::None, MsgButtons::Ok, {}});
         return Take(fileAnswers);
     }
 };

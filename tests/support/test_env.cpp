@@ -1,10 +1,17 @@
 #include "test_env.h"
 
+#include "platform/file_names.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void PrepareTestEnvironment() {
     // Not a QTemporaryDir: it must outlive QApplication, and the folder is
@@ -30,6 +37,16 @@ TestProgramFolder::TestProgramFolder() {
     QDir().mkpath(progPath());
 }
 
+TestProgramFolder::~TestProgramFolder() {
+    // QTemporaryDir removes names through Qt's file name codec and cannot
+    // remove a file whose name is not valid UTF-8; the tree goes by its bytes.
+    const auto removeOne = [](const char* path, const struct stat*, int, FTW*) {
+        std::remove(path);
+        return 0;
+    };
+    ::nftw(QFile::encodeName(dir.path()).constData(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 QString TestProgramFolder::writeFile(const QString& relativePath, const QByteArray& bytes) const {
     const QString full = dir.path() + QLatin1Char('/') + relativePath;
     QDir().mkpath(QFileInfo(full).absolutePath());
@@ -44,4 +61,19 @@ QByteArray TestProgramFolder::readFile(const QString& relativePath) const {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QString TestProgramFolder::writeFileByBytes(const QByteArray& relativePath,
+                                            const QByteArray& bytes) const {
+    const QByteArray full = QFile::encodeName(dir.path()) + '/' + relativePath;
+    const int fd = ::open(full.constData(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        qFatal("cannot write test file %s", full.constData());
+    ::close(fd);
+    return FileNameFromNative(full);
+}
+
+bool TestProgramFolder::existsByBytes(const QByteArray& relativePath) const {
+    struct stat st {};
+    return ::lstat((QFile::encodeName(dir.path()) + '/' + relativePath).constData(), &st) == 0;
 }

@@ -1,0 +1,151 @@
+// notelode-bench text-search N: the search in the records' text over N
+// generated records of 4 KB, read from the page cache. Each round searches
+// for a text no record holds, so it reads every record once; meanwhile a
+// 1 ms timer on the window's thread measures how long that thread is held.
+// The baseline reads and decodes every record on one thread, with no search;
+// beside it the search itself with one reader, and the window's search with
+// its readers, so the two designs are measured in the same run.
+#include "app/record_text.h"
+#include "bench.h"
+#include "quiet_dialogs.h"
+#include "records/record_list_model.h"
+#include "records/record_store.h"
+#include "records/record_text_search.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kRecordSize = 4096;
+
+// Prose lines, a few characters beyond ASCII; one record in sixteen is in
+// windows-1252 and one in 128 is rich text, as an old notes folder holds.
+QByteArray MakeRecord(int i, QRandomGenerator& random) {
+    static const char* const lines[] = {
+        "Meeting notes: call the supplier about the delivery on Monday.\r\n",
+        "Einkaufsliste: \xC3\x84pfel, Birnen, K\xC3\xA4se, Brot \xE2\x80\x93 und Milch.\r\n",
+        "<p class=\"note\">Remember the <b>deadline</b> &amp; the budget</p>\r\n",
+        "1234567890 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n",
+        "The quick brown fox jumps over the lazy dog, again and again.\r\n",
+    };
+    const bool rich = i % 128 == 5;
+    const bool legacy = i % 16 == 3;
+    QByteArray out = rich ? QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ") : "";
+    while (out.size() < kRecordSize - 80) {
+        QByteArray line = lines[random.bounded(int(std::size(lines)))];
+        if (legacy)
+            line.replace("\xC3\x84", "\xC4")
+                .replace("\xC3\xA4", "\xE4")
+                .replace("\xE2\x80\x93", "\x96");
+        out += rich ? line.replace("\r\n", "\\par\r\n") : line;
+    }
+    out += rich ? QByteArray("}") : QByteArray();
+    out.resize(kRecordSize, ' ');
+    return out;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int BenchTextSearch(const QStringList& args) {
+    const int n = args.value(0, QStringLiteral("1000")).toInt();
+    const int rounds = args.value(1, QStringLiteral("7")).toInt();
+    if (n <= 0 || rounds <= 0) {
+        std::fprintf(stderr, "text-search: N and ROUNDS must be positive\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Data");
+    QDir().mkpath(folder);
+    QRandomGenerator random(20240601);
+    for (int i = 0; i < n; ++i) {
+        QFile f(folder + QStringLiteral("/record %1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        const QByteArray bytes = MakeRecord(i, random);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "text-search: cannot write %s\n", qPrintable(f.fileName()));
+            return 1;
+        }
+    }
+
+    RecordListModel model;
+    QItemSelectionModel selection(&model);
+    RecordStore store(folder, model, selection);
+    if (!store.LoadRecordList().ok())
+        return 1;
+    std::vector<QString> paths;
+    for (int row = 0; row < store.Count(); ++row)
+        paths.push_back(store.EntryFullPath(row));
+
+    QuietDialogs dialogs;
+    RecordTextSearch search(store, dialogs, &RecordText, nullptr);
+    std::vector<double> roundMs;
+    std::vector<double> stallMs;
+    std::vector<double> baselineMs;
+    std::vector<double> oneReaderMs;
+    qsizetype baselineChars = 0;
+    const std::atomic<bool> notCancelled{false};
+    const QString absent = QStringLiteral("no record holds this text");
+    for (int round = -1; round < rounds; ++round) {
+        // The baseline beside each round, so both see the same machine.
+        const double base = TimeMs([&] {
+            for (const QString& path : paths)
+                baselineChars += RecordText(path).value_or(QString()).size();
+        });
+        const double one =
+            TimeMs([&] { FindInRecords(paths, -1, absent, &RecordText, notCancelled, 1); });
+
+        QEventLoop loop;
+        QObject::connect(&search, &RecordTextSearch::Finished, &loop, &QEventLoop::quit);
+        QTimer tick;
+        tick.setInterval(1);
+        QElapsedTimer sinceTick;
+        double longest = 0;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        dialogs.inputs.push_back(absent);
+        QElapsedTimer clock;
+        clock.start();
+        sinceTick.start();
+        tick.start();
+        search.SearchFor();
+        loop.exec();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        tick.stop();
+        if (round < 0)
+            continue; // the first round fills the page cache
+        roundMs.push_back(ms);
+        stallMs.push_back(longest);
+        baselineMs.push_back(base);
+        oneReaderMs.push_back(one);
+    }
+    const double round = Median(roundMs);
+    const double base = Median(baselineMs);
+    const double one = Median(oneReaderMs);
+    std::printf("text-search n=%d rounds=%d readers=%d round_ms=%.1f baseline_read_ms=%.1f "
+                "ratio=%.2f\n",
+                n, rounds, TextSearchReaders(), round, base, round / base);
+    std::printf("text-search n=%d one_reader_ms=%.1f ratio=%.2f\n", n, one, one / base);
+    std::printf("text-search n=%d stall_ms_median=%.2f stall_ms_max=%.2f chars=%lld\n", n,
+                Median(stallMs), *std::max_element(stallMs.begin(), stallMs.end()),
+                static_cast<long long>(baselineChars / (rounds + 1)));
+    return 0;
+}
+
+const BenchCommand command("text-search", "text-search [N [ROUNDS]]", &BenchTextSearch);
+
+} // namespace

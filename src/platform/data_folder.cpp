@@ -1,0 +1,52 @@
+#include "data_folder.h"
+
+#include "platform/file_names.h"
+
+#include <QDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef NOTELODE_SEED_FROM_BINDIR
+#error "the build defines where the installed seed lies"
+#endif
+
+QString DataFolder::ProgFile(const QString& fileName) const {
+    QString full = path;
+    if (!full.endsWith(QLatin1Char('/')))
+        full += QLatin1Char('/');
+    return full + QStringLiteral("Prog/") + fileName;
+}
+
+namespace {
+
+bool IsFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(NativeFileName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool FolderWritable(const QString& path) {
+    return IsFolder(path) && ::access(NativeFileName(path).constData(), W_OK | X_OK) == 0;
+}
+
+DataFolderChoice ChooseDataFolder(const QString& given, const DataFolderPlaces& places) {
+    if (!given.isEmpty())
+        return {given, DataFolderSource::Given, {}};
+    const QString beside = places.programFolder + QStringLiteral("/Data");
+    if (FolderWritable(beside))
+        return {beside, DataFolderSource::BesideProgram, {}};
+    DataFolderChoice choice{
+        places.perUserFolder + QStringLiteral("/Data"), DataFolderSource::PerUser, {}};
+    if (IsFolder(places.installedSeed))
+        choice.seed = places.installedSeed;
+    else if (IsFolder(beside))
+        choice.seed = beside;
+    return choice;
+}
+
+QString InstalledSeedFolder(const QString& programFolder) {
+    return QDir::cleanPath(programFolder + QLatin1Char('/') +
+                           QStringLiteral(NOTELODE_SEED_FROM_BINDIR));
+}

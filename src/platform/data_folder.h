@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+// The one folder the program keeps everything in: the records directly in
+// it, the program's own files (tips, the reminder's counter, the click) in
+// its Prog folder. A synced folder can be this folder, and everything the
+// program reads and writes follows it.
+class DataFolder {
+public:
+    explicit DataFolder(QString path) : path(std::move(path)) {}
+    // The record folder itself.
+    QString Records() const { return path; }
+    // A file of the program's own in Prog. A folder that ends with a slash
+    // (the root folder) gets no second one.
+    QString ProgFile(const QString& fileName) const;
+
+private:
+    QString path;
+};
+
+// How the folder was found.
+enum class DataFolderSource {
+    Given,         // named on the command line
+    BesideProgram, // Data beside the executable: the build tree, a portable copy
+    PerUser,       // the per-user data folder of an installed program
+};
+
+// Where the program may look for its folder.
+struct DataFolderPlaces {
+    QString programFolder; // the executable's folder
+    QString perUserFolder; // the per-user data location (Data goes below it)
+    QString installedSeed; // the read-only Data installed with the program
+};
+
+struct DataFolderChoice {
+    QString path;
+    DataFolderSource source = DataFolderSource::PerUser;
+    // Where a new per-user folder takes its first files from; empty when
+    // there is none or the folder needs none.
+    QString seed;
+};
+
+// A folder given on the command line is taken as it is (a missing or
+// unreadable one fails later, where the record list is loaded). Without
+// one, Data beside the executable when it exists and may be written into;
+// else the per-user folder, seeded from the installed Data or, when the
+// program runs from read-only media, from the Data beside it.
+DataFolderChoice ChooseDataFolder(const QString& given, const DataFolderPlaces& places);
+
+// The folder exists and this process may create and rename files in it:
+// access() asks the system, which also knows read-only mounts.
+bool FolderWritable(const QString& path);
+
+// The installed seed's place relative to the executable's folder, fixed when
+// the program is built, so an installed tree can be moved as a whole.
+QString InstalledSeedFolder(const QString& programFolder);

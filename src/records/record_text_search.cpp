@@ -1,0 +1,131 @@
+#include "record_text_search.h"
+
+#include "records/record_search.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+int FindInRecords(const std::vector<QString>& paths, int start, const QString& text,
+                  const RecordTextFn& read, const std::atomic<bool>& cancelled, int readers) {
+    const int count = int(paths.size());
+    if (start < 0 || start >= count)
+        start = count - 1; // the search then begins at the top
+    // Step k of the walk reads file (start + 1 + k) mod count. Blocks of
+    // steps are handed out in order; `first` is the earliest step found to
+    // hold the text, and no reader goes on past it.
+    constexpr int kBlock = 32;
+    std::atomic<int> nextBlock{0};
+    std::atomic<int> first{count};
+    const auto readBlocks = [&] {
+        for (;;) {
+            const int from = nextBlock.fetch_add(1) * kBlock;
+            if (from >= std::min(count, first.load()))
+                return;
+            const int to = std::min(from + kBlock, count);
+            for (int k = from; k < to && k < first.load(); ++k) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return;
+                const std::optional<QString> content = read(paths[size_t((start + 1 + k) % count)]);
+                if (content && FindInText(*content, text) >= 0) {
+                    int seen = first.load();
+                    while (k < seen && !first.compare_exchange_weak(seen, k)) {
+                    }
+                    break;
+                }
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    for (int r = 1; r < readers; ++r)
+        others.emplace_back(readBlocks);
+    readBlocks();
+    for (std::thread& t : others)
+        t.join();
+    if (cancelled.load() || first.load() >= count)
+        return -1;
+    return (start + 1 + first.load()) % count;
+}
+
+int TextSearchReaders() {
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+}
+
+RecordTextSearch::RecordTextSearch(RecordStore& records, Dialogs& dialogs, RecordTextFn read,
+                                   QWidget* parent)
+    : records(records), dialogs(dialogs), read(std::move(read)), parent(parent) {}
+
+RecordTextSearch::~RecordTextSearch() {
+    cancelled = true;
+    if (worker.joinable())
+        worker.join();
+}
+
+void RecordTextSearch::Warn(const QString& text) {
+    dialogs.MessageBox(parent, text, QStringLiteral("Search"), MsgIcon::Warning, MsgButtons::Ok);
+}
+
+void RecordTextSearch::SearchFor() {
+    if (Running())
+        return;
+    const std::optional<QString> answer =
+        dialogs.InputBox(parent, QStringLiteral("Input the text you want to search for:"),
+                         QStringLiteral("Notelode"));
+    searchText = answer.value_or(QString());
+    if (searchText.isEmpty())
+        return;
+    Start(records.SelectedIndex(), false);
+}
+
+void RecordTextSearch::ContinueSearch() {
+    if (Running() || searchText.isEmpty())
+        return;
+    Start(searchFrom, true);
+}
+
+void RecordTextSearch::Start(int start, bool continuingSearch) {
+    continuing = continuingSearch;
+    startedFrom = start;
+    files.clear();
+    files.reserve(records.Entries().size());
+    for (const RecordEntry& entry : records.Entries())
+        files.push_back(entry.fileName);
+
+    std::vector<QString> paths;
+    paths.reserve(files.size());
+    const QString folder = records.RecordFolderPath() + QLatin1Char('/');
+    for (const QString& file : files)
+        paths.push_back(folder + file);
+    cancelled = false;
+    worker = std::thread([this, paths = std::move(paths), start, text = searchText] {
+        const int hit = FindInRecords(paths, start, text, read, cancelled, TextSearchReaders());
+        QMetaObject::invokeMethod(
+            this, [this, hit] { Done(hit); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordTextSearch::Done(int hit) {
+    worker.join();
+    // The entry is found again by its file: the list may have been rebuilt
+    // while the search ran.
+    int row = -1;
+    if (hit >= 0) {
+        const std::vector<RecordEntry>& entries = records.Entries();
+        for (size_t r = 0; r < entries.size() && row < 0; ++r) {
+            if (entries[r].fileName == files[size_t(hit)])
+                row = int(r);
+        }
+    }
+    if (!continuing && row < 0) {
+        Warn(QStringLiteral("This text does not exist."));
+    } else if (continuing && (row < 0 || PassComplete(hit, startedFrom))) {
+        Warn(QStringLiteral("Search complete"));
+        searchFrom = -1;
+        row = -1;
+    } else {
+        records.Select(row);
+        searchFrom = row;
+        hitFileName = files[size_t(hit)];
+    }
+    emit Finished(row);
+}

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the sources in a build tree of its own,
+# checks it (dpkg-deb, lintian, the menu entry, the AppStream metadata),
+# unpacks it into a temporary root and runs the installed program there
+# end to end with a home of its own. The package is never installed on
+# this machine, and nothing is written into the source or build trees.
+#   test_deb.sh SOURCE_DIR
+set -euo pipefail
+src=$(cd "$1" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/notelode-deb-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+failed=0
+check() { # check WHAT COMMAND...: runs the command, reports, counts failures
+    local what=$1
+    shift
+    if "$@" >"$work/check.log" 2>&1; then
+        echo "ok   $what"
+    else
+        echo "FAIL $what"
+        sed 's/^/     /' "$work/check.log"
+        failed=$((failed + 1))
+    fi
+}
+
+missing=()
+for tool in cmake ninja cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate \
+    appstreamcli readelf; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "FAIL the package test needs: ${missing[*]} (tools/notelode.sh test installs them)"
+    exit 1
+fi
+
+# Only the program: the tests and benchmarks are not part of the package.
+cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNOTELODE_TESTS=OFF -DNOTELODE_BENCH=OFF >"$work/configure.log" ||
+    { cat "$work/configure.log"; exit 1; }
+cmake --build "$work/build" --parallel "${NOTELODE_PACKAGE_JOBS:-8}" >"$work/build.log" ||
+    { tail -50 "$work/build.log"; exit 1; }
+(cd "$work/build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" ||
+    { cat "$work/cpack.log"; exit 1; }
+
+version=$(sed -n 's/^project(Notelode VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+deb=$work/out/notelode_${version}_$(dpkg --print-architecture).deb
+check "the package is named notelode_VERSION_ARCH.deb" test -f "$deb"
+[ -f "$deb" ] || exit 1
+echo "     $(basename "$deb"): $(stat -c %s "$deb") bytes"
+
+dpkg-deb --info "$deb" >"$work/info"
+dpkg-deb --contents "$deb" >"$work/contents"
+field() { sed -n "s/^ $1: //p" "$work/info"; }
+check "Package: notelode" test "$(field Package)" = notelode
+check "Version: $version" test "$(field Version)" = "$version"
+# dpkg-shlibdeps found the libraries the program links.
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 \
+    libqt6printsupport6; do
+    check "Depends names $lib" grep -qxF "$lib" <(field Depends | tr ',' '\n' | awk '{print $1}')
+done
+for path in ./usr/bin/notelode \
+    ./usr/share/notelode/Data/Prog/TIPOFDAY.TXT ./usr/share/notelode/Data/Prog/update.dat \
+    ./usr/share/notelode/Data/Prog/click.wav ./usr/share/notelode/Data/Welcome.txt \
+    ./usr/share/applications/org.example.notelode.desktop \
+    ./usr/share/metainfo/org.example.notelode.metainfo.xml \
+    ./usr/share/icons/hicolor/256x256/apps/notelode.png \
+    ./usr/share/icons/hicolor/scalable/apps/notelode.svg \
+    ./usr/share/man/man1/notelode.1.gz ./usr/share/doc/notelode/copyright \
+    ./usr/share/doc/notelode/changelog.gz; do
+    check "the package holds $path" grep -q " $path\$" "$work/contents"
+done
+check "every file and folder belongs to root" \
+    test -z "$(awk '$2 != "root/root"' "$work/contents")"
+check "nothing outside /usr" test -z "$(awk '$6 !~ /^\.\/usr\//' "$work/contents")"
+
+# Lintian: errors fail, and warnings fail unless accepted (with a reason) in
+# packaging/lintian-accepted.txt.
+lintian_status=0
+lintian --fail-on none --tag-display-limit 0 -I "$deb" >"$work/lintian" 2>"$work/lintian.err" ||
+    lintian_status=$?
+check "lintian ran" test "$lintian_status" -eq 0
+sed 's/^/     lintian: /' "$work/lintian"
+accepted=$(grep -v '^#' "$src/packaging/lintian-accepted.txt" | grep -v '^$' || true)
+unaccepted() {
+    grep -E '^[EW]: ' "$work/lintian" | while read -r _ _ tag _; do
+        grep -qxF "$tag" <<<"$accepted" || echo "$tag"
+    done
+}
+check "lintian: no error and no warning that is not accepted" test -z "$(unaccepted)"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+exe=$root/usr/bin/notelode
+check "the installed program is stripped" \
+    test -z "$(readelf -S --wide "$exe" | grep -E ' \.(symtab|debug_info) ')"
+check "the menu entry is valid" \
+    desktop-file-validate "$root/usr/share/applications/org.example.notelode.desktop"
+check "the menu entry names /usr/bin/notelode" \
+    grep -qx 'Exec=/usr/bin/notelode' "$root/usr/share/applications/org.example.notelode.desktop"
+check "the AppStream metadata is valid" \
+    appstreamcli validate --no-net --pedantic \
+    "$root/usr/share/metainfo/org.example.notelode.metainfo.xml"
+check "the installed program answers --version" \
+    test "$(env -u DISPLAY "$exe" --version)" = "Notelode Version $version"
+
+# The installed program, started as a user would, from the unpacked root.
+check "the installed program end to end" env E2E_SCRIPT="$src/tests/e2e/e2e_installed.py" \
+    bash "$src/tests/e2e/run_e2e.sh" "$exe" "$root/usr/share/notelode/Data"
+
+echo "package test: $failed failed"
+[ "$failed" -eq 0 ]

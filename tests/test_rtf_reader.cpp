@@ -52,6 +52,7 @@ private slots:
     void robustness();
     void largeTables_data();
     void largeTables();
+    void longParagraphOfLineBreaks();
     void characterFormats();
     void paragraphFormats();
     void documentHoldsOnlyTextBlocks();
@@ -372,6 +373,28 @@ void TestRtfReader::largeTables() {
     const QTextCharFormat none = FormatAt(doc, plain);
     QVERIFY(!none.hasProperty(QTextFormat::FontFamilies));
     QVERIFY(!none.hasProperty(QTextFormat::ForegroundBrush));
+}
+
+void TestRtfReader::longParagraphOfLineBreaks() {
+    // A block is laid out whole at every change: a paragraph of 10 000 line
+    // breaks goes on in further blocks, each holding a bounded number of
+    // them, and still reads back with every line end where it was.
+    constexpr int kBreaks = 10000;
+    QTextDocument doc;
+    ReadRtf("{\\rtf1\\fi500\\sb200 " + Repeated("ab\\line ", kBreaks) + "c\\par next}", doc);
+    QString text = doc.toRawText();
+    text.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+    QCOMPARE(text, QStringLiteral(u"ab\u2028").repeated(kBreaks) + QStringLiteral(u"c\u2028next"));
+    int most = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        most = std::max(most, int(b.text().count(QChar::LineSeparator)));
+    QVERIFY2(most <= 256, qPrintable(QString::number(most)));
+    // The paragraph's first line is indented and spaced, its pieces are not.
+    QVERIFY(doc.begin().blockFormat().textIndent() > 0);
+    const QTextBlockFormat piece = doc.begin().next().blockFormat();
+    QCOMPARE(piece.textIndent(), 0.0);
+    QCOMPARE(piece.topMargin(), 0.0);
+    QVERIFY(doc.lastBlock().blockFormat().textIndent() > 0);
 }
 
 void TestRtfReader::characterFormats() {

@@ -55,6 +55,12 @@ constexpr qsizetype kMaxTableEntries = 1 << 18;
 // the rest of a longer one is dropped rather than held.
 constexpr qsizetype kMaxFontName = 256;
 
+// A paragraph is one block of the document, laid out as a whole whenever any
+// of it changes; past this many line breaks it goes on in a block of its own.
+// Both kinds of line end read back as the same CR LF, so only the spacing
+// around the paragraph's pieces could show it, and that is taken away.
+constexpr int kMaxLineBreaksPerBlock = 256;
+
 bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
 }
@@ -98,6 +104,7 @@ private:
     void FlushRun();
     void StartPendingBlock();
     void EndParagraph();
+    void LineBreak();
     void Finish();
     QTextCharFormat FormatFor(const RtfCharProps& props);
     std::optional<QColor> ColorAt(int index) const;
@@ -140,7 +147,9 @@ private:
     // A paragraph mark's block is inserted when the next paragraph gets its
     // first text, so that its format is known and rarely needs setting twice.
     bool blockPending = false;
-    RtfParaProps blockProps; // what the cursor's block was given
+    bool blockContinues = false; // the pending block goes on with a long paragraph
+    int lineBreaks = 0;          // in the current block
+    RtfParaProps blockProps;     // what the cursor's block was given
     // Documents use a handful of character formats over and over.
     std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
 };
@@ -459,7 +468,7 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
         EndParagraph();
         break;
     case RtfWord::Line:
-        EmitUnit(QChar::LineSeparator);
+        LineBreak();
         break;
     case RtfWord::Tab:
         EmitUnit(u'\t');
@@ -692,7 +701,25 @@ void RtfReader::StartPendingBlock() {
         return;
     blockPending = false;
     blockProps = Top().para;
-    cursor.insertBlock(MakeBlockFormat(blockProps), FormatFor(Top().chars));
+    QTextBlockFormat format = MakeBlockFormat(blockProps);
+    if (blockContinues) {
+        format.setTopMargin(0);
+        format.setTextIndent(0);
+    }
+    blockContinues = false;
+    lineBreaks = 0;
+    cursor.insertBlock(format, FormatFor(Top().chars));
+}
+
+void RtfReader::LineBreak() {
+    if (!KeepsText())
+        return;
+    if (++lineBreaks <= kMaxLineBreaksPerBlock) {
+        EmitUnit(QChar::LineSeparator);
+        return;
+    }
+    EndParagraph();
+    blockContinues = true;
 }
 
 void RtfReader::EndParagraph() {

@@ -39,9 +39,27 @@
 
 namespace {
 
+// Nobody sits at a benchmark: a question is written out and answered with
+// its first button, so that a record opened read-only cannot stop the run.
+class AnsweringDialogs : public Dialogs {
+public:
+    MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon,
+                         MsgButtons buttons) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+    }
+    std::optional<QString> InputBox(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> OpenFileDialog(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+};
+
 // The record opened the way the main window opens one, in a shown view.
 struct OpenedRecord {
-    QtDialogs dialogs;
+    AnsweringDialogs dialogs;
     QWidget window;
     RichTextBox* txtMain = new RichTextBox(&window);
     RecordDocument document{*txtMain, dialogs, {}, &window};

@@ -60,6 +60,7 @@ constexpr double kScanShare = 0.05;
 // laid out once when the slice ends.
 constexpr int kLongLine = 20000;
 constexpr int kMergePiece = 4096;
+constexpr int kLongestLineFirst = 2 * 1024 * 1024;
 // While Qt lays a document out lazily, an edit stops the layout at the first
 // check point (every 2000 pixels) some 1000 characters past where the lazy
 // layout stood; a slice that ended sooner would leave the lines after it
@@ -180,6 +181,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
         bool coloured = false;
         {
             LayoutTimerHold timerHold(document->documentLayout());
+            KeepLongLineGlyphs(*document);
             const Span visible = VisibleSpan();
             const TextOffsets offsets = txtMain.Offsets();
             std::unique_ptr<HtmlPaint> paint;
@@ -235,7 +237,10 @@ HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
             break;
         const int end = std::min(block.position() + block.length(), last);
         if (block.length() > kLongLine) {
-            span.to = std::min(end, std::max(first, block.position()) + longLineChars);
+            // Showing a line's colours means laying all of it out: worth it
+            // first only while that takes a fraction of a second.
+            if (block.length() <= kLongestLineFirst)
+                span.to = std::min(end, std::max(first, block.position()) + longLineChars);
             break;
         }
         span.to = end;
@@ -328,7 +333,6 @@ bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& 
     // With many, each slice would move every line below it, so the layout
     // starts afresh from the top and each slice continues it.
     const bool lazy = document->blockCount() > 2 * sliceBlocks;
-    KeepLongLineGlyphs(*document);
     if (lazy)
         RestartLayout();
     else

@@ -58,4 +58,5 @@ done
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
 export NOTELODE_E2E_WORK=$work NOTELODE_E2E_EXE=$exe NOTELODE_E2E_DATA=$data
-/usr/bin/python3 "${E2E_SCRIPT:-$here/e2e_notelode.py}"
+# The scripts import each other; byte-code would land in the source tree.
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "${E2E_SCRIPT:-$here/e2e_notelode.py}"

@@ -1,5 +1,6 @@
 #include "record_ops.h"
 
+#include "platform/file_names.h"
 #include "records/record_file_copy.h"
 #include "records/record_naming.h"
 #include "records/record_rules.h"

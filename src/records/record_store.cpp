@@ -23,7 +23,7 @@ FileError RecordStore::LoadRecordList() {
         // The folder can come from the command line or the per-user data
         // location: the message says which one was tried.
         FileError error = listing.error;
-        error.description += QStringLiteral(": ") + VisibleFileName(recordFolder);
+        error.description += QStringLiteral(": ") + ShownFileName(recordFolder);
         return error;
     }
     Rebuild(listing.fileNames);

@@ -12,6 +12,15 @@ void RecordStore::Rebuild(const QStringList& fileNames) {
     listedFiles = QSet<QString>(fileNames.begin(), fileNames.end());
 }
 
+int RecordStore::RowOfFile(const QString& fileName) const {
+    const std::vector<RecordEntry>& entries = model.Entries();
+    for (size_t row = 0; row < entries.size(); ++row) {
+        if (entries[row].fileName == fileName)
+            return int(row);
+    }
+    return -1;
+}
+
 void RecordStore::RemoveEntry(int row) {
     listedFiles.remove(EntryFileName(row));
     model.RemoveEntry(row);

@@ -41,6 +41,8 @@ private slots:
     void fileNamesKeepTheirBytes();
     void shownFileName_data();
     void shownFileName();
+    void lastPathPart_data();
+    void lastPathPart();
     void errorDescriptions_data();
     void errorDescriptions();
 };
@@ -259,6 +261,22 @@ void TestPlatform::shownFileName() {
     QFETCH(QByteArray, name);
     QFETCH(QString, shown);
     QCOMPARE(ShownFileName(FileNameFromNative(name)), shown);
+}
+
+void TestPlatform::lastPathPart_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("part");
+    QTest::newRow("file in a folder") << QByteArray("/home/u/Notes.txt") << QByteArray("Notes.txt");
+    QTest::newRow("no folder") << QByteArray("Notes.txt") << QByteArray("Notes.txt");
+    QTest::newRow("a folder's path ends with nothing") << QByteArray("/home/u/") << QByteArray();
+    QTest::newRow("a byte that is not UTF-8 stays")
+        << QByteArray("/d\xE9j\xE0/caf\xE9.txt") << QByteArray("caf\xE9.txt");
+}
+
+void TestPlatform::lastPathPart() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, part);
+    QCOMPARE(NativeFileName(LastPathPart(FileNameFromNative(path))), part);
 }
 
 void TestPlatform::errorDescriptions_data() {

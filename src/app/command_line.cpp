@@ -4,13 +4,11 @@
 #include "product.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 namespace {
 
 QString ProgramName(const QStringList& arguments) {
-    const QString name =
-        arguments.isEmpty() ? QString() : QFileInfo(arguments.constFirst()).fileName();
+    const QString name = arguments.isEmpty() ? QString() : LastPathPart(arguments.constFirst());
     return name.isEmpty() ? QStringLiteral("notelode") : ShownFileName(name);
 }
 

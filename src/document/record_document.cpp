@@ -15,8 +15,7 @@ constexpr double kWrapAtEdge = 0.0;
 constexpr int kMaxConflictCopies = 100;
 
 QString Quoted(const QString& path) {
-    return QLatin1Char('"') + ShownFileName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)) +
-           QLatin1Char('"');
+    return QLatin1Char('"') + ShownFileName(LastPathPart(path)) + QLatin1Char('"');
 }
 
 } // namespace

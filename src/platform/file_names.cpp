@@ -149,3 +149,7 @@ QString ShownFileName(const QString& fileName) {
     }
     return shown;
 }
+
+QString LastPathPart(const QString& path) {
+    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+}

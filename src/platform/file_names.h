@@ -25,3 +25,8 @@ QString VisibleFileName(QStringView name);
 // name) and format characters such as the right-to-left override, which
 // shows `\u202Etxt.exe` as "exe.txt".
 QString ShownFileName(const QString& fileName);
+
+// The last part of a path (what follows its last '/'), found by its text
+// alone, so a kept invalid byte never meets Qt's own file name codec, which
+// would turn it into U+FFFD.
+QString LastPathPart(const QString& path);

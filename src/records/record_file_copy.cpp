@@ -20,13 +20,6 @@ int PlaceFile(const QByteArray& from, const QByteArray& to, bool replace) {
     return replace ? ::rename(from.constData(), to.constData()) : RenameNoReplace(from, to);
 }
 
-// The last part of a path, found by its text alone: QFileInfo would hand the
-// name to Qt's own file name codec, which turns a kept invalid byte into
-// U+FFFD.
-QString LastPathPart(const QString& path) {
-    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 RecordFileCopy::RecordFileCopy(const QString& sourcePath, const QString& recordFolder)

@@ -23,11 +23,11 @@ constexpr double kTwipsPerPixel = 15.0;
 constexpr qreal kPageHeightPx = 1000000.0;
 
 // Qt lays a block out whole at every change: a line of two million characters
-// costs a second a key. Lines longer than this are shown in pieces of this
-// size, each a block of its own that carries kWrapsLine; the separator before
-// such a block is no line end of the record's.
-constexpr qsizetype kPieceChars = 4096;
-constexpr int kWrapsLine = QTextFormat::UserProperty + 1;
+// costs a second a key. Lines longer than a block's most are shown in pieces,
+// each a block of its own that carries kWrapsLine; the separator before such
+// a block is no line end of the record's.
+constexpr qsizetype kPieceChars = kMaxBlockChars;
+constexpr int kWrapsLine = kWrapsLineProperty;
 
 // Where to end a piece of `line` that starts at `from`: a surrogate pair is
 // never cut.
@@ -104,7 +104,8 @@ void RichTextBox::WatchDocument() {
 void RichTextBox::AttachDocument(QTextDocument* doc) {
     const QPointer<QTextDocument> old = document();
     setDocument(doc);
-    wrapsLines = false;
+    // The reader cuts long paragraphs the same way.
+    wrapsLines = true;
     WatchPageHeight();
     WatchDocument();
     offsets.reset();

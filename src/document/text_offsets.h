@@ -1,7 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QTextFormat>
 #include <vector>
+
+// A block format property: the block goes on with the line of the block
+// before it, which was too long to lay out whole, and the separator between
+// them is no line end.
+constexpr int kWrapsLineProperty = QTextFormat::UserProperty + 1;
+// The most characters a view or a reader puts in one block.
+constexpr qsizetype kMaxBlockChars = 4096;
 
 // The view's `Text` separates lines with CR LF, while its document holds one
 // separator character per line end. These offsets convert between the two:

@@ -1,5 +1,6 @@
 #include "rich_text_box.h"
 
+#include "document/shaping_policy.h"
 #include "platform/twips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -53,15 +54,6 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     SetRightMargin(kNoWrapMargin);
     WatchDocument();
 
-    // Coloured text: each colour run would otherwise go through the full
-    // text shaper on its own, which makes laying out a coloured page several
-    // times slower than the same page plain. Scripts that need shaping
-    // (Arabic, Devanagari, ...) are still shaped; Latin text loses only
-    // kerning, which this small dialog font barely uses.
-    QFont unshaped = document()->defaultFont();
-    unshaped.setStyleStrategy(QFont::PreferNoShaping);
-    document()->setDefaultFont(unshaped);
-
     // Layout of large records.
     WatchPageHeight();
 }
@@ -99,6 +91,13 @@ void RichTextBox::WatchDocument() {
         offsets.reset();
         pendingStart.reset();
     });
+
+    // Coloured text: each colour run would otherwise go through the full
+    // text shaper on its own, which makes laying out a coloured page several
+    // times slower than the same page plain. Text that needs the shaper
+    // keeps it; Latin text loses only kerning, which this small dialog font
+    // barely uses.
+    new ShapingFollowsText(document());
 }
 
 void RichTextBox::AttachDocument(QTextDocument* doc) {

@@ -6,8 +6,12 @@
 // Each benchmark file registers its subcommands with a static BenchCommand.
 using BenchFn = int (*)(const QStringList& args);
 
+// Most benchmarks run offscreen; a few measure a real window on the display.
+enum class BenchDisplay { Offscreen, Real };
+
 struct BenchCommand {
-    BenchCommand(const char* name, const char* usage, BenchFn fn);
+    BenchCommand(const char* name, const char* usage, BenchFn fn,
+                 BenchDisplay display = BenchDisplay::Offscreen);
 };
 
 // Wall-clock milliseconds of one call.

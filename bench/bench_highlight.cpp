@@ -3,8 +3,13 @@
 //   notelode-bench highlight FILE [--dump]
 //   notelode-bench html-scan FILE
 //   notelode-bench html-gen OUT SIZE [normal|notag|longtag|oneline|spaces|quotes|unclosed|junk]
-// load and highlight also print relayout_ms, the time of one more full
-// layout of the document as it then stands, taken after the peak memory.
+// highlight prints first_ms (the first paint with every line in view
+// coloured), full_ms (all formats applied and the whole document laid out),
+// stall_ms (the longest gap of a 1 ms timer during the run and a jump to the
+// end right after it), jump_ms (that jump and its paint), peak_kib, and the
+// load of the same file in the same process (load_ms, load_peak_kib). load
+// and highlight also print relayout_ms, the time of one more full layout of
+// the document as it then stands, taken after the peak memory.
 
 #include "bench.h"
 
@@ -21,17 +26,40 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+// Nobody sits at a benchmark: a question is written out and answered with
+// its first button, so that a record opened read-only cannot stop the run.
+class AnsweringDialogs : public Dialogs {
+public:
+    MsgResult MessageBox(QWidget*, const QString& text, const QString& title, MsgIcon,
+                         MsgButtons buttons) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+    }
+    std::optional<QString> InputBox(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> OpenFileDialog(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+};
+
 // The record opened the way the main window opens one, in a shown view.
 struct OpenedRecord {
-    QtDialogs dialogs;
+    AnsweringDialogs dialogs;
     QWidget window;
     RichTextBox* txtMain = new RichTextBox(&window);
     RecordDocument document{*txtMain, dialogs, {}, &window};
@@ -71,17 +99,24 @@ bool OpenOrComplain(OpenedRecord& record, const QString& path) {
     return true;
 }
 
+// Opening the record and laying it out: what loading it costs. Negative when
+// it cannot be opened.
+double TimedLoad(OpenedRecord& record, const QString& path) {
+    bool opened = false;
+    const double ms = TimeMs([&] {
+        opened = OpenOrComplain(record, path);
+        if (opened)
+            ForceLayout(*record.txtMain);
+    });
+    return opened ? ms : -1;
+}
+
 int LoadCommand(const QStringList& args) {
     if (args.size() != 1)
         return 2;
     OpenedRecord record;
-    bool opened = false;
-    const double ms = TimeMs([&] {
-        opened = OpenOrComplain(record, args[0]);
-        if (opened)
-            ForceLayout(*record.txtMain);
-    });
-    if (!opened)
+    const double ms = TimedLoad(record, args[0]);
+    if (ms < 0)
         return 1;
     const long peak = PeakRssKiB();
     std::printf("load ms=%.1f peak_kib=%ld relayout_ms=%.1f\n", ms, peak,
@@ -89,17 +124,99 @@ int LoadCommand(const QStringList& args) {
     return 0;
 }
 
+// Watches a run as the user sees it: the first paint of the view with every
+// line in it coloured, and the longest gap between two ticks of a 1 ms timer,
+// which is how long the window could not repaint, scroll or take a key.
+class RunWatch : public QObject {
+public:
+    explicit RunWatch(RichTextBox& txtMain) : txtMain(txtMain) {
+        // The view does not scroll during the run: the lines in view now are
+        // the ones the first coloured paint must show.
+        const QRect area = txtMain.viewport()->rect();
+        firstBlock = txtMain.cursorForPosition(area.topLeft()).block();
+        lastBlock = txtMain.cursorForPosition(area.bottomLeft()).block();
+        clock.start();
+        QObject::connect(&tick, &QTimer::timeout, this, [this] {
+            const double now = Ms();
+            stallMs = std::max(stallMs, now - lastTickMs);
+            lastTickMs = now;
+        });
+        tick.start(1);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~RunWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    double Ms() const { return double(clock.nsecsElapsed()) / 1e6; }
+    double firstMs = -1;
+    double stallMs = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The paint is over when the next event comes.
+        if (paintSeen && firstMs < 0)
+            firstMs = Ms();
+        if (watched == txtMain.viewport() && event->type() == QEvent::Paint && firstMs < 0 &&
+            InViewColoured())
+            paintSeen = true;
+        return false;
+    }
+
+private:
+    static bool Coloured(const QTextBlock& block) {
+        return block.length() <= 2 || HasColour(block);
+    }
+    bool InViewColoured() const {
+        for (QTextBlock b = firstBlock; b.isValid(); b = b.next()) {
+            if (!Coloured(b))
+                return false;
+            if (b == lastBlock)
+                break;
+        }
+        return true;
+    }
+
+    RichTextBox& txtMain;
+    QTextBlock firstBlock;
+    QTextBlock lastBlock;
+    QElapsedTimer clock;
+    QTimer tick;
+    double lastTickMs = 0;
+    bool paintSeen = false;
+};
+
 int HighlightCommand(const QStringList& args) {
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != "--dump"))
         return 2;
     OpenedRecord record;
-    if (!OpenOrComplain(record, args[0]))
+    const double loadMs = TimedLoad(record, args[0]);
+    if (loadMs < 0)
         return 1;
-    ForceLayout(*record.txtMain);
-    const double ms = TimeMs([&] {
+    const long loadPeak = PeakRssKiB();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    double fullMs = 0;
+    double firstMs = 0;
+    double jumpMs = 0;
+    double stallMs = 0;
+    {
+        RunWatch watch(*record.txtMain);
         HighlightHtml(*record.txtMain, record.dialogs, &record.window);
         ForceLayout(*record.txtMain);
-    });
+        fullMs = watch.Ms();
+        // Right after the run, a jump to the end and the paint that shows it.
+        QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        const double jumpStart = watch.Ms();
+        QCoreApplication::sendEvent(record.txtMain, &ctrlEnd);
+        record.txtMain->viewport()->repaint();
+        jumpMs = watch.Ms() - jumpStart;
+        // Let the timer tick again, so the jump counts as a gap.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 20)
+            QApplication::processEvents();
+        firstMs = watch.firstMs;
+        stallMs = watch.stallMs;
+    }
     if (args.size() == 2) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly))
@@ -108,7 +225,9 @@ int HighlightCommand(const QStringList& args) {
         return 0;
     }
     const long peak = PeakRssKiB();
-    std::printf("highlight ms=%.1f peak_kib=%ld relayout_ms=%.1f\n", ms, peak,
+    std::printf("highlight first_ms=%.1f full_ms=%.1f stall_ms=%.1f jump_ms=%.1f peak_kib=%ld "
+                "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f\n",
+                firstMs, fullMs, stallMs, jumpMs, peak, loadMs, loadPeak,
                 RelayoutMs(*record.txtMain));
     return 0;
 }

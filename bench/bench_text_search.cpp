@@ -55,6 +55,26 @@ QByteArray MakeRecord(int i, QRandomGenerator& random) {
     return out;
 }
 
+// The longest time between two ticks of a 1 ms timer on this thread while
+// `run` runs an event loop.
+template <typename Run> double LongestStall(Run&& run) {
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    tick.start();
+    run(loop);
+    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+    return longest;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -95,6 +115,7 @@ int BenchTextSearch(const QStringList& args) {
     std::vector<double> stallMs;
     std::vector<double> baselineMs;
     std::vector<double> oneReaderMs;
+    std::vector<double> idleStallMs;
     qsizetype baselineChars = 0;
     const std::atomic<bool> notCancelled{false};
     const QString absent = QStringLiteral("no record holds this text");
@@ -107,29 +128,26 @@ int BenchTextSearch(const QStringList& args) {
         const double one =
             TimeMs([&] { FindInRecords(paths, -1, absent, &RecordText, notCancelled, 1); });
 
-        QEventLoop loop;
-        QObject::connect(&search, &RecordTextSearch::Finished, &loop, &QEventLoop::quit);
-        QTimer tick;
-        tick.setInterval(1);
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
         dialogs.inputs.push_back(absent);
-        QElapsedTimer clock;
-        clock.start();
-        sinceTick.start();
-        tick.start();
-        search.SearchFor();
-        loop.exec();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        tick.stop();
+        double ms = 0;
+        const double longest = LongestStall([&](QEventLoop& loop) {
+            QObject::connect(&search, &RecordTextSearch::Finished, &loop, &QEventLoop::quit);
+            QElapsedTimer clock;
+            clock.start();
+            search.SearchFor();
+            loop.exec();
+            ms = clock.nsecsElapsed() / 1e6;
+        });
+        // The same time with nothing to do: what the machine itself costs.
+        const double idle = LongestStall([&](QEventLoop& loop) {
+            QTimer::singleShot(int(ms) + 1, &loop, &QEventLoop::quit);
+            loop.exec();
+        });
         if (round < 0)
             continue; // the first round fills the page cache
         roundMs.push_back(ms);
         stallMs.push_back(longest);
+        idleStallMs.push_back(idle);
         baselineMs.push_back(base);
         oneReaderMs.push_back(one);
     }
@@ -140,9 +158,10 @@ int BenchTextSearch(const QStringList& args) {
                 "ratio=%.2f\n",
                 n, rounds, TextSearchReaders(), round, base, round / base);
     std::printf("text-search n=%d one_reader_ms=%.1f ratio=%.2f\n", n, one, one / base);
-    std::printf("text-search n=%d stall_ms_median=%.2f stall_ms_max=%.2f chars=%lld\n", n,
-                Median(stallMs), *std::max_element(stallMs.begin(), stallMs.end()),
-                static_cast<long long>(baselineChars / (rounds + 1)));
+    std::printf("text-search n=%d stall_ms_median=%.2f stall_ms_max=%.2f idle_stall_ms_median=%.2f "
+                "chars=%lld\n",
+                n, Median(stallMs), *std::max_element(stallMs.begin(), stallMs.end()),
+                Median(idleStallMs), static_cast<long long>(baselineChars / (rounds + 1)));
     return 0;
 }
 

@@ -13,6 +13,7 @@ namespace {
 struct Entry {
     const char* usage;
     BenchFn fn;
+    BenchDisplay display;
 };
 std::map<std::string, Entry>& Registry() {
     static std::map<std::string, Entry> registry;
@@ -20,8 +21,8 @@ std::map<std::string, Entry>& Registry() {
 }
 } // namespace
 
-BenchCommand::BenchCommand(const char* name, const char* usage, BenchFn fn) {
-    Registry()[name] = {usage, fn};
+BenchCommand::BenchCommand(const char* name, const char* usage, BenchFn fn, BenchDisplay display) {
+    Registry()[name] = {usage, fn, display};
 }
 
 long PeakRssKiB() {
@@ -36,8 +37,10 @@ long PeakRssKiB() {
 }
 
 int main(int argc, char** argv) {
-    // The benchmarks run without a display.
-    if (!std::getenv("QT_QPA_PLATFORM"))
+    // The benchmarks run without a display, but for those of a real window.
+    const auto command = argc > 1 ? Registry().find(argv[1]) : Registry().end();
+    const bool real = command != Registry().end() && command->second.display == BenchDisplay::Real;
+    if (!real && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

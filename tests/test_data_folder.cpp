@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/frm_main.h"
+#include "assist/frm_tip.h"
 #include "platform/data_folder.h"
 #include "platform/file_names.h"
 #include "records/record_folder_seed.h"
@@ -130,6 +131,7 @@ private slots:
     void startOnABadFolder_data();
     void startOnABadFolder();
     void unreadableFolderNamedInTheLoadError();
+    void everythingFollowsTheGivenFolder();
 };
 
 void TestDataFolder::choose_data() {
@@ -483,18 +485,29 @@ void TestDataFolder::startOnABadFolder_data() {
     QTest::addColumn<int>("number");
     QTest::newRow("--data on a missing folder") << "missing" << int(kErrFileNotFound);
     QTest::newRow("--data naming a file") << "file" << int(kErrPathNotFound);
+    // The home's data location is a file: the per-user folder cannot be made,
+    // and the load error names it (no second box for the seeding).
+    QTest::newRow("a per-user folder that cannot be made") << "home" << int(kErrPathNotFound);
 }
 
 void TestDataFolder::startOnABadFolder() {
     QFETCH(QString, kind);
     QFETCH(int, number);
     Layout layout;
-    const QString given = layout.Path(QStringLiteral("notes"));
+    Write(layout.Seed() + QStringLiteral("/Welcome.txt"), "Welcome\r\n");
+    const bool perUser = kind == QStringLiteral("home");
+    QString given = layout.Path(QStringLiteral("notes"));
     if (kind == QStringLiteral("file"))
         Write(given, "a file");
-    const CommandLine parsed =
-        ParseCommandLine({QStringLiteral("notelode"), QStringLiteral("--data"), given});
+    if (perUser)
+        Write(layout.Home(), "a file where the data location should be");
+    QStringList arguments = {QStringLiteral("notelode")};
+    if (!perUser)
+        arguments << QStringLiteral("--data") << given;
+    const CommandLine parsed = ParseCommandLine(arguments);
     QCOMPARE(parsed.action, CommandLine::Action::Start);
+    if (perUser)
+        given = layout.Home() + QStringLiteral("/Data");
 
     MainWindowFixture f;
     const DataFolder folder = PrepareDataFolder(parsed.dataFolder, layout.Places(), f.dialogs);
@@ -513,7 +526,7 @@ void TestDataFolder::startOnABadFolder() {
     QCOMPARE(q.icon, MsgIcon::Error);
     QCOMPARE(window.List1->model()->rowCount(), 0);
     QVERIFY(!window.txtMain->Text().contains(QStringLiteral("Rightclick on the listbox")));
-    QVERIFY(!QFileInfo::exists(layout.Home()));
+    QCOMPARE(QFileInfo::exists(layout.Home()), perUser);
     QVERIFY(!QFileInfo(given).isDir());
 }
 
@@ -530,6 +543,37 @@ void TestDataFolder::unreadableFolderNamedInTheLoadError() {
         QSKIP("cannot run the probe as another user here");
     QCOMPARE(out->value(0), QString::number(kErrPermissionDenied));
     QVERIFY2(out->value(1).endsWith(QStringLiteral(": ") + folder), qPrintable(out->value(1)));
+}
+
+void TestDataFolder::everythingFollowsTheGivenFolder() {
+    // A folder of any name (a synced one) holds the records and, in its
+    // Prog, the reminder's counter, the tips and the click.
+    Layout layout;
+    const QString synced = layout.Path(QStringLiteral("Sync/Notes"));
+    Write(synced + QStringLiteral("/Welcome.txt"), "Welcome\r\n");
+    Write(synced + QStringLiteral("/Prog/update.dat"), "-1\r\n10\r\n");
+    Write(synced + QStringLiteral("/Prog/TIPOFDAY.TXT"), "The only tip\r\n");
+    MainWindowFixture f;
+    const DataFolder folder = PrepareDataFolder(synced, layout.Places(), f.dialogs);
+    const modSound sound(f.player, folder);
+    frmMain window(frmMainServices{f.dialogs, *f.settings, f.printer, f.browser, sound, folder});
+    window.Form_Load();
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QCOMPARE(f.dialogs.asked.first().title, QStringLiteral("Updater"));
+    QCOMPARE(Read(synced + QStringLiteral("/Prog/update.dat")), QByteArray("0\r\n10\r\n"));
+    QCOMPARE(window.List1->model()->rowCount(), 1);
+    QCOMPARE(window.List1->model()->index(0, 0).data().toString(), QStringLiteral("Welcome"));
+    QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
+    QCOMPARE(f.player.played, QStringList{synced + QStringLiteral("/Prog/click.wav")});
+    frmTip tips(*f.settings, folder);
+    QVERIFY(tips.Form_Load(true));
+    QCOMPARE(tips.lblTipText->text(), QStringLiteral("The only tip"));
+    // Nothing was made anywhere else.
+    QVERIFY(!QFileInfo::exists(layout.Home()));
+    QCOMPARE(FilesBelow(layout.Path(QStringLiteral("Sync"))),
+             (QStringList{QStringLiteral("Notes/Prog/TIPOFDAY.TXT"),
+                          QStringLiteral("Notes/Prog/update.dat"),
+                          QStringLiteral("Notes/Welcome.txt")}));
 }
 
 NOTELODE_TEST_MAIN(TestDataFolder)

@@ -1,14 +1,23 @@
 #include "document/format_dump.h"
 #include "document/html_highlight.h"
+#include "document/html_paint.h"
+#include "document/html_scan.h"
 #include "document/rich_text_box.h"
+#include "document/text_offsets.h"
+#include "support/html_fixtures.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -55,6 +64,90 @@ struct Run {
     }
 };
 
+// Enough lines that the run lays them out in several slices.
+QString ManyLines(int lines) {
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("<a href=\"x%1\">link</a> <b>text</b> <!-- c -->\r\n").arg(i);
+    return text;
+}
+
+QString LongLine(int pieces) {
+    QString text;
+    for (int i = 0; i < pieces; ++i)
+        text += QStringLiteral("<td class=\"c%1\">cell</td> ").arg(i);
+    return text;
+}
+
+// An empty line has nothing to colour.
+bool Coloured(const QTextBlock& block) {
+    return block.length() <= 1 || HasColour(block);
+}
+
+bool AllColoured(QTextBlock from, const QTextBlock& to) {
+    for (; from.isValid(); from = from.next()) {
+        if (!Coloured(from))
+            return false;
+        if (from == to)
+            return true;
+    }
+    return false;
+}
+
+// A view shown at a small size, so that most lines are out of view.
+struct ShownView {
+    RichTextBox box;
+    ScriptedDialogs dialogs;
+    explicit ShownView(const QString& text) {
+        box.resize(300, 200);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.setFocus();
+        box.SetText(text);
+    }
+    bool Ready() { return QTest::qWaitForWindowActive(&box); }
+    QTextBlock BlockAt(QPoint point) const { return box.cursorForPosition(point).block(); }
+};
+
+// The layout that a run leaves: every line laid out, and the page as tall as
+// laying the whole document out again makes it.
+bool LaidOutAsAWhole(QTextDocument& document) {
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        if (!b.layout() || b.layout()->lineCount() == 0)
+            return false;
+    }
+    const qreal height = document.documentLayout()->documentSize().height();
+    document.markContentsDirty(0, document.characterCount());
+    return qFuzzyCompare(document.documentLayout()->documentSize().height(), height);
+}
+
+// What the scan makes of the text, one letter a document character, in the
+// letters of DumpFromLetters.
+QString ScanLetters(const QString& text) {
+    HtmlPaint paint(text.size());
+    ScanHtml(text, paint);
+    QString raw = text;
+    raw.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
+    const TextOffsets offsets(raw);
+    QString letters;
+    for (qsizetype d = 0; d < offsets.DocLength(); ++d) {
+        const HtmlStyles styles = paint.StylesOf(paint.CodeAt(offsets.ToText(d)));
+        QChar letter = QLatin1Char('.');
+        if (styles.color == HtmlColors::kTagName)
+            letter = QLatin1Char('b');
+        else if (styles.color == HtmlColors::kAttributeName)
+            letter = QLatin1Char('m');
+        else if (styles.color == HtmlColors::kValue)
+            letter = QLatin1Char('r');
+        else if (styles.color == HtmlColors::kComment)
+            letter = QLatin1Char('g');
+        else if (styles.color == HtmlColors::kBlack)
+            letter = styles.bold ? QLatin1Char('k') : QLatin1Char('e');
+        letters += letter;
+    }
+    return letters;
+}
+
 int YieldsOfACompleteRun() {
     Run probe;
     probe.Go();
@@ -78,6 +171,19 @@ private slots:
     void secondRunChangesNothing();
     void undoTakesTheColouringBackInOneStep();
     void caretAtTheEndIsScrolledIntoView();
+    void linesInViewAreColouredFirst_data();
+    void linesInViewAreColouredFirst();
+    void slicedRunEqualsTheScan_data();
+    void slicedRunEqualsTheScan();
+    void keysAndClicksDuringARunComeAfterItInOrder_data();
+    void keysAndClicksDuringARunComeAfterItInOrder();
+    void jumpToTheEndDuringAndAfterARun();
+    void undoAfterARunKeepsEarlierHistory_data();
+    void undoAfterARunKeepsEarlierHistory();
+    void typingInAColouredSpanTakesItsColour_data();
+    void typingInAColouredSpanTakesItsColour();
+    void scriptsThatNeedShapingAreStillShaped_data();
+    void scriptsThatNeedShapingAreStillShaped();
 };
 
 void TestHtmlHighlight::failureShowsTheBox_data() {
@@ -283,6 +389,314 @@ void TestHtmlHighlight::caretAtTheEndIsScrolledIntoView() {
     QVERIFY(bar->value() > bar->maximum() - 20);
     QVERIFY(box.viewport()->rect().contains(box.cursorRect()));
     QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
+}
+
+void TestHtmlHighlight::linesInViewAreColouredFirst_data() {
+    QTest::addColumn<bool>("scrolled");
+    QTest::newRow("view at the top") << false;
+    QTest::newRow("view scrolled down") << true;
+}
+
+void TestHtmlHighlight::linesInViewAreColouredFirst() {
+    QFETCH(bool, scrolled);
+    ShownView view(ManyLines(1500));
+    QVERIFY(view.Ready());
+    QScrollBar* bar = view.box.verticalScrollBar();
+    if (scrolled)
+        bar->setValue(bar->maximum() / 2);
+    const int scrollValue = bar->value();
+    const QRect area = view.box.viewport()->rect();
+    const int margin = int(view.box.document()->documentMargin());
+    const QTextBlock first = view.BlockAt(QPoint(0, margin + 1));
+    const QTextBlock last = view.BlockAt(area.bottomLeft());
+    QVERIFY(last.blockNumber() > first.blockNumber());
+    QTextDocument* document = view.box.document();
+    const QTextBlock above = document->findBlockByNumber(scrolled ? 3 : 0);
+    const QTextBlock below = document->findBlockByNumber(last.blockNumber() + 100);
+    QVERIFY(first != above || !scrolled);
+
+    // The run is stopped, by an edit from elsewhere, at the first yield that
+    // finds the lines in view coloured.
+    bool seen = false;
+    bool othersPlain = false;
+    SteppingClock clock;
+    HtmlHighlighter::Hooks hooks;
+    hooks.elapsedMs = clock.Hook();
+    hooks.yield = [&](bool) {
+        if (seen || !AllColoured(first, last))
+            return;
+        seen = true;
+        othersPlain = !Coloured(below) && (!scrolled || !Coloured(above));
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("x"));
+    };
+    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr, hooks).Run(),
+             HtmlHighlighter::Outcome::Interrupted);
+    QVERIFY(seen);
+    QVERIFY(othersPlain);
+    // What was applied stays, and nothing more.
+    QVERIFY(AllColoured(first, last));
+    QVERIFY(!Coloured(below));
+    QCOMPARE(bar->value(), scrollValue);
+}
+
+void TestHtmlHighlight::slicedRunEqualsTheScan_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("many lines") << ManyLines(2500) << false;
+    QTest::newRow("many lines, wrapped") << ManyLines(2500) << true;
+    QTest::newRow("one long line") << LongLine(3000) << false;
+    QTest::newRow("long lines among many")
+        << ManyLines(1200) + LongLine(2000) + QStringLiteral("\r\n") + ManyLines(1200) +
+               LongLine(1500)
+        << false;
+    QTest::newRow("empty lines") << QString(QStringLiteral("\r\n")).repeated(3000) + ManyLines(10) +
+                                        QString(QStringLiteral("\r\n")).repeated(3000)
+                                 << false;
+}
+
+void TestHtmlHighlight::slicedRunEqualsTheScan() {
+    QFETCH(QString, text);
+    QFETCH(bool, wrapped);
+    // The real clock and event loop, in a view that is shown: slices,
+    // yields, the lazy layout and the long lines as a user meets them.
+    ShownView view(text);
+    QVERIFY(view.Ready());
+    if (wrapped)
+        view.box.SetRightMargin(0);
+    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr).Run(),
+             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(FormatRunsDump(*view.box.document()), DumpFromLetters(ScanLetters(text)));
+    QCOMPARE(view.box.Text(), text);
+    QVERIFY(LaidOutAsAWhole(*view.box.document()));
+}
+
+void TestHtmlHighlight::keysAndClicksDuringARunComeAfterItInOrder_data() {
+    QTest::addColumn<bool>("whileTheBoxShows");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("typed");
+    // A click at the start of the text, then two keys: if they came through
+    // at once, or out of order, or not at all, the text would show it. The
+    // click lands on what the view shows when the run is over, which has
+    // moved the caret to the end: the text fits in the view here.
+    QTest::newRow("a click and keys in the window") << false << 8 << QStringLiteral("ab%1");
+    // Keys typed while the progress box has the keyboard are meant for the
+    // window behind it; a window behind a modal box takes no click.
+    QTest::newRow("keys typed into the progress box") << true << 300 << QStringLiteral("%1ab");
+}
+
+void TestHtmlHighlight::keysAndClicksDuringARunComeAfterItInOrder() {
+    QFETCH(bool, whileTheBoxShows);
+    QFETCH(int, lines);
+    QFETCH(QString, typed);
+    const QString text = ManyLines(lines);
+    ShownView view(text);
+    QVERIFY(view.Ready());
+    QWindow* window = view.box.windowHandle();
+    // Just below the page's top margin: a hit test in the margin can land
+    // anywhere.
+    const int margin = int(view.box.document()->documentMargin());
+    const QPoint topLeft = view.box.viewport()->mapTo(&view.box, QPoint(1, margin + 2));
+    bool unchangedDuringTheRun = true;
+    int yields = 0;
+    int sentAt = 0;
+    // A millisecond a look at the clock: yields come often, and the progress
+    // box after half a second of that.
+    SteppingClock clock;
+    clock.step = 1;
+    HtmlHighlighter::Hooks hooks;
+    hooks.elapsedMs = clock.Hook();
+    hooks.yield = [&](bool progressShown) {
+        QCoreApplication::processEvents();
+        ++yields;
+        if (!sentAt && progressShown == whileTheBoxShows && yields > 1) {
+            sentAt = yields;
+            if (!whileTheBoxShows)
+                QTest::mouseClick(window, Qt::LeftButton, {}, topLeft);
+            QWindow* keys = QGuiApplication::focusWindow();
+            QVERIFY(keys && (keys == window) != whileTheBoxShows);
+            QTest::keyClick(keys, Qt::Key_A);
+            QTest::keyClick(keys, Qt::Key_B);
+        }
+        unchangedDuringTheRun = unchangedDuringTheRun && view.box.Text() == text;
+    };
+    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr, hooks).Run(),
+             HtmlHighlighter::Outcome::Done);
+    QVERIFY(sentAt > 0);
+    QVERIFY(yields > sentAt);
+    QVERIFY(unchangedDuringTheRun);
+    QCOMPARE(view.box.Text(), typed.arg(text));
+    // The colouring itself is whole.
+    QVERIFY(AllColoured(view.box.document()->begin(), view.box.document()->lastBlock()));
+}
+
+void TestHtmlHighlight::jumpToTheEndDuringAndAfterARun() {
+    const QString text = ManyLines(3000);
+    ShownView view(text);
+    QVERIFY(view.Ready());
+    QWindow* window = view.box.windowHandle();
+    QScrollBar* bar = view.box.verticalScrollBar();
+    int yields = 0;
+    SteppingClock clock;
+    HtmlHighlighter::Hooks hooks;
+    hooks.elapsedMs = clock.Hook();
+    hooks.yield = [&](bool) {
+        QCoreApplication::processEvents();
+        ++yields;
+        if (yields == 3) {
+            // The scroll bar moves at once; the keys wait for the end.
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_Q);
+        }
+    };
+    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr, hooks).Run(),
+             HtmlHighlighter::Outcome::Done);
+    QVERIFY(yields > 3);
+    // The q went where Ctrl+End had put the caret.
+    QCOMPARE(view.box.Text(), text + QStringLiteral("q"));
+    QCOMPARE(view.box.textCursor().position(), view.box.document()->characterCount() - 1);
+    QVERIFY(bar->value() > bar->maximum() - 20);
+    QVERIFY(view.box.viewport()->rect().contains(view.box.cursorRect()));
+    // And after the run: to the top and back to the end.
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view.box.textCursor().position(), 0);
+    QVERIFY(bar->value() <= int(view.box.document()->documentMargin()));
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(bar->value() > bar->maximum() - 20);
+    QVERIFY(view.box.viewport()->rect().contains(view.box.cursorRect()));
+    QVERIFY(LaidOutAsAWhole(*view.box.document()));
+}
+
+void TestHtmlHighlight::undoAfterARunKeepsEarlierHistory_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("few lines") << kSample;
+    QTest::newRow("many lines, in slices") << ManyLines(3000);
+    QTest::newRow("one long line") << LongLine(3000);
+}
+
+void TestHtmlHighlight::undoAfterARunKeepsEarlierHistory() {
+    QFETCH(QString, text);
+    RichTextBox box;
+    box.SetText(text);
+    QTextDocument* document = box.document();
+    // The user's own edit before the run.
+    QTextCursor edit(document);
+    edit.movePosition(QTextCursor::End);
+    edit.insertText(QStringLiteral("<i>z</i>"));
+    const QString edited = box.Text();
+    const QString plain = FormatRunsDump(*document);
+    ScriptedDialogs dialogs;
+    HighlightHtml(box, dialogs, nullptr);
+    QVERIFY(FormatRunsDump(*document) != plain);
+    document->undo();
+    QCOMPARE(FormatRunsDump(*document), plain);
+    QCOMPARE(box.Text(), edited);
+    QVERIFY(document->isUndoAvailable());
+    document->undo();
+    QCOMPARE(box.Text(), text);
+    QVERIFY(!document->isUndoAvailable());
+}
+
+void TestHtmlHighlight::typingInAColouredSpanTakesItsColour_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("styles");
+    // <a href="abc">t</a> <!-- c -->
+    QTest::newRow("attribute value") << 10 << QStringLiteral("FF0000 0 0");
+    QTest::newRow("tag name") << 2 << QStringLiteral("0000FF 1 0");
+    QTest::newRow("comment") << 26 << QStringLiteral("C0C0C0 0 1");
+}
+
+void TestHtmlHighlight::typingInAColouredSpanTakesItsColour() {
+    QFETCH(int, position);
+    QFETCH(QString, styles);
+    RichTextBox box;
+    box.SetText(QStringLiteral(R"(<a href="abc">t</a> <!-- c -->)"));
+    ScriptedDialogs dialogs;
+    HighlightHtml(box, dialogs, nullptr);
+    box.SetSelStart(position);
+    QTest::keyClick(&box, Qt::Key_Q);
+    QCOMPARE(box.Text().mid(position, 1), QStringLiteral("q"));
+    const QStringList runs = FormatRunsDump(*box.document()).split(QLatin1Char('\n'));
+    bool found = false;
+    for (const QString& run : runs) {
+        const QStringList parts = run.split(QLatin1Char(' '));
+        if (parts.size() < 5)
+            continue;
+        const int start = parts[0].toInt();
+        const int length = parts[1].toInt();
+        if (start <= position && position < start + length) {
+            QCOMPARE(parts.mid(2).join(QLatin1Char(' ')), styles);
+            found = true;
+        }
+    }
+    QVERIFY(found);
+}
+
+void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("typed");
+    const QString arabic = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627");
+    const QString devanagari = QStringLiteral(u"\u0928\u092E\u0938\u094D\u0924\u0947");
+    QTest::newRow("Arabic in the page") << arabic << false;
+    QTest::newRow("Devanagari in the page") << devanagari << false;
+    QTest::newRow("Arabic typed into a Latin page") << arabic << true;
+    QTest::newRow("Devanagari typed into a Latin page") << devanagari << true;
+}
+
+QList<quint32> Glyphs(const QString& word, const QFont& font, bool coloured) {
+    // As the view lays out a line: its default font, and a colour over part
+    // of the word where the line is coloured.
+    QTextLayout layout(word, font);
+    if (coloured) {
+        QTextLayout::FormatRange red;
+        red.start = 1;
+        red.length = 2;
+        red.format.setForeground(Qt::red);
+        layout.setFormats({red});
+    }
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QList<quint32> glyphs;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        glyphs += run.glyphIndexes();
+    return glyphs;
+}
+
+void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped() {
+    QFETCH(QString, word);
+    QFETCH(bool, typed);
+    RichTextBox box;
+    box.SetText(kSample);
+    // A Latin page is laid out without the shaper.
+    QVERIFY(box.document()->defaultFont().styleStrategy() & QFont::PreferNoShaping);
+    if (typed) {
+        box.SetSelStart(4);
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, word, Qt::NoModifier);
+    } else {
+        box.SetText(kSample + word);
+    }
+    ScriptedDialogs dialogs;
+    HighlightHtml(box, dialogs, nullptr);
+    QVERIFY(box.Text().contains(word));
+
+    const QFont inView = box.document()->defaultFont();
+    QFont shaping = inView;
+    shaping.setStyleStrategy(QFont::PreferDefault);
+    for (bool coloured : {false, true})
+        QCOMPARE(Glyphs(word, inView, coloured), Glyphs(word, shaping, coloured));
+    // The shaper really changes these words: one glyph a character, looked
+    // up in the font, is not what it makes of them.
+    QTextLayout reference(word, shaping);
+    reference.beginLayout();
+    reference.createLine();
+    reference.endLayout();
+    const QList<QGlyphRun> runs = reference.glyphRuns();
+    QCOMPARE(runs.size(), 1);
+    QVERIFY(runs.first().rawFont().glyphIndexesForString(word) != runs.first().glyphIndexes());
 }
 
 NOTELODE_TEST_MAIN(TestHtmlHighlight)

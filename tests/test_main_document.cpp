@@ -47,6 +47,7 @@ private slots:
     void exitPath();
     void exitStaysOpenWhenSaveFails();
     void conflictCopyJoinsTheList();
+    void openReadsTheSelectionAfterTheQuestion();
     void startRemovesStaleTemporaries();
 };
 
@@ -557,6 +558,19 @@ void TestMainDocument::conflictCopyJoinsTheList() {
     QCOMPARE(f.window->Records().Count(), 3);
     QCOMPARE(f.window->Records().EntryText(f.Row(copy)),
              QStringLiteral("Alpha (conflict 2026-05-06 0708)"));
+}
+
+void TestMainDocument::openReadsTheSelectionAfterTheQuestion() {
+    MainFixture f(kTwoRecords);
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    // The refresh tick may change the list while the question waits; what
+    // is selected once it is answered is what opens.
+    f.dialogs.whileNextMessage = [&f] { f.window->Records().Select(f.Row("Beta.txt")); };
+    f.Answer(MsgResult::No);
+    QTest::mouseClick(f.window->cmdOpen, Qt::LeftButton);
+    f.VerifySaveQuestion(0);
+    QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(QStringLiteral("Beta.txt")));
+    QCOMPARE(f.window->txtMain->Text(), QStringLiteral("beta text"));
 }
 
 void TestMainDocument::startRemovesStaleTemporaries() {

@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +42,8 @@ private slots:
     void saveOntoInvalidUtf8Name();
     void saveKeepsOwnerForRoot();
     void modifiedChangedIsSignalled();
+    void realConflictBoxOffersThreeWays_data();
+    void realConflictBoxOffersThreeWays();
 };
 
 namespace {
@@ -473,6 +478,54 @@ void TestRecordDocument::modifiedChangedIsSignalled() {
     QVERIFY(d.SaveAnsweringYes());
     QCOMPARE(spy.size(), 2);
     QCOMPARE(spy[1][0].toBool(), false);
+}
+
+namespace {
+
+// Once the real box is open: its buttons, then the given one pressed (or
+// Escape typed when none is given). Comes back through the event loop until
+// the box is there, never by time.
+void AnswerRealBox(QMessageBox::StandardButton press, QStringList& buttons) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [press, &buttons] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                AnswerRealBox(press, buttons);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                buttons.append(b->text().remove(QLatin1Char('&')));
+            if (press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(press)->click();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void TestRecordDocument::realConflictBoxOffersThreeWays_data() {
+    QTest::addColumn<int>("press");
+    QTest::addColumn<MsgResult>("result");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << MsgResult::Yes;
+    QTest::newRow("no") << int(QMessageBox::No) << MsgResult::No;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << MsgResult::Cancel;
+    QTest::newRow("escape writes nothing") << int(QMessageBox::NoButton) << MsgResult::Cancel;
+}
+
+void TestRecordDocument::realConflictBoxOffersThreeWays() {
+    QFETCH(int, press);
+    QFETCH(MsgResult, result);
+    QtDialogs dialogs;
+    QStringList buttons;
+    AnswerRealBox(QMessageBox::StandardButton(press), buttons);
+    QCOMPARE(dialogs.MessageBox(nullptr, QStringLiteral("changed elsewhere"),
+                                QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNoCancel),
+             result);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Cancel", "No", "Yes"}));
 }
 
 NOTELODE_TEST_MAIN(TestRecordDocument)

@@ -7,7 +7,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -346,9 +348,12 @@ void TestRecordFiles::deleteTakesTheLinkNotItsTarget() {
 
 void TestRecordFiles::deleteFailuresAreReported() {
     TestProgramFolder folder;
-    const FileError gone = DeleteRecordFile(folder.dataPath() + QStringLiteral("/gone.txt"));
+    const QString gonePath = folder.dataPath() + QStringLiteral("/gone.txt");
+    const FileError gone = DeleteRecordFile(gonePath);
     QCOMPARE(gone.number, int(kErrFileNotFound));
-    QVERIFY(!gone.description.isEmpty());
+    // The box names the file it could not delete.
+    QCOMPARE(gone.description, QStringLiteral("File not found (%1): %2")
+                                   .arg(QString::fromLocal8Bit(std::strerror(ENOENT)), gonePath));
     QVERIFY(!DeleteRecordFile(folder.progPath()).ok()); // a folder is no record
 
     const QString record = folder.writeFile(QStringLiteral("Data/Fixed.txt"), "stay");

@@ -28,6 +28,7 @@ private slots:
     void textTheViewCannotHold();
     void changeMadeElsewhere_data();
     void changeMadeElsewhere();
+    void ownSaveIsNoChange_data();
     void ownSaveIsNoChange();
     void createOnlyNeverReplaces();
     void invalidUtf8NameKeepsItsBytes();
@@ -186,6 +187,17 @@ void TestRecordFormat::textTheViewCannotHold_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("found");
     QTest::newRow("plain text") << QByteArray("a\tb\x01\x7F\r\n") << QString();
+    // Long texts are looked at a block at a time: a NUL in the middle of one.
+    QTest::newRow("nul deep in a long record")
+        << QByteArray(3000, 'a') + QByteArray(1, '\0') + QByteArray(3000, 'b')
+        << QStringLiteral("NUL bytes");
+    QTest::newRow("line separator deep in a long record")
+        << QByteArray(3000, 'a') + "\xE2\x80\xA8" + QByteArray(3000, 'b')
+        << QStringLiteral("the character U+2028");
+    QTest::newRow("long cjk record") << QByteArray("\xE6\x97\xA5").repeated(3000) << QString();
+    QTest::newRow("separator in the last block of a cjk record")
+        << QByteArray("\xE6\x97\xA5").repeated(3000) + "\xE2\x80\xA8"
+        << QStringLiteral("the character U+2028");
     QTest::newRow("nul in utf-8") << QByteArray("a\0b\xC3\xA9\r\n", 7)
                                   << QStringLiteral("NUL bytes");
     QTest::newRow("nul in windows-1252")
@@ -245,15 +257,31 @@ void TestRecordFormat::changeMadeElsewhere() {
     QCOMPARE(CheckRecordFile(path, content.stamp), change);
 }
 
+void TestRecordFormat::ownSaveIsNoChange_data() {
+    using namespace outsideChange;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<RecordChange>("change");
+    QTest::newRow("nothing after the save") << QString() << RecordChange::Unchanged;
+    QTest::newRow(qPrintable(kTouch)) << kTouch << RecordChange::Unchanged;
+    QTest::newRow(qPrintable(kAppendInPlace)) << kAppendInPlace << RecordChange::Changed;
+    QTest::newRow(qPrintable(kSameSizeSameTime)) << kSameSizeSameTime << RecordChange::Changed;
+}
+
 void TestRecordFormat::ownSaveIsNoChange() {
+    QFETCH(QString, how);
+    QFETCH(RecordChange, change);
     TestProgramFolder folder;
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), "old\r\n");
     TextEncoding encoding = TextEncoding::Utf8;
     FileStamp stamp;
     QVERIFY(WriteRecordFile(path, u"new", encoding, &stamp).ok());
-    QCOMPARE(CheckRecordFile(path, stamp), RecordChange::Unchanged);
-    QVERIFY(outsideChange::ChangeFromOutside(outsideChange::kAppendInPlace, path));
-    QCOMPARE(CheckRecordFile(path, stamp), RecordChange::Changed);
+    // The stamp is of the file now in place, so checking it reads nothing.
+    struct stat st {};
+    QCOMPARE(::stat(NativeFileName(path).constData(), &st), 0);
+    QVERIFY(StatusMatches(st, stamp));
+    if (!how.isEmpty())
+        QVERIFY(outsideChange::ChangeFromOutside(how, path));
+    QCOMPARE(CheckRecordFile(path, stamp), change);
 }
 
 void TestRecordFormat::createOnlyNeverReplaces() {

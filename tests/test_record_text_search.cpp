@@ -37,6 +37,24 @@ struct Store {
     RecordStore store;
 };
 
+// A text search over a real record folder, reading as the window does.
+struct SearchFixture {
+    TestProgramFolder folder;
+    Store s{folder.dataPath()};
+    ScriptedDialogs dialogs;
+    RecordTextSearch search{s.store, dialogs, &RecordText, nullptr};
+    QSignalSpy finished{&search, &RecordTextSearch::Finished};
+    bool Load() { return s.store.LoadRecordList().ok(); }
+    bool LoadRecords() {
+        WriteRecords(folder);
+        return Load();
+    }
+    void SearchFor(const QString& text) {
+        dialogs.inputAnswers.push_back(text);
+        search.SearchFor();
+    }
+};
+
 // The main window over the records above, with no tips window over it.
 struct SearchWindow : MainWindowFixture {
     SearchWindow() {
@@ -82,6 +100,7 @@ private slots:
     void searchOnAnEmptyList();
     void unreadableRecordsArePassedOverSilently();
     void listRebuiltWhileTheSearchRuns();
+    void requestsWhileASearchRunsArePassedOver();
     void windowSearchSelectsAndNeverOpens();
     void f3ContinuesTheLastSearchStarted();
     void openingTheHitSelectsItInTheView();
@@ -255,13 +274,9 @@ void TestRecordTextSearch::searchWalk_data() {
 
 void TestRecordTextSearch::searchWalk() {
     QFETCH(QList<TextAct>, acts);
-    TestProgramFolder folder;
-    WriteRecords(folder);
-    Store s(folder.dataPath());
-    QVERIFY(s.store.LoadRecordList().ok());
-    ScriptedDialogs dialogs;
-    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
-    QSignalSpy finished(&search, &RecordTextSearch::Finished);
+    SearchFixture f;
+    QVERIFY(f.LoadRecords());
+    auto& [folder, s, dialogs, search, finished] = f;
 
     int step = 0;
     for (const TextAct& act : acts) {
@@ -304,12 +319,9 @@ void TestRecordTextSearch::searchWalk() {
 }
 
 void TestRecordTextSearch::searchOnAnEmptyList() {
-    TestProgramFolder folder;
-    Store s(folder.dataPath());
-    QVERIFY(s.store.LoadRecordList().ok());
-    ScriptedDialogs dialogs;
-    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
-    QSignalSpy finished(&search, &RecordTextSearch::Finished);
+    SearchFixture f;
+    QVERIFY(f.Load());
+    auto& [folder, s, dialogs, search, finished] = f;
     dialogs.inputAnswers.push_back(QStringLiteral("a"));
     search.SearchFor();
     QCOMPARE(WaitForResult(finished), -1);
@@ -321,11 +333,11 @@ void TestRecordTextSearch::searchOnAnEmptyList() {
 }
 
 void TestRecordTextSearch::unreadableRecordsArePassedOverSilently() {
-    TestProgramFolder folder;
+    SearchFixture f;
+    auto& [folder, s, dialogs, search, finished] = f;
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
         folder.writeFile(QStringLiteral("Data/") + QLatin1String(name), "the needle");
-    Store s(folder.dataPath());
-    QVERIFY(s.store.LoadRecordList().ok());
+    QVERIFY(f.Load());
     // Listed, then made unreadable in place: a FIFO and a folder under the
     // records' names, and one record gone.
     const QString data = folder.dataPath() + QLatin1Char('/');
@@ -334,9 +346,6 @@ void TestRecordTextSearch::unreadableRecordsArePassedOverSilently() {
     QVERIFY(::mkfifo(QFile::encodeName(data + "a.txt").constData(), 0600) == 0);
     QVERIFY(QDir().mkpath(data + "b.txt"));
     QCOMPARE(s.store.Count(), 4);
-    ScriptedDialogs dialogs;
-    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
-    QSignalSpy finished(&search, &RecordTextSearch::Finished);
     dialogs.inputAnswers.push_back(QStringLiteral("NEEDLE"));
     search.SearchFor();
     QCOMPARE(WaitForResult(finished), 3);
@@ -347,15 +356,10 @@ void TestRecordTextSearch::unreadableRecordsArePassedOverSilently() {
 }
 
 void TestRecordTextSearch::listRebuiltWhileTheSearchRuns() {
-    TestProgramFolder folder;
-    WriteRecords(folder);
-    Store s(folder.dataPath());
-    QVERIFY(s.store.LoadRecordList().ok());
-    ScriptedDialogs dialogs;
-    RecordTextSearch search(s.store, dialogs, &RecordText, nullptr);
-    QSignalSpy finished(&search, &RecordTextSearch::Finished);
-    dialogs.inputAnswers.push_back(QStringLiteral("omega"));
-    search.SearchFor();
+    SearchFixture f;
+    QVERIFY(f.LoadRecords());
+    auto& [folder, s, dialogs, search, finished] = f;
+    f.SearchFor(QStringLiteral("omega"));
     // The list is rebuilt before the answer is taken in (it arrives as an
     // event): the hit is found again by its file, not by its old position.
     folder.writeFile(QStringLiteral("Data/0-first.txt"), "new");
@@ -364,6 +368,24 @@ void TestRecordTextSearch::listRebuiltWhileTheSearchRuns() {
     QCOMPARE(s.store.EntryFileName(s.store.SelectedIndex()), QStringLiteral("d-last.txt"));
     QCOMPARE(search.SearchFrom(), 4);
     QCOMPARE(search.HitFileName(), QStringLiteral("d-last.txt"));
+}
+
+void TestRecordTextSearch::requestsWhileASearchRunsArePassedOver() {
+    SearchFixture f;
+    QVERIFY(f.LoadRecords());
+    auto& [folder, s, dialogs, search, finished] = f;
+    f.SearchFor(QStringLiteral("omega"));
+    // Its answer is an event, so the search counts as running until the
+    // event loop runs again.
+    QVERIFY(search.Running());
+    dialogs.inputAnswers.push_back(QStringLiteral("zeile"));
+    search.SearchFor();
+    search.ContinueSearch();
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(WaitForResult(finished), 3);
+    QVERIFY(!search.Running());
+    QCOMPARE(search.SearchText(), QStringLiteral("omega"));
+    QCOMPARE(finished.size(), 0);
 }
 
 void TestRecordTextSearch::windowSearchSelectsAndNeverOpens() {

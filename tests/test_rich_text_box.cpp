@@ -3,6 +3,7 @@
 #include "document/text_offsets.h"
 #include "support/test_env.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +22,8 @@ private slots:
     void loadFileFailureKeepsContent();
     void richAndPlainRecordsTakeTurns();
     void rightMarginSwitchesWrapping();
+    void tallDocumentIsLaidOutToItsEnd_data();
+    void tallDocumentIsLaidOutToItsEnd();
 };
 
 void TestRichTextBox::offsetsRoundTrip_data() {
@@ -178,6 +181,47 @@ void TestRichTextBox::rightMarginSwitchesWrapping() {
     QCOMPARE(box.lineWrapMode(), QTextEdit::WidgetWidth);
     box.SetRightMargin(1000000);
     QCOMPARE(box.lineWrapMode(), QTextEdit::NoWrap);
+}
+
+// Past some 8.4 million pixels (about 640 000 lines of the view's font) a
+// document without pages no longer advances in Qt's layout, which then never
+// finishes. Large fonts reach that height with few lines.
+void TestRichTextBox::tallDocumentIsLaidOutToItsEnd_data() {
+    QTest::addColumn<bool>("richText");
+    QTest::addColumn<double>("rightMargin");
+    QTest::newRow("plain text, lines run on") << false << 1000000.0;
+    QTest::newRow("plain text, wrapped") << false << 0.0;
+    QTest::newRow("rich text record") << true << 1000000.0;
+}
+
+void TestRichTextBox::tallDocumentIsLaidOutToItsEnd() {
+    QFETCH(bool, richText);
+    QFETCH(double, rightMargin);
+    constexpr double kTallPx = 9000000.0;
+    constexpr int kPixelSize = 600; // \fs900: 450 points at 96 dpi
+    QFont font;
+    font.setPixelSize(kPixelSize);
+    const int lines = int(kTallPx / QFontMetricsF(font).lineSpacing()) + 100;
+    RichTextBox box;
+    box.resize(400, 400);
+    box.SetRightMargin(rightMargin);
+    if (richText) {
+        TestProgramFolder folder;
+        QByteArray rtf = "{\\rtf1\\ansi\\fs900 ";
+        for (int i = 0; i < lines; ++i)
+            rtf += "x\\par ";
+        rtf += "}";
+        QVERIFY(box.LoadFile(folder.writeFile(QStringLiteral("Data/tall.rtf"), rtf)).ok());
+    } else {
+        box.document()->setDefaultFont(font);
+        box.SetText(QStringLiteral("x\r\n").repeated(lines));
+    }
+    QCOMPARE(box.document()->blockCount(), lines + 1);
+    const QSizeF size = box.document()->documentLayout()->documentSize();
+    const QRectF last =
+        box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock().previous());
+    QVERIFY2(last.top() > kTallPx * 0.9, qPrintable(QString::number(last.top())));
+    QVERIFY(size.height() >= last.bottom());
 }
 
 NOTELODE_TEST_MAIN(TestRichTextBox)

@@ -50,7 +50,9 @@ private slots:
     void codePages();
     void robustness_data();
     void robustness();
+    void largeTables_data();
     void largeTables();
+    void longParagraphOfLineBreaks();
     void characterFormats();
     void paragraphFormats();
     void documentHoldsOnlyTextBlocks();
@@ -316,7 +318,14 @@ void TestRtfReader::robustness() {
     QCOMPARE(Read(rtf), text);
 }
 
-void TestRtfReader::largeTables() {
+void TestRtfReader::largeTables_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("styled"); // a word in a font and colour of the tables
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("plain"); // a word in a font and colour they lack
+
     QByteArray rtf = "{\\rtf1{\\fonttbl";
     for (int i = 0; i < 100000; ++i)
         rtf += "{\\f" + QByteArray::number(i) + "\\fcharset" + QByteArray::number(i % 256) +
@@ -326,15 +335,66 @@ void TestRtfReader::largeTables() {
         rtf += "\\red" + QByteArray::number(i % 256) + "\\green0\\blue" +
                QByteArray::number(i / 256 % 256) + ';';
     rtf += "}\\f99999\\cf99999 last\\f100000\\cf100001  none}";
+    QTest::newRow("100 000 fonts and colours")
+        << rtf << QStringLiteral("last none") << QStringLiteral("last")
+        << QStringLiteral("Font 99999") << QColor(99998 % 256, 0, 99998 / 256 % 256)
+        << QStringLiteral("none");
+
+    // More entries than the reader keeps: those within the limit still apply.
+    rtf = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 300000; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+    rtf += "}{\\colortbl;\\red1\\green2\\blue3;" + Repeated(";", 300000) + "\\red4;}";
+    rtf += "\\f7\\cf1 in {\\f299999\\cf300002 past}}";
+    QTest::newRow("300 000 entries, more than are kept")
+        << rtf << QStringLiteral("in past") << QStringLiteral("in") << QStringLiteral("F7")
+        << QColor(1, 2, 3) << QStringLiteral("past");
+
+    QTest::newRow("font name longer than any system's")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 ") + Repeated("N", 1000) +
+               ";}}{\\colortbl;\\red9;}\\f0\\cf1 long\\f1\\cf2  x}"
+        << QStringLiteral("long x") << QStringLiteral("long") << QString(256, u'N')
+        << QColor(9, 0, 0) << QStringLiteral("x");
+}
+
+void TestRtfReader::largeTables() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, styled);
+    QFETCH(QString, family);
+    QFETCH(QColor, color);
+    QFETCH(QString, plain);
     QTextDocument doc;
     ReadRtf(rtf, doc);
-    QCOMPARE(TextOf(doc), QStringLiteral("last none"));
-    const QTextCharFormat last = FormatAt(doc, QStringLiteral("last"));
-    QCOMPARE(last.fontFamilies().toStringList(), QStringList{QStringLiteral("Font 99999")});
-    QCOMPARE(last.foreground().color(), QColor(99998 % 256, 0, 99998 / 256 % 256));
-    const QTextCharFormat none = FormatAt(doc, QStringLiteral("none"));
+    QCOMPARE(TextOf(doc), text);
+    const QTextCharFormat in = FormatAt(doc, styled);
+    QCOMPARE(in.fontFamilies().toStringList(), QStringList{family});
+    QCOMPARE(in.foreground().color(), color);
+    const QTextCharFormat none = FormatAt(doc, plain);
     QVERIFY(!none.hasProperty(QTextFormat::FontFamilies));
     QVERIFY(!none.hasProperty(QTextFormat::ForegroundBrush));
+}
+
+void TestRtfReader::longParagraphOfLineBreaks() {
+    // A block is laid out whole at every change: a paragraph of 10 000 line
+    // breaks goes on in further blocks, each holding a bounded number of
+    // them, and still reads back with every line end where it was.
+    constexpr int kBreaks = 10000;
+    QTextDocument doc;
+    ReadRtf("{\\rtf1\\fi500\\sb200 " + Repeated("ab\\line ", kBreaks) + "c\\par next}", doc);
+    QString text = doc.toRawText();
+    text.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+    QCOMPARE(text, QStringLiteral(u"ab\u2028").repeated(kBreaks) + QStringLiteral(u"c\u2028next"));
+    int most = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        most = std::max(most, int(b.text().count(QChar::LineSeparator)));
+    QVERIFY2(most <= 256, qPrintable(QString::number(most)));
+    // The paragraph's first line is indented and spaced, its pieces are not.
+    QVERIFY(doc.begin().blockFormat().textIndent() > 0);
+    const QTextBlockFormat piece = doc.begin().next().blockFormat();
+    QCOMPARE(piece.textIndent(), 0.0);
+    QCOMPARE(piece.topMargin(), 0.0);
+    QVERIFY(doc.lastBlock().blockFormat().textIndent() > 0);
 }
 
 void TestRtfReader::characterFormats() {

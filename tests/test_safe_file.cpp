@@ -196,6 +196,12 @@ void TestSafeFile::killDuringSaveLeavesOldOrNew() {
     const QByteArray a(3 << 20, 'a');
     const qsizetype bSize = 5 << 20;
     const QString record = folder.writeFile(QStringLiteral("Data/r.txt"), a);
+    // A private record stays private, also in what a killed save leaves.
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    QCOMPARE(::chmod(QFile::encodeName(record).constData(), 0600), 0);
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     int saves = 0;
@@ -216,6 +222,7 @@ void TestSafeFile::killDuringSaveLeavesOldOrNew() {
                                        .arg(round)
                                        .arg(seed)
                                        .arg(now.size())));
+        QCOMPARE(mode(record), 0600u);
     }
     QVERIFY(saves >= 20);
     // What a killed save leaves is hidden, so it is never listed as a
@@ -225,6 +232,7 @@ void TestSafeFile::killDuringSaveLeavesOldOrNew() {
         QVERIFY2(name == QStringLiteral("r.txt") ||
                      name.startsWith(QStringLiteral(".notelode-save-")),
                  qPrintable(name));
+        QCOMPARE(mode(folder.dataPath() + QLatin1Char('/') + name), 0600u);
     }
     RemoveStaleTemporaries({folder.dataPath()}, QDateTime::currentDateTime().addSecs(61));
     QCOMPARE(QDir(folder.dataPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.txt"});

@@ -53,8 +53,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(data);
-    // Qt's own parser messages are in the terminal's language already; the
-    // first problem is enough to act on.
+    // The parser's own message names what is wrong (an unknown option, a
+    // missing value); the usage lines follow it.
     if (!parser.parse(arguments))
         return UsageError(program, parser.errorText());
     if (!parser.positionalArguments().isEmpty())

@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
         break;
     }
 
-    QApplication app(argc, argv);
+    // Qt sees only the program's name: the command line is read above, and a
+    // folder named like one of Qt's own options (--data -style) stays a folder.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(product::kTitle);
     QApplication::setApplicationVersion(product::VersionNumbers());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

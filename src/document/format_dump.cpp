@@ -70,3 +70,11 @@ QString FormatRunsDump(const QTextDocument& document) {
     }
     return writer.Finish();
 }
+
+bool HasColour(const QTextBlock& block) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush))
+            return true;
+    }
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTextBlock;
 class QTextDocument;
 
 // One line per maximal run of document characters that agree in colour,
@@ -10,3 +11,6 @@ class QTextDocument;
 // case or "-" without an explicit foreground; BOLD and ITALIC are 1, 0, or
 // "-" when never set. The document's closing paragraph end is not listed.
 QString FormatRunsDump(const QTextDocument& document);
+
+// Whether any character of the line has an explicit foreground colour.
+bool HasColour(const QTextBlock& block);

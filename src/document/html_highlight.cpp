@@ -60,6 +60,7 @@ constexpr double kScanShare = 0.05;
 // laid out once when the slice ends.
 constexpr int kLongLine = 20000;
 constexpr int kMergePiece = 4096;
+constexpr int kLongestLineFirst = 2 * 1024 * 1024;
 // While Qt lays a document out lazily, an edit stops the layout at the first
 // check point (every 2000 pixels) some 1000 characters past where the lazy
 // layout stood; a slice that ended sooner would leave the lines after it
@@ -127,6 +128,16 @@ QTextCharFormat FormatFor(const HtmlStyles& styles) {
     return f;
 }
 
+// A long line is shaped again, as a whole, for every paint and every hit
+// test unless its layout keeps its glyphs; a jump to its end would then cost
+// as much as laying it out.
+void KeepLongLineGlyphs(QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() > kLongLine && block.layout())
+            block.layout()->setCacheEnabled(true);
+    }
+}
+
 double LineHeight(const QTextDocument& document) {
     return std::max(1.0, QFontMetricsF(document.defaultFont()).lineSpacing());
 }
@@ -170,6 +181,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
         bool coloured = false;
         {
             LayoutTimerHold timerHold(document->documentLayout());
+            KeepLongLineGlyphs(*document);
             const Span visible = VisibleSpan();
             const TextOffsets offsets = txtMain.Offsets();
             std::unique_ptr<HtmlPaint> paint;
@@ -207,8 +219,13 @@ HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const QRect area = txtMain.viewport()->rect();
     const int last = document->characterCount() - 1;
-    const int first = txtMain.cursorForPosition(area.topLeft()).position();
+    // A hit test in the page's top margin can land anywhere; one just below
+    // it finds the top line, and the one before it may still show a little.
+    const int margin = int(std::ceil(document->documentMargin()));
+    const int first = txtMain.cursorForPosition(QPoint(0, margin + 1)).position();
     QTextBlock block = document->findBlock(first);
+    if (block.previous().isValid())
+        block = block.previous();
     Span span{block.position(), block.position()};
     const double bottom = txtMain.verticalScrollBar()->value() + area.height();
     // At least one pixel a character: a bound for the part of a long line in
@@ -220,7 +237,10 @@ HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
             break;
         const int end = std::min(block.position() + block.length(), last);
         if (block.length() > kLongLine) {
-            span.to = std::min(end, std::max(first, block.position()) + longLineChars);
+            // Showing a line's colours means laying all of it out: worth it
+            // first only while that takes a fraction of a second.
+            if (block.length() <= kLongestLineFirst)
+                span.to = std::min(end, std::max(first, block.position()) + longLineChars);
             break;
         }
         span.to = end;

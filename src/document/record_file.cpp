@@ -3,6 +3,7 @@
 #include "document/rtf_reader.h"
 #include "platform/file_names.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 FileError ReadRecordFile(const QString& path, RecordContent& content) {
@@ -26,20 +27,46 @@ FileError ReadRecordFile(const QString& path, RecordContent& content) {
     return {};
 }
 
+namespace {
+
+// The view turns the line and paragraph separators into line ends, its own
+// frame marks into frames, and shows nothing after a NUL.
+bool CannotHold(char16_t c) {
+    return c == 0 || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
+QString Describe(char16_t c) {
+    if (c == 0)
+        return QStringLiteral("NUL bytes");
+    return QStringLiteral("the character U+%1").arg(QString::number(c, 16).toUpper());
+}
+
+// Whether a block may hold such a character: all of them are NUL or from
+// U+2028 up. The block's smallest and largest character, which the compiler
+// finds many characters at a time, clear most blocks of most texts.
+template <qsizetype kLength> bool Suspect(const char16_t* block) {
+    char16_t low = 0xFFFF;
+    char16_t high = 0;
+    for (qsizetype i = 0; i < kLength; ++i) {
+        low = std::min(low, block[i]);
+        high = std::max(high, block[i]);
+    }
+    return low == 0 || high >= 0x2028;
+}
+
+} // namespace
+
 QString TextViewCannotHold(QStringView lines) {
-    for (const QChar c : lines) {
-        switch (c.unicode()) {
-        case 0x0000:
-            return QStringLiteral("NUL bytes");
-        case 0x2028:
-        case 0x2029:
-        // The text document's own frame marks.
-        case 0xFDD0:
-        case 0xFDD1:
-            return QStringLiteral("the character U+%1")
-                .arg(QString::number(c.unicode(), 16).toUpper());
-        default:
-            break;
+    constexpr qsizetype kBlock = 1024;
+    const char16_t* text = lines.utf16();
+    const qsizetype size = lines.size();
+    for (qsizetype start = 0; start < size; start += kBlock) {
+        const qsizetype end = std::min(size, start + kBlock);
+        if (end - start == kBlock && !Suspect<kBlock>(text + start))
+            continue;
+        for (qsizetype i = start; i < end; ++i) {
+            if (CannotHold(text[i]))
+                return Describe(text[i]);
         }
     }
     return {};
@@ -52,21 +79,10 @@ FileError WriteRecordFile(const QString& path, QStringView text, TextEncoding& e
     // back the same bytes.
     TextEncoding used = encoding;
     const QByteArray bytes = EncodeText(text.toString() + QStringLiteral("\r\n"), used);
-    FileError error = WriteFileSafely(path, bytes, mode);
-    if (!error.ok())
-        return error;
-    encoding = used;
-    if (stamp) {
-        *stamp = FileStamp{};
-        struct stat st {};
-        const QByteArray native = NativeFileName(path);
-        stamp->exists = true;
-        stamp->isLink = ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
-        stamp->size = bytes.size();
-        stamp->hash = ContentHash(bytes);
-        // Times and identity stay unset: the next check compares the content.
-    }
-    return {};
+    FileError error = WriteFileSafely(path, bytes, mode, stamp);
+    if (error.ok())
+        encoding = used;
+    return error;
 }
 
 RecordChange CheckRecordFile(const QString& path, const FileStamp& stamp) {
@@ -81,12 +97,7 @@ RecordChange CheckRecordFile(const QString& path, const FileStamp& stamp) {
         return RecordChange::Gone;
     if (!S_ISREG(st.st_mode) || qint64(st.st_size) != stamp.size)
         return RecordChange::Changed;
-    const auto ns = [](const struct timespec& t) {
-        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-    };
-    // Nobody can write a file without its change time moving.
-    if (st.st_dev == stamp.device && st.st_ino == stamp.inode &&
-        ns(st.st_mtim) == stamp.modifiedNs && ns(st.st_ctim) == stamp.changedNs)
+    if (StatusMatches(st, stamp))
         return RecordChange::Unchanged;
     QByteArray bytes;
     FileStamp now;

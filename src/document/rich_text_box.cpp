@@ -1,7 +1,9 @@
 #include "rich_text_box.h"
 
+#include "document/shaping_policy.h"
 #include "platform/twips.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +14,13 @@
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
+// Qt's document layout keeps its positions in 26.6 fixed point. A document
+// without a page height is one page of about 8.4 million pixels, and once the
+// text grows past that (some 640 000 lines) the layout spins on the same line
+// for ever, the window with it. With pages it moves on page by page, up to
+// about 33 million pixels; the few pixels left between pages are the
+// document's margins, once every 75 000 lines or so.
+constexpr qreal kPageHeightPx = 1000000.0;
 } // namespace
 
 QColor ColorFromBgr(quint32 bgr) {
@@ -28,14 +37,36 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     SetRightMargin(kNoWrapMargin);
     WatchDocument();
 
-    // Coloured text: each colour run would otherwise go through the full
-    // text shaper on its own, which makes laying out a coloured page several
-    // times slower than the same page plain. Scripts that need shaping
-    // (Arabic, Devanagari, ...) are still shaped; Latin text loses only
-    // kerning, which this small dialog font barely uses.
-    QFont unshaped = document()->defaultFont();
-    unshaped.setStyleStrategy(QFont::PreferNoShaping);
-    document()->setDefaultFont(unshaped);
+    // Layout of large records.
+    WatchPageHeight();
+}
+
+void RichTextBox::WatchPageHeight() {
+    // QTextEdit lays the document out anew, with an unbounded page, also from
+    // its own handler of a size change (a scroll bar appearing); this handler
+    // is connected after it and so runs after it.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &RichTextBox::KeepPageHeight);
+    KeepPageHeight();
+}
+
+void RichTextBox::KeepPageHeight() {
+    // QTextEdit sets an unbounded page height whenever it lays the document
+    // out anew (a new document, wrapping switched, a font change).
+    QTextDocument* doc = document();
+    const QSizeF page = doc->pageSize();
+    if (page.height() != kPageHeightPx)
+        doc->setPageSize(QSizeF(page.width(), kPageHeightPx));
+}
+
+void RichTextBox::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    KeepPageHeight();
+}
+
+void RichTextBox::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    KeepPageHeight();
 }
 
 void RichTextBox::WatchDocument() {
@@ -43,11 +74,19 @@ void RichTextBox::WatchDocument() {
         offsets.reset();
         pendingStart.reset();
     });
+
+    // Coloured text: each colour run would otherwise go through the full
+    // text shaper on its own, which makes laying out a coloured page several
+    // times slower than the same page plain. Text that needs the shaper
+    // keeps it; Latin text loses only kerning, which this small dialog font
+    // barely uses.
+    new ShapingFollowsText(document());
 }
 
 void RichTextBox::AttachDocument(QTextDocument* doc) {
     const QPointer<QTextDocument> old = document();
     setDocument(doc);
+    WatchPageHeight();
     WatchDocument();
     offsets.reset();
     pendingStart.reset();
@@ -111,6 +150,7 @@ void RichTextBox::SetRightMargin(double twips) {
         setLineWrapMode(QTextEdit::FixedPixelWidth);
         setLineWrapColumnOrWidth(int(twips / kTwipsPerPixel));
     }
+    KeepPageHeight();
 }
 
 const TextOffsets& RichTextBox::Offsets() const {

@@ -60,6 +60,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void MergeSelectionFormat(const QTextCharFormat& format);
@@ -67,6 +69,8 @@ private:
     void WatchDocument();
     // Makes doc (a child of this view) the view's document.
     void AttachDocument(QTextDocument* doc);
+    void WatchPageHeight();
+    void KeepPageHeight();
 
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = kNoWrapMargin;

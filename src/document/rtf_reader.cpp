@@ -46,6 +46,21 @@ struct FontEntry {
 // nothing but braces costs no memory per brace.
 constexpr qsizetype kMaxDepth = 1024;
 
+// Font and colour tables hold at most this many entries, so that a table of
+// nothing but separators costs a bounded amount of memory, not some 30 bytes
+// a separator. Writers number a few hundred at most; text in a font or colour
+// past the limit shows in the document's default.
+constexpr qsizetype kMaxTableEntries = 1 << 18;
+// Font names are at most 31 characters on the systems that write rich text;
+// the rest of a longer one is dropped rather than held.
+constexpr qsizetype kMaxFontName = 256;
+
+// A paragraph is one block of the document, laid out as a whole whenever any
+// of it changes; past this many line breaks it goes on in a block of its own.
+// Both kinds of line end read back as the same CR LF, so only the spacing
+// around the paragraph's pieces could show it, and that is taken away.
+constexpr int kMaxLineBreaksPerBlock = 256;
+
 bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
 }
@@ -89,6 +104,7 @@ private:
     void FlushRun();
     void StartPendingBlock();
     void EndParagraph();
+    void LineBreak();
     void Finish();
     QTextCharFormat FormatFor(const RtfCharProps& props);
     std::optional<QColor> ColorAt(int index) const;
@@ -131,7 +147,9 @@ private:
     // A paragraph mark's block is inserted when the next paragraph gets its
     // first text, so that its format is known and rarely needs setting twice.
     bool blockPending = false;
-    RtfParaProps blockProps; // what the cursor's block was given
+    bool blockContinues = false; // the pending block goes on with a long paragraph
+    int lineBreaks = 0;          // in the current block
+    RtfParaProps blockProps;     // what the cursor's block was given
     // Documents use a handful of character formats over and over.
     std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
 };
@@ -400,9 +418,11 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
     case RtfWord::Font:
         if (top.dest == Destination::FontTable) {
             CommitFontName();
-            fontEntry = param;
-            fontNameOpen = true;
-            fonts[fontEntry];
+            const bool room = fonts.size() < kMaxTableEntries || fonts.contains(param);
+            fontEntry = room ? param : -1;
+            fontNameOpen = room;
+            if (room)
+                fonts[fontEntry];
             cachedFont = -2;
         } else {
             chars.font = param;
@@ -448,7 +468,7 @@ void RtfReader::ControlWord(const RtfTokenizer::Token& t) {
         EndParagraph();
         break;
     case RtfWord::Line:
-        EmitUnit(QChar::LineSeparator);
+        LineBreak();
         break;
     case RtfWord::Tab:
         EmitUnit(u'\t');
@@ -508,7 +528,7 @@ void RtfReader::FontTableBytes(QByteArrayView bytes) {
         const qsizetype semicolon = bytes.indexOf(';');
         const QByteArrayView part = semicolon < 0 ? bytes : bytes.first(semicolon);
         if (fontNameOpen)
-            fontName.append(part.data(), part.size());
+            fontName.append(part.first(std::min(part.size(), kMaxFontName - fontName.size())));
         if (semicolon < 0)
             break;
         CommitFontName();
@@ -542,6 +562,8 @@ void RtfReader::ColorTableBytes(QByteArrayView bytes) {
     for (const char c : bytes) {
         if (c != ';')
             continue;
+        if (qsizetype(colors.size()) >= kMaxTableEntries)
+            break;
         if (colorGiven)
             colors.emplace_back(QColor(colorComponents[0], colorComponents[1], colorComponents[2]));
         else
@@ -679,7 +701,25 @@ void RtfReader::StartPendingBlock() {
         return;
     blockPending = false;
     blockProps = Top().para;
-    cursor.insertBlock(MakeBlockFormat(blockProps), FormatFor(Top().chars));
+    QTextBlockFormat format = MakeBlockFormat(blockProps);
+    if (blockContinues) {
+        format.setTopMargin(0);
+        format.setTextIndent(0);
+    }
+    blockContinues = false;
+    lineBreaks = 0;
+    cursor.insertBlock(format, FormatFor(Top().chars));
+}
+
+void RtfReader::LineBreak() {
+    if (!KeepsText())
+        return;
+    if (++lineBreaks <= kMaxLineBreaksPerBlock) {
+        EmitUnit(QChar::LineSeparator);
+        return;
+    }
+    EndParagraph();
+    blockContinues = true;
 }
 
 void RtfReader::EndParagraph() {

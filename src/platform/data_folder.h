@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 // The one folder the program keeps everything in: the records directly in
 // it, the program's own files (tips, the reminder's counter, the click) in
 // its Prog folder. A synced folder can be this folder, and everything the

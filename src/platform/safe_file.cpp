@@ -90,8 +90,9 @@ int OpenRegularFile(const QString& path, FileError& error, struct stat* info) {
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISREG(st.st_mode) ? FileErrorFromErrno(errno) : NotRegularFileError();
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        error = statted ? NotRegularFileError() : FileErrorFromErrno(errno);
         ::close(fd);
         return -1;
     }
@@ -108,6 +109,33 @@ namespace {
 
 qint64 Nanoseconds(const struct timespec& t) {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
+bool StatusMatches(const struct stat& st, const FileStamp& stamp) {
+    return stamp.inode != 0 && st.st_dev == stamp.device && st.st_ino == stamp.inode &&
+           qint64(st.st_size) == stamp.size && Nanoseconds(st.st_mtim) == stamp.modifiedNs &&
+           Nanoseconds(st.st_ctim) == stamp.changedNs;
+}
+
+namespace {
+
+// What `path` holds: `data`, in the file whose status is `st` (when known).
+FileStamp StampOf(const QString& path, const struct stat* st, QByteArrayView data) {
+    FileStamp stamp;
+    struct stat link {};
+    stamp.exists = true;
+    stamp.isLink = ::lstat(NativeFileName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (st) {
+        stamp.device = st->st_dev;
+        stamp.inode = st->st_ino;
+        stamp.modifiedNs = Nanoseconds(st->st_mtim);
+        stamp.changedNs = Nanoseconds(st->st_ctim);
+    }
+    stamp.size = data.size();
+    stamp.hash = ContentHash(data);
+    return stamp;
 }
 
 FileError ReadAll(int fd, qsizetype expected, QByteArray& data) {
@@ -147,19 +175,8 @@ FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stam
         data.clear();
         return error;
     }
-    if (stamp) {
-        struct stat link {};
-        *stamp = FileStamp{};
-        stamp->exists = true;
-        stamp->isLink =
-            ::lstat(NativeFileName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
-        stamp->device = st.st_dev;
-        stamp->inode = st.st_ino;
-        stamp->size = data.size();
-        stamp->modifiedNs = Nanoseconds(st.st_mtim);
-        stamp->changedNs = Nanoseconds(st.st_ctim);
-        stamp->hash = ContentHash(data);
-    }
+    if (stamp)
+        *stamp = StampOf(path, &st, data);
     return {};
 }
 
@@ -214,12 +231,15 @@ void SyncFolder(const QByteArray& folder) {
 
 // The temporary file beside the target, created exclusively under a hidden
 // name that is short whatever the record's name is.
-int CreateTemporary(const QByteArray& folder, QByteArray& name) {
+// Replacing a file, the temporary is private until it gets that file's mode,
+// so text from a record only its owner may read is never readable by others
+// meanwhile. A new file gets the umask's mode, as any file the user creates.
+int CreateTemporary(const QByteArray& folder, bool replacing, QByteArray& name) {
+    const mode_t mode = replacing ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + '/' + kTemporaryPrefix + "save-" +
                QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        // The umask applies to 0666, as for any new file the user creates.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -250,7 +270,8 @@ int FillTemporary(int fd, QByteArrayView data, const struct stat* old) {
 
 } // namespace
 
-FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mode) {
+FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mode,
+                          FileStamp* written) {
     const QByteArray native = NativeFileName(path);
     const QByteArray target = mode == WriteMode::FollowLink ? WriteTarget(native) : native;
     struct stat old {};
@@ -285,10 +306,14 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
 
     const QByteArray folder = FolderOf(target);
     QByteArray temporary;
-    const int fd = CreateTemporary(folder, temporary);
+    const bool replacing = exists && S_ISREG(old.st_mode);
+    const int fd = CreateTemporary(folder, replacing, temporary);
     if (fd < 0)
         return FileErrorFromErrno(errno, path);
-    int err = FillTemporary(fd, data, exists && S_ISREG(old.st_mode) ? &old : nullptr);
+    int err = FillTemporary(fd, data, replacing ? &old : nullptr);
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0 && err == 0)
+        err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0) {
@@ -303,6 +328,14 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
         return FileErrorFromErrno(err, path);
     }
     SyncFolder(folder);
+    if (written) {
+        // The times after the rename, and only of the file just written: a
+        // later check that finds them unchanged need not read it again.
+        struct stat now {};
+        const bool same = ::stat(target.constData(), &now) == 0 && now.st_dev == mine.st_dev &&
+                          now.st_ino == mine.st_ino;
+        *written = StampOf(path, same ? &now : nullptr, data);
+    }
     return {};
 }
 

@@ -47,6 +47,10 @@ struct FileStamp {
 
 size_t ContentHash(QByteArrayView data);
 
+// The file whose status is `st` is the one of the stamp, not written since:
+// nobody can write a file without its change time moving.
+bool StatusMatches(const struct stat& st, const FileStamp& stamp);
+
 // Opens a regular file for reading without blocking on a FIFO or device put
 // in its place: those and folders give an error. Returns the descriptor
 // (blocking again, for plain reads) or -1 with `error` set. `info`, when
@@ -77,8 +81,9 @@ enum class WriteMode {
     // Nothing that exists at the path is ever replaced.
     CreateOnly,
 };
+// `written`, when given, receives a stamp of what the path now holds.
 FileError WriteFileSafely(const QString& path, QByteArrayView data,
-                          WriteMode mode = WriteMode::FollowLink);
+                          WriteMode mode = WriteMode::FollowLink, FileStamp* written = nullptr);
 
 // Every temporary name of the program's safe writes begins with this, so a
 // crash never leaves something that looks like a record.

@@ -24,9 +24,9 @@ def start(*args):
     return subprocess.Popen([EXE, *args], stdout=log, stderr=log)
 
 
-def shown_main_window(timeout=25):
+def shown_main_window():
     return wait_for("the main window",
-                    lambda: (lambda w: w if w and showing(w) else None)(main_window()), timeout)
+                    lambda: (lambda w: w if w and showing(w) else None)(main_window()))
 
 
 def close_tips():
@@ -34,7 +34,7 @@ def close_tips():
                                                     name="Tips"))
     press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
     wait_for("the tips window to close",
-             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None, 10)
+             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None)
 
 
 def exit_program(frame, proc, what):
@@ -90,7 +90,7 @@ def run():
     # box names it, then the start goes on with an empty list.
     missing = os.path.join(WORK, "synced", "Notes")
     proc = start("--data", missing)
-    box = modal(pyatspi.ROLE_ALERT, name="error", timeout=20)
+    box = modal(pyatspi.ROLE_ALERT, name="error")
     text = alert_text(box)
     check(text.startswith("An error occured while loading the files into the list:")
           and text.endswith(": " + missing),

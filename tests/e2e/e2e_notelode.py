@@ -6,6 +6,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -37,8 +38,15 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def wait_for(what, probe, timeout=20.0):
-    end = time.monotonic() + timeout
+# How long a wait for a condition may take before the run fails. Every wait
+# ends as soon as its condition holds, so the bound costs nothing when the
+# program works; it is generous because a shared, loaded machine can hold a
+# starting X server or program back for many seconds.
+PATIENCE = 60.0
+
+
+def wait_for(what, probe):
+    end = time.monotonic() + PATIENCE
     while time.monotonic() < end:
         try:
             found = probe()
@@ -50,10 +58,10 @@ def wait_for(what, probe, timeout=20.0):
     raise AssertionError("timed out waiting for " + what)
 
 
-def eventually(what, probe, timeout=20.0):
+def eventually(what, probe):
     """Like wait_for, but answers whether it happened instead of ending the run."""
     try:
-        return bool(wait_for(what, probe, timeout))
+        return bool(wait_for(what, probe))
     except AssertionError:
         return False
 
@@ -158,19 +166,19 @@ def focus(node, what):
     """A list says it has the focus through its current entry."""
     node.queryComponent().grabFocus()
     wait_for(what + " to take the focus",
-             lambda: focused(node) or any(focused(c) for c in children(node)), 5)
+             lambda: focused(node) or any(focused(c) for c in children(node)))
 
 
 def type_into(node, text, what, expected):
     """Types into a control and waits until it holds what the typing gives."""
     type_text(text)
-    return wait_for(what, lambda: expected(text_of(node) or ""), 10)
+    return wait_for(what, lambda: expected(text_of(node) or ""))
 
 
 def focused_text(box, what):
     """The text field that has the keyboard focus in a modal box."""
     return wait_for(what, lambda: next((n for n in walk(box) if n.getRole() == pyatspi.ROLE_TEXT
-                                        and focused(n)), None), 10)
+                                        and focused(n)), None))
 
 
 MENU_ENTRY_ROLES = (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU)
@@ -203,15 +211,15 @@ class FocusWatcher:
 
     def close_menu(self):
         key("Escape")
-        wait_for("the pop-up menu to close", lambda: self.menu is None, 10)
+        wait_for("the pop-up menu to close", lambda: self.menu is None)
 
     def menu_after(self, open_menu):
         self.focused.clear()
         self.menu = None
         open_menu()
-        wait_for("the pop-up menu", lambda: self.menu, 10)
+        wait_for("the pop-up menu", lambda: self.menu)
         key("Down")
-        item = wait_for("a focused menu entry", self.focused_entry, 10)
+        item = wait_for("a focused menu entry", self.focused_entry)
         entries = []
         for e in children(item.parent):
             if e.getRole() == pyatspi.ROLE_SEPARATOR:
@@ -235,14 +243,14 @@ def right_click(node):
     xdotool("mousemove", x + 16 * (right_clicks % 2), y, "click", 3)
 
 
-def modal(role, name=None, prefix=None, timeout=10):
+def modal(role, name=None, prefix=None):
     """A modal window of the program (message box, input box, file dialog)."""
     return wait_for("a %s %s" % (role, name or prefix or ""),
                     lambda: next((n for n in walk(app_node(), limit=3)
                                   if n.getRole() == role and showing(n)
                                   and (name is None or n.name == name)
                                   and (prefix is None or (n.name or "").startswith(prefix))),
-                                 None), timeout)
+                                 None))
 
 
 def alert_text(alert):
@@ -255,7 +263,7 @@ def answer(box, button):
     if not check(target is not None, "the box offers " + button):
         return
     press(target)
-    wait_for("the box to close", lambda: gone(box), 10)
+    wait_for("the box to close", lambda: gone(box))
 
 
 def gone(node):
@@ -284,9 +292,9 @@ def menu_entry(watcher, open_menu, caption):
     for _ in range(names.index(caption)):
         key("Down")
     wait_for("the menu entry " + caption,
-             lambda: (watcher.focused_entry().name or "").replace("&", "") == caption, 10)
+             lambda: (watcher.focused_entry().name or "").replace("&", "") == caption)
     key("Return")
-    wait_for("the pop-up menu to close", lambda: watcher.menu is None, 10)
+    wait_for("the pop-up menu to close", lambda: watcher.menu is None)
 
 
 def step_records(prog, frame, records, watcher):
@@ -302,8 +310,8 @@ def step_records(prog, frame, records, watcher):
     name_field = focused_text(dialog, "the file name field")
     type_into(name_field, source, "the typed path", lambda t: t == source)
     key("Return")
-    wait_for("the dialog to close", lambda: gone(dialog), 10)
-    wait_for("the new record", lambda: "Apricot jam" in list_names(records), 10)
+    wait_for("the dialog to close", lambda: gone(dialog))
+    wait_for("the new record", lambda: "Apricot jam" in list_names(records))
     with open(os.path.join(prog, "Data", "Apricot jam.txt"), "rb") as f:
         check(f.read() == b"Apricots, sugar, lemon.\r\n", "Add copied the file byte for byte")
     check(list_names(records)[0] == "Apricot jam", "the new record at its sorted place")
@@ -313,7 +321,7 @@ def step_records(prog, frame, records, watcher):
     type_into(focused_text(box, "the search field"), "r", "the typed beginning",
               lambda t: t == "r")
     key("Return")
-    check(eventually("the first hit", lambda: selected_name(records) == "Recipes", 5),
+    check(eventually("the first hit", lambda: selected_name(records) == "Recipes"),
           "Search for beginning selects Recipes")
     key("F3")
     # Checks that no message comes: nothing to wait for, so a short pause.
@@ -329,11 +337,11 @@ def step_records(prog, frame, records, watcher):
     # Remove the selected record, answered Yes.
     focus(records, "the record list")
     menu_entry(watcher, lambda: right_click(records), "Remove")
-    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    alert = modal(pyatspi.ROLE_ALERT)
     check(alert_text(alert) == 'Really delete recordset "Recipes"?',
           "Remove asks about the selected record: %r" % alert_text(alert))
     answer(alert, "Yes")
-    wait_for("the entry to go", lambda: "Recipes" not in list_names(records), 5)
+    wait_for("the entry to go", lambda: "Recipes" not in list_names(records))
     check(not os.path.exists(os.path.join(prog, "Data", "Recipes.txt")), "Remove deleted the file")
 
 
@@ -363,6 +371,11 @@ def run():
     check(find(box, prefix='You are using "Notelode" for the first time!') is not None,
           "first start shows the first-use reminder")
     check(find(app_node(), name="Version 1.0.5") is None, "the reminder comes before the splash")
+    # The splash's five seconds begin after this click, so the main window
+    # cannot come sooner. (How much later says more about the machine's load
+    # than about the program: the splash's interval is checked in the widget
+    # tests.)
+    clicked = time.monotonic()
     press(find(box, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
 
     # Splash: title and version, then the hand-over to the main window.
@@ -371,12 +384,13 @@ def run():
           "splash shows Version 1.0.5")
     check(find(app_node(), name="Notelode", role=pyatspi.ROLE_LABEL) is not None,
           "splash shows the title Notelode")
-    t0 = time.monotonic()
-    frame = wait_for("the main window", lambda: (lambda w: w if w and showing(w) else None)(main_window()), 20)
-    waited = time.monotonic() - t0
-    check(3.0 <= waited <= 12.0, "main window follows the splash after about five seconds (%.1f s)" % waited)
+    frame = wait_for("the main window",
+                     lambda: (lambda w: w if w and showing(w) else None)(main_window()))
+    waited = time.monotonic() - clicked
+    # A coarse Qt timer may fire up to 5 % early.
+    check(waited >= 4.75, "main window follows the splash after five seconds (%.1f s)" % waited)
     check(eventually("the splash to close",
-                     lambda: find(app_node(), name="Version 1.0.5") is None, 5),
+                     lambda: find(app_node(), name="Version 1.0.5") is None),
           "splash closed at the hand-over")
 
     # The first activation opens the tips window; opening it switches tips
@@ -394,11 +408,11 @@ def run():
         with open(settings, encoding="utf-8") as f:
             return "Show%20Tips%20at%20Startup=0" in f.read()
 
-    check(wait_for("the setting to be stored", stored_off, 10),
+    check(wait_for("the setting to be stored", stored_off),
           "clearing the box stores 0 at once")
     press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
     wait_for("the tips window to close",
-             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None, 10)
+             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None)
     with open(os.path.join(prog, "Data", "Prog", "update.dat"), "rb") as f:
         check(f.read() == b"0\r\n10\r\n", "the reminder's state file rewritten after the first use")
 
@@ -445,7 +459,7 @@ def run():
     key("ctrl+End")
     type_into(view, " unsaved", "the typed end", lambda t: t.endswith(" unsaved"))
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
-    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    alert = modal(pyatspi.ROLE_ALERT)
     check(alert_text(alert) == "Do you want to save changes?",
           "Exit with a changed record asks: %r" % alert_text(alert))
     answer(alert, "No")
@@ -457,7 +471,7 @@ def run():
 
 def check_exited(proc, what):
     try:
-        code = proc.wait(10)
+        code = proc.wait(PATIENCE)
     except subprocess.TimeoutExpired:
         proc.kill()
         code = None
@@ -468,7 +482,7 @@ def second_start(prog, watcher):
     """Tips switched off stay off, and the reminder counts this start."""
     proc = start(prog)
     frame = wait_for("the main window again",
-                     lambda: (lambda w: w if w and showing(w) else None)(main_window()), 25)
+                     lambda: (lambda w: w if w and showing(w) else None)(main_window()))
     check(find(app_node(), role=pyatspi.ROLE_ALERT) is None, "no reminder at the second start")
     # Checks that the tips window does not come: nothing to wait for, so a
     # pause as long as the first start took to show it.
@@ -501,16 +515,16 @@ def input_box(what, typed):
     key("ctrl+a")
     type_into(field, typed, "the typed " + what, lambda t: t == typed)
     key("Return")
-    wait_for("the input box to close", lambda: gone(box), 10)
+    wait_for("the input box to close", lambda: gone(box))
 
 
 def save_with_ctrl_s(path, expected):
     key("ctrl+s")
-    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    alert = modal(pyatspi.ROLE_ALERT)
     check(alert_text(alert) == "Do you want to save changes?",
           "Ctrl+S asks as Save does: %r" % alert_text(alert))
     answer(alert, "Yes")
-    check(eventually("the record written", lambda: read_file(path) == expected, 10),
+    check(eventually("the record written", lambda: read_file(path) == expected),
           "Ctrl+S wrote %r: %r" % (os.path.basename(path), read_file(path)))
 
 
@@ -519,13 +533,13 @@ def click_entry(records, name):
     item = next(c for c in children(records) if c.name == name)
     x, y = center(item)
     xdotool("mousemove", x, y, "click", 1)
-    wait_for(name + " selected", lambda: selected_name(records) == name, 5)
+    wait_for(name + " selected", lambda: selected_name(records) == name)
 
 
 def click_into(view):
     """A click into the view, as a person would after a box closed."""
     press(view)
-    wait_for("the view to take the focus", lambda: focused(view), 5)
+    wait_for("the view to take the focus", lambda: focused(view))
 
 
 def step_new_rename_find(prog, records, view, watcher):
@@ -535,12 +549,12 @@ def step_new_rename_find(prog, records, view, watcher):
     made = os.path.join(data, "Travel plans.txt")
     menu_entry(watcher, lambda: right_click(records), "New...")
     input_box("record name", "Travel plans")
-    check(eventually("the new record", lambda: read_file(made) == b"", 10),
+    check(eventually("the new record", lambda: read_file(made) == b""),
           "New creates an empty Travel plans.txt")
     check(eventually("the new entry selected",
-                     lambda: selected_name(records) == "Travel plans", 5),
+                     lambda: selected_name(records) == "Travel plans"),
           "the new record is selected in the list")
-    check(eventually("the new record opened", lambda: text_of(view) == "", 5),
+    check(eventually("the new record opened", lambda: text_of(view) == ""),
           "the new record is open in the view")
 
     click_into(view)
@@ -553,14 +567,14 @@ def step_new_rename_find(prog, records, view, watcher):
     key("F2")
     box = modal(pyatspi.ROLE_DIALOG, name="Notelode")
     field = focused_text(box, "the new name field")
-    check(eventually("the proposed name", lambda: text_of(field) == "Travel plans", 5),
+    check(eventually("the proposed name", lambda: text_of(field) == "Travel plans"),
           "Rename proposes the current name: %r" % text_of(field))
     input_box("new name", "Journey")
     renamed = os.path.join(data, "Journey.txt")
     check(eventually("the renamed file", lambda: read_file(renamed) == b"Pack the passport.\r\n"
-                     and not os.path.exists(made), 10),
+                     and not os.path.exists(made)),
           "F2 renamed Travel plans.txt to Journey.txt with its bytes")
-    check(eventually("the renamed entry", lambda: selected_name(records) == "Journey", 5),
+    check(eventually("the renamed entry", lambda: selected_name(records) == "Journey"),
           "the renamed record is selected: %r" % selected_name(records))
 
     # The open record follows its file: a save writes the new name.
@@ -570,12 +584,31 @@ def step_new_rename_find(prog, records, view, watcher):
     save_with_ctrl_s(renamed, b"Pack the passport. And the tickets.\r\n")
     check(not os.path.exists(made), "the old name did not come back")
 
-    # Found again by its text, starting from another entry.
+    # Found again by its text while another record is open: the search
+    # selects the entry, and opening it selects the hit in the view.
     click_entry(records, "Welcome")
+    key("Return")
+    wait_for("Welcome open", lambda: (text_of(view) or "").startswith("Hello. Welcome"))
     key("ctrl+f")
     input_box("search text", "PASSPORT")
-    check(eventually("the hit", lambda: selected_name(records) == "Journey", 10),
+    check(eventually("the hit", lambda: selected_name(records) == "Journey"),
           "Ctrl+F finds the record by its text: %r" % selected_name(records))
+    check((text_of(view) or "").startswith("Hello. Welcome"), "the search opened nothing")
+    key("Return")
+    wait_for("Journey open", lambda: (text_of(view) or "").startswith("Pack the"))
+
+    def selection():
+        start, end = view.queryText().getSelection(0)
+        return text_of(view)[start:end]
+
+    check(eventually("the hit selected", lambda: selection() == "passport"),
+          "the opened record shows the hit selected: %r" % selection())
+
+    # Back to Welcome, which the exit step changes and leaves unsaved.
+    click_entry(records, "Welcome")
+    key("Return")
+    wait_for("Welcome open again",
+             lambda: (text_of(view) or "").startswith("Hello. Welcome"))
     click_into(view)
 
 
@@ -587,7 +620,7 @@ def select_and_open(prog, frame, records, file_name, entry):
     item = next(c for c in children(records) if c.name == entry)
     x, y = center(item)
     xdotool("mousemove", x, y, "click", 1)
-    wait_for("the record selected", lambda: selected_name(records) == entry, 5)
+    wait_for("the record selected", lambda: selected_name(records) == entry)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
     return path, before
 
@@ -596,7 +629,7 @@ def step_edit_and_save(prog, frame, records, view, watcher):
     """Open a record, type, save from the view's pop-up menu with Yes."""
     path, before = select_and_open(prog, frame, records, "Welcome.txt", "Welcome")
     check(eventually("the record in the view",
-                     lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!"), 5),
+                     lambda: view.queryText().getText(0, -1).startswith("Welcome to Notelode!")),
           "Open shows the record")
     focus(view, "the view")
     key("ctrl+Home")
@@ -606,7 +639,7 @@ def step_edit_and_save(prog, frame, records, view, watcher):
     by_name = {e[0].replace("&", ""): e for e in entries if e[0] != "-"}
     check(by_name["Save"][1], "Save enabled after typing into an open record")
     menu_entry(watcher, lambda: right_click(view), "Save")
-    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    alert = modal(pyatspi.ROLE_ALERT)
     check(alert_text(alert) == "Do you want to save changes?",
           "Save asks first: %r" % alert_text(alert))
     answer(alert, "Yes")
@@ -616,7 +649,7 @@ def step_edit_and_save(prog, frame, records, view, watcher):
             data = f.read()
         return data if data != before else None
 
-    after = wait_for("the record to be written", saved, 10)
+    after = wait_for("the record to be written", saved)
     check(after == b"Hello. " + before, "the saved record holds the typed text, CR LF kept: %r"
           % after[:40])
     entries = watcher.menu_after(lambda: right_click(view))
@@ -631,7 +664,7 @@ def step_conflict(prog, frame, records, view, watcher):
     so, and keeping the text as a new record leaves the other change alone."""
     path, before = select_and_open(prog, frame, records, "Shopping list", "Shopping list")
     first_line = before.split(b"\r\n")[0].decode("utf-8")
-    wait_for("the record in the view", lambda: (text_of(view) or "").startswith(first_line), 5)
+    wait_for("the record in the view", lambda: (text_of(view) or "").startswith(first_line))
     focus(view, "the view")
     key("ctrl+Home")
     type_into(view, "Mine. ", "the typed text", lambda t: t.startswith("Mine. " + first_line))
@@ -644,7 +677,7 @@ def step_conflict(prog, frame, records, view, watcher):
     os.replace(partial, path)
 
     menu_entry(watcher, lambda: right_click(view), "Save")
-    alert = modal(pyatspi.ROLE_ALERT, timeout=5)
+    alert = modal(pyatspi.ROLE_ALERT)
     text = alert_text(alert)
     check(text.startswith('The record "Shopping list" was changed outside Notelode'),
           "Save after an outside change names the record and says so: %r" % text)
@@ -659,7 +692,7 @@ def step_conflict(prog, frame, records, view, watcher):
         names = [n for n in os.listdir(data) if n.startswith("Shopping list (conflict ")]
         return names[0] if names else None
 
-    copy = wait_for("the conflict copy to be written", conflict_copy, 10)
+    copy = wait_for("the conflict copy to be written", conflict_copy)
     check(re.fullmatch(r"Shopping list \(conflict \d{4}-\d\d-\d\d \d{4}\)", copy) is not None,
           "the copy is named for the conflict: %r" % copy)
     with open(os.path.join(data, copy), "rb") as f:
@@ -667,7 +700,7 @@ def step_conflict(prog, frame, records, view, watcher):
     with open(path, "rb") as f:
         check(f.read() == theirs, "the other program's change is kept")
     check(eventually("the copy in the list",
-                     lambda: any(c.name == copy for c in children(records)), 15),
+                     lambda: any(c.name == copy for c in children(records))),
           "the refresh lists the copy as a record")
 
 
@@ -678,7 +711,12 @@ def main(steps, label="end-to-end"):
     except AssertionError as e:
         failures.append(str(e))
         print("FAIL " + str(e))
-        subprocess.run(["import", "-window", "root", os.path.join(WORK, "failure.png")])
+        # The work folder goes when the run ends; the screen at the failure
+        # and the program's output are kept for whoever reads the report.
+        kept = tempfile.mkdtemp(prefix="notelode-e2e-failure-")
+        subprocess.run(["import", "-window", "root", os.path.join(kept, "failure.png")])
+        shutil.copy(os.path.join(WORK, "notelode.log"), kept)
+        print("     the screen and the program's output: " + kept)
         with open(os.path.join(WORK, "notelode.log"), "rb") as f:
             sys.stdout.write(f.read().decode(errors="replace"))
     print("%s: %d failed" % (label, len(failures)))

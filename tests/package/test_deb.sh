@@ -103,6 +103,19 @@ check "the AppStream metadata is valid" \
 check "the installed program answers --version" \
     test "$(env -u DISPLAY "$exe" --version)" = "Notelode Version $version"
 
+# cmake --install with a prefix chosen only then: the menu entry names the
+# program where it was put (quoted, for the blank), and the program finds its
+# seed relative to itself.
+prefix="$work/opt/note lode"
+cmake --install "$work/build" --prefix "$prefix" >"$work/install.log" ||
+    { cat "$work/install.log"; exit 1; }
+entry=$prefix/share/applications/org.example.notelode.desktop
+check "cmake --install --prefix: the menu entry names the installed program" \
+    grep -qxF "Exec=\"$prefix/bin/notelode\"" "$entry"
+check "cmake --install --prefix: the menu entry is valid" desktop-file-validate "$entry"
+check "cmake --install --prefix: the seed is where the program looks for it" \
+    test -f "$prefix/share/notelode/Data/Prog/update.dat"
+
 # The installed program, started as a user would, from the unpacked root.
 check "the installed program end to end" env E2E_SCRIPT="$src/tests/e2e/e2e_installed.py" \
     bash "$src/tests/e2e/run_e2e.sh" "$exe" "$root/usr/share/notelode/Data"

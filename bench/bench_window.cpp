@@ -1,0 +1,218 @@
+// Opening a record in a real, shown window, as a person sees it:
+//   open-window FILE [--baseline] [--keys N]
+// ms=        from the Open to the first idle of the event loop once the view
+//            has painted the new text
+// busy_ms=   from the Open until the process stops using the processor (the
+//            view may finish its layout in the background)
+// lag_ms=    the longest the event loop kept a 20 ms probe waiting until then,
+//            what a key or a pop-up menu would have waited
+// key_ms=    with --keys N: the median of N keys typed at the end of the text,
+//            each until the view has painted it
+// peak_kib=  the peak resident memory
+// --baseline does the same for a bare shown QTextEdit given the decoded text.
+// It needs an X server (DISPLAY); the other benchmarks run offscreen.
+#include "bench.h"
+#include "document/rich_text_box.h"
+#include "platform/safe_file.h"
+#include "platform/text_codec.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QStyleFactory>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// The size of the main window's view.
+constexpr int kViewWidth = 393;
+constexpr int kViewHeight = 401;
+constexpr int kProbeMs = 20;
+// The process counts as idle once it used less than a tenth of the processor
+// over this long.
+constexpr qint64 kQuietMs = 300;
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Notes when the view's viewport paints.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* viewport) { viewport->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the event loop until the first idle after a paint that came after
+// `paintsBefore`; returns that paint count so later waits can follow it.
+void RunUntilPaintedAndIdle(const PaintWatch& watch, int paintsBefore) {
+    QEventLoop loop;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection c =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (watch.paints > paintsBefore)
+                loop.quit();
+        });
+    // The loop may already have nothing to do; make sure it wakes once.
+    QTimer::singleShot(0, &loop, [] {});
+    loop.exec();
+    QObject::disconnect(c);
+}
+
+struct Settled {
+    double busyMs = 0;
+    double lagMs = 0;
+};
+
+// Runs the event loop until the process goes quiet, probing how long events
+// wait meanwhile.
+Settled RunUntilQuiet(const QElapsedTimer& clock) {
+    Settled result;
+    QEventLoop loop;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    qint64 expected = clock.elapsed() + kProbeMs;
+    struct Sample {
+        qint64 wall;
+        double cpu;
+    };
+    std::vector<Sample> samples{{clock.elapsed(), CpuMs()}};
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.elapsed();
+        result.lagMs = std::max(result.lagMs, double(now - expected));
+        expected = now + kProbeMs;
+        samples.push_back({now, CpuMs()});
+        // The CPU used over the last quiet period.
+        auto first = std::find_if(samples.begin(), samples.end(),
+                                  [&](const Sample& s) { return s.wall >= now - kQuietMs; });
+        if (first == samples.begin() || now - std::prev(first)->wall < kQuietMs)
+            return;
+        const Sample& from = *std::prev(first);
+        if (samples.back().cpu - from.cpu < double(now - from.wall) / 10.0) {
+            result.busyMs = double(from.wall);
+            loop.quit();
+        }
+    });
+    probe.start(kProbeMs);
+    loop.exec();
+    return result;
+}
+
+double TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
+    QTextCursor end = view.textCursor();
+    end.movePosition(QTextCursor::End);
+    view.setTextCursor(end);
+    RunUntilPaintedAndIdle(watch, watch.paints);
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const int before = watch.paints;
+        times.push_back(TimeMs([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(view.viewport(), &press);
+            QApplication::sendEvent(view.viewport(), &release);
+            RunUntilPaintedAndIdle(watch, before);
+        }));
+    }
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+int OpenWindow(const QStringList& argsIn) {
+    QStringList args = argsIn;
+    const bool baseline = args.removeAll(QStringLiteral("--baseline")) > 0;
+    int keys = 0;
+    const qsizetype keysAt = args.indexOf(QStringLiteral("--keys"));
+    if (keysAt >= 0 && keysAt + 1 < args.size()) {
+        keys = args[keysAt + 1].toInt();
+        args.remove(keysAt, 2);
+    }
+    const qsizetype wrapAt = args.indexOf(QStringLiteral("--wrap-px"));
+    int wrapPx = -1;
+    if (wrapAt >= 0 && wrapAt + 1 < args.size()) {
+        wrapPx = args[wrapAt + 1].toInt();
+        args.remove(wrapAt, 2);
+    }
+    if (args.size() != 1 || (keysAt >= 0 && keys <= 0)) {
+        std::fprintf(stderr, "usage: notelode-bench open-window FILE [--baseline] [--keys N]\n");
+        return 2;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fprintf(stderr, "open-window: needs an X server (set DISPLAY)\n");
+        return 2;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    RichTextBox txtMain;
+    QTextEdit bare;
+    QTextEdit& view = baseline ? bare : static_cast<QTextEdit&>(txtMain);
+    view.resize(kViewWidth, kViewHeight);
+    if (wrapPx == 0) {
+        view.setLineWrapMode(QTextEdit::WidgetWidth);
+    } else if (wrapPx > 0) {
+        view.setLineWrapMode(QTextEdit::FixedPixelWidth);
+        view.setLineWrapColumnOrWidth(wrapPx);
+    }
+    PaintWatch watch(view.viewport());
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    while (!view.windowHandle()->isExposed() || watch.paints == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    RunUntilQuiet(QElapsedTimer());
+
+    QElapsedTimer clock;
+    clock.start();
+    const int paintsBefore = watch.paints;
+    if (baseline) {
+        QByteArray bytes;
+        if (!ReadRegularFile(args[0], bytes).ok()) {
+            std::fprintf(stderr, "open-window: cannot read %s\n", qPrintable(args[0]));
+            return 1;
+        }
+        QString text = DecodeText(bytes).text;
+        bytes = QByteArray();
+        bare.setPlainText(text);
+    } else {
+        const FileError error = txtMain.LoadFile(args[0]);
+        if (!error.ok()) {
+            std::fprintf(stderr, "open-window: %d %s\n", error.number,
+                         qPrintable(error.description));
+            return 1;
+        }
+    }
+    const double loadMs = double(clock.nsecsElapsed()) / 1e6;
+    RunUntilPaintedAndIdle(watch, paintsBefore);
+    const double idleMs = double(clock.nsecsElapsed()) / 1e6;
+    const Settled settled = RunUntilQuiet(clock);
+    const char* name = baseline ? "open-window-baseline" : "open-window";
+    std::printf("%s load_ms=%.1f ms=%.1f busy_ms=%.1f lag_ms=%.1f", name, loadMs, idleMs,
+                settled.busyMs, settled.lagMs);
+    if (keys > 0)
+        std::printf(" key_ms=%.1f", TypeKeys(view, watch, keys));
+    std::printf(" blocks=%d height_px=%.0f peak_kib=%ld\n", view.document()->blockCount(),
+                view.document()->documentLayout()->documentSize().height(), PeakRssKiB());
+    return 0;
+}
+
+const BenchCommand openWindowCommand("open-window", "open-window FILE [--baseline] [--keys N]",
+                                     OpenWindow, BenchDisplay::Real);
+
+} // namespace

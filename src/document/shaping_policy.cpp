@@ -1,0 +1,90 @@
+#include "shaping_policy.h"
+
+#include <QFont>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace {
+
+bool ShapedAnyway(QChar::Script script) {
+    // The scripts that Qt shapes whatever the font asks.
+    return (script >= QChar::Script_Syriac && script <= QChar::Script_Sinhala) ||
+           script == QChar::Script_Khmer || script == QChar::Script_Nko;
+}
+
+bool SimpleScript(QChar::Script script) {
+    switch (script) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+    case QChar::Script_Cherokee:
+    case QChar::Script_Ethiopic:
+    case QChar::Script_CanadianAboriginal:
+    case QChar::Script_Ogham:
+    case QChar::Script_Runic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr char16_t kZeroWidthNonJoiner = 0x200C;
+constexpr char16_t kZeroWidthJoiner = 0x200D;
+
+} // namespace
+
+bool NeedsShaping(QStringView text) {
+    for (const QChar c : text) {
+        // Below the first combining mark everything is plain.
+        if (c.unicode() < 0x0300)
+            continue;
+        // Characters outside the first plane are mostly emoji, whose
+        // sequences only the shaper joins.
+        if (c.isSurrogate() || c.unicode() == kZeroWidthNonJoiner ||
+            c.unicode() == kZeroWidthJoiner)
+            return true;
+        const QChar::Script script = c.script();
+        if (!SimpleScript(script) && !ShapedAnyway(script))
+            return true;
+    }
+    return false;
+}
+
+ShapingFollowsText::ShapingFollowsText(QTextDocument* document)
+    : QObject(document), document(document) {
+    Apply(!NeedsShaping(document->toRawText()));
+    connect(document, &QTextDocument::contentsChange, this, &ShapingFollowsText::Changed);
+}
+
+void ShapingFollowsText::Changed(int from, int removed, int added) {
+    Q_UNUSED(removed);
+    if (from == 0 && added >= document->characterCount() - 1) {
+        Apply(!NeedsShaping(document->toRawText()));
+        return;
+    }
+    if (!(document->defaultFont().styleStrategy() & QFont::PreferNoShaping) || added <= 0)
+        return;
+    QTextCursor changed(document);
+    changed.setPosition(from);
+    changed.setPosition(std::min(from + added, document->characterCount() - 1),
+                        QTextCursor::KeepAnchor);
+    if (NeedsShaping(changed.selectedText()))
+        Apply(false);
+}
+
+void ShapingFollowsText::Apply(bool noShaping) {
+    QFont font = document->defaultFont();
+    if (bool(font.styleStrategy() & QFont::PreferNoShaping) == noShaping)
+        return;
+    font.setStyleStrategy(noShaping ? QFont::PreferNoShaping : QFont::PreferDefault);
+    document->setDefaultFont(font);
+}

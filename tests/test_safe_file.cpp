@@ -35,6 +35,7 @@ private slots:
     void killDuringSaveLeavesOldOrNew();
     void staleTemporariesAreRemoved_data();
     void staleTemporariesAreRemoved();
+    void syncPassesOverWhatCannotSync();
 };
 
 namespace {
@@ -275,6 +276,20 @@ void TestSafeFile::staleTemporariesAreRemoved() {
     RemoveStaleTemporaries({program.dataPath(), program.progPath()}, now);
     for (const QString& path : paths)
         QCOMPARE(QFileInfo::exists(path), !removed);
+}
+
+void TestSafeFile::syncPassesOverWhatCannotSync() {
+    // A pipe cannot be synced at all (EINVAL), like a file on a file system
+    // without sync: a save or copy there must not fail for it.
+    int ends[2] = {-1, -1};
+    QCOMPARE(::pipe(ends), 0);
+    QVERIFY(SyncFile(ends[1]));
+    ::close(ends[0]);
+    ::close(ends[1]);
+    // Any other failure is one.
+    errno = 0;
+    QVERIFY(!SyncFile(-1));
+    QCOMPARE(errno, EBADF);
 }
 
 NOTELODE_TEST_MAIN(TestSafeFile)

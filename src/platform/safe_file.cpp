@@ -220,6 +220,11 @@ int CreateTemporaryFile(const QByteArray& folder, QByteArrayView kind, mode_t mo
     return -1;
 }
 
+bool SyncFile(int fd) {
+    // EINVAL: the file system cannot sync at all, which is no failure of ours.
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
 void SyncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -279,8 +284,7 @@ int FillTemporary(int fd, QByteArrayView data, const struct stat* old) {
         if (::fchmod(fd, old->st_mode & 07777) != 0)
             return errno;
     }
-    // EINVAL: the file system cannot sync at all, which is no failure of ours.
-    if (::fsync(fd) != 0 && errno != EINVAL)
+    if (!SyncFile(fd))
         return errno;
     return 0;
 }

@@ -103,6 +103,10 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to);
 int CreateTemporaryFile(const QByteArray& folder, QByteArrayView kind, mode_t mode,
                         QByteArray& name);
 
+// Puts the file's data on disk; false with errno set on failure. A file
+// system that cannot sync at all is no failure.
+bool SyncFile(int fd);
+
 // Makes the names just created or renamed in `folder` (a native path) last:
 // a file's own sync does not cover its folder entry.
 void SyncFolder(const QByteArray& folder);

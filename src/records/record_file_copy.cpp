@@ -73,7 +73,7 @@ FileError RecordFileCopy::WriteTemporary(int out) {
         if (!WriteAll(out, buffer.get(), size_t(got)))
             return FileErrorFromErrno(errno);
     }
-    if (::fsync(out) != 0)
+    if (!SyncFile(out))
         return FileErrorFromErrno(errno);
     return {};
 }

@@ -21,7 +21,7 @@ FolderListing ReadRecordFolder(const QString& folderPath) {
     const QByteArray native = NativeFileName(folderPath);
     DIR* dir = ::opendir(native.constData());
     if (!dir) {
-        listing.error = FileErrorFromErrno(errno);
+        listing.error = FileErrorFromErrno(errno, folderPath);
         return listing;
     }
     const int dirFd = ::dirfd(dir);
@@ -43,7 +43,7 @@ FolderListing ReadRecordFolder(const QString& folderPath) {
     const int readError = errno;
     ::closedir(dir);
     if (readError != 0) {
-        listing.error = FileErrorFromErrno(readError);
+        listing.error = FileErrorFromErrno(readError, folderPath);
         listing.fileNames.clear();
     }
     return listing;

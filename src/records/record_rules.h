@@ -21,7 +21,9 @@ QString RecordDisplayName(const QString& fileName);
 
 // The names of every record file directly in the folder: regular files (or
 // links to one) whose names do not begin with '.'. Folders, sockets, FIFOs,
-// devices and dangling links are not records.
+// devices and dangling links are not records. The error names the folder:
+// it can come from the command line or the per-user data location, and the
+// message must say which one was tried.
 struct FolderListing {
     FileError error;
     QStringList fileNames;

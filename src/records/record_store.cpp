@@ -1,7 +1,5 @@
 #include "record_store.h"
 
-#include "platform/file_names.h"
-
 RecordStore::RecordStore(QString recordFolder, RecordListModel& model,
                          QItemSelectionModel& selection)
     : recordFolder(std::move(recordFolder)), model(model), selection(selection) {}
@@ -28,13 +26,8 @@ void RecordStore::RemoveEntry(int row) {
 
 FileError RecordStore::LoadRecordList() {
     const FolderListing listing = ReadRecordFolder(recordFolder);
-    if (!listing.error.ok()) {
-        // The folder can come from the command line or the per-user data
-        // location: the message says which one was tried.
-        FileError error = listing.error;
-        error.description += QStringLiteral(": ") + ShownFileName(recordFolder);
-        return error;
-    }
+    if (!listing.error.ok())
+        return listing.error;
     Rebuild(listing.fileNames);
     return {};
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-QByteArray Native(const QString& path) {
-    return NativeFileName(path);
-}
-
 // Moves the finished copy to its name. Without replace, a file that took the
 // name in the meantime is kept and the copy fails.
 int PlaceFile(const QByteArray& from, const QByteArray& to, bool replace) {
@@ -45,15 +41,15 @@ QString RecordFileCopy::DestinationPath() const {
 
 bool RecordFileCopy::DestinationExists() const {
     struct stat st {};
-    return ::lstat(Native(DestinationPath()).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::lstat(NativeFileName(DestinationPath()).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool RecordFileCopy::DestinationIsSource() const {
     struct stat from {};
     struct stat to {};
     return source >= 0 && ::fstat(source, &from) == 0 &&
-           ::stat(Native(DestinationPath()).constData(), &to) == 0 && from.st_dev == to.st_dev &&
-           from.st_ino == to.st_ino;
+           ::stat(NativeFileName(DestinationPath()).constData(), &to) == 0 &&
+           from.st_dev == to.st_dev && from.st_ino == to.st_ino;
 }
 
 FileError RecordFileCopy::WriteTemporary(int out) {
@@ -93,27 +89,28 @@ FileError RecordFileCopy::CopyIn(bool replace) {
     // with these bits rather than changed later, the copy is never open to
     // more people than the finished record, not even for a moment.
     QByteArray temporary;
-    const int out = CreateTemporaryFile(Native(recordFolder), "add-", sourceMode, temporary);
+    const int out =
+        CreateTemporaryFile(NativeFileName(recordFolder), "add-", sourceMode, temporary);
     if (out < 0)
         return FileErrorFromErrno(errno);
 
     FileError error = WriteTemporary(out);
     if (::close(out) != 0 && error.ok())
         error = FileErrorFromErrno(errno);
-    if (error.ok() && PlaceFile(temporary, Native(DestinationPath()), replace) != 0)
+    if (error.ok() && PlaceFile(temporary, NativeFileName(DestinationPath()), replace) != 0)
         error = FileErrorFromErrno(errno);
     if (!error.ok()) {
         ::unlink(temporary.constData());
         return error;
     }
-    SyncFolder(Native(recordFolder));
+    SyncFolder(NativeFileName(recordFolder));
     return {};
 }
 
 FileError DeleteRecordFile(const QString& path) {
     // unlink() takes a link away, not its target, and keeps the system's
     // reason for a failure.
-    if (::unlink(Native(path).constData()) != 0)
+    if (::unlink(NativeFileName(path).constData()) != 0)
         return FileErrorFromErrno(errno, path);
     return {};
 }

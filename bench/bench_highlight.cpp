@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -131,10 +132,28 @@ class RunWatch : public QObject {
 public:
     explicit RunWatch(RichTextBox& txtMain) : txtMain(txtMain) {
         // The view does not scroll during the run: the lines in view now are
-        // the ones the first coloured paint must show.
+        // the ones the first coloured paint must show, those of them that the
+        // scan gives a colour. A hit test in the page's top margin can land
+        // anywhere, so the top line is looked for just below it.
         const QRect area = txtMain.viewport()->rect();
-        firstBlock = txtMain.cursorForPosition(area.topLeft()).block();
-        lastBlock = txtMain.cursorForPosition(area.bottomLeft()).block();
+        const int margin = int(txtMain.document()->documentMargin());
+        const QTextBlock first = txtMain.cursorForPosition(QPoint(0, margin + 1)).block();
+        const QTextBlock last = txtMain.cursorForPosition(area.bottomLeft()).block();
+        const QString text = txtMain.Text();
+        HtmlPaint paint(text.size());
+        ScanHtml(text, paint);
+        const TextOffsets& offsets = txtMain.Offsets();
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            const qsizetype end = offsets.ToText(b.position() + b.length() - 1);
+            for (qsizetype t = offsets.ToText(b.position()); t < end; ++t) {
+                if (paint.StylesOf(paint.CodeAt(t)).color) {
+                    inView.push_back(b);
+                    break;
+                }
+            }
+            if (b == last)
+                break;
+        }
         clock.start();
         QObject::connect(&tick, &QTimer::timeout, this, [this] {
             const double now = Ms();
@@ -162,22 +181,10 @@ protected:
     }
 
 private:
-    static bool Coloured(const QTextBlock& block) {
-        return block.length() <= 2 || HasColour(block);
-    }
-    bool InViewColoured() const {
-        for (QTextBlock b = firstBlock; b.isValid(); b = b.next()) {
-            if (!Coloured(b))
-                return false;
-            if (b == lastBlock)
-                break;
-        }
-        return true;
-    }
+    bool InViewColoured() const { return std::all_of(inView.begin(), inView.end(), &HasColour); }
 
     RichTextBox& txtMain;
-    QTextBlock firstBlock;
-    QTextBlock lastBlock;
+    std::vector<QTextBlock> inView;
     QElapsedTimer clock;
     QTimer tick;
     double lastTickMs = 0;

@@ -9,7 +9,8 @@
 // key_ms=    with --keys N: the median of N keys typed at the end of the text,
 //            each until the view has painted it
 // peak_kib=  the peak resident memory
-// --baseline does the same for a bare shown QTextEdit given the decoded text.
+// --baseline does the same for a bare shown QTextEdit given the decoded text;
+// --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
 #include "bench.h"
 #include "document/rich_text_box.h"
@@ -116,6 +117,22 @@ Settled RunUntilQuiet(const QElapsedTimer& clock) {
     return result;
 }
 
+QString SplitLongLines(const QString& text, qsizetype most) {
+    QString out;
+    out.reserve(text.size() + text.size() / most + 1);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            run = 0;
+        } else if (++run > most) {
+            out += u'\n';
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 double TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
     QTextCursor end = view.textCursor();
     end.movePosition(QTextCursor::End);
@@ -144,6 +161,15 @@ int OpenWindow(const QStringList& argsIn) {
     if (keysAt >= 0 && keysAt + 1 < args.size()) {
         keys = args[keysAt + 1].toInt();
         args.remove(keysAt, 2);
+    }
+    // --split N (with --baseline): lines longer than N characters are cut
+    // into blocks of N, to weigh how a view that wraps long lines in blocks
+    // of its own would do.
+    const qsizetype splitAt = args.indexOf(QStringLiteral("--split"));
+    qsizetype split = 0;
+    if (splitAt >= 0 && splitAt + 1 < args.size()) {
+        split = args[splitAt + 1].toInt();
+        args.remove(splitAt, 2);
     }
     const qsizetype wrapAt = args.indexOf(QStringLiteral("--wrap-px"));
     int wrapPx = -1;
@@ -189,6 +215,8 @@ int OpenWindow(const QStringList& argsIn) {
         }
         QString text = DecodeText(bytes).text;
         bytes = QByteArray();
+        if (split > 0)
+            text = SplitLongLines(text, split);
         bare.setPlainText(text);
     } else {
         const FileError error = txtMain.LoadFile(args[0]);
@@ -212,7 +240,9 @@ int OpenWindow(const QStringList& argsIn) {
     return 0;
 }
 
-const BenchCommand openWindowCommand("open-window", "open-window FILE [--baseline] [--keys N]",
-                                     OpenWindow, BenchDisplay::Real);
+const BenchCommand
+    openWindowCommand("open-window",
+                      "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX]",
+                      OpenWindow, BenchDisplay::Real);
 
 } // namespace

@@ -31,8 +31,15 @@ const QString kSample = QStringLiteral("<p class=\"a\">one</p>\r\n<!-- two -->\r
 struct SteppingClock {
     qint64 now = 0;
     qint64 step = HtmlHighlighter::kYieldIntervalMs + 1;
+    // The clock moves on by `step` every this many reads.
+    int readsPerStep = 1;
+    int reads = 0;
     std::function<qint64()> Hook() {
-        return [this] { return now += step; };
+        return [this] {
+            if (++reads % readsPerStep == 0)
+                now += step;
+            return now;
+        };
     }
 };
 
@@ -165,6 +172,8 @@ private slots:
     void viewGoneDuringTheRun();
     void progressBoxCancelStopsTheRun();
     void quickRunShowsNoProgress();
+    void noBoxThatWouldBeGoneAtOnce_data();
+    void noBoxThatWouldBeGoneAtOnce();
     void yieldsThroughoutTheRun();
     void keepsTextAndModifiedState_data();
     void keepsTextAndModifiedState();
@@ -305,6 +314,42 @@ void TestHtmlHighlight::quickRunShowsNoProgress() {
     QCOMPARE(slow.Go([&](int, bool progressShown) { shown = shown || progressShown; }),
              HtmlHighlighter::Outcome::Done);
     QVERIFY(shown);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestHtmlHighlight::noBoxThatWouldBeGoneAtOnce_data() {
+    QTest::addColumn<bool>("early");
+    QTest::newRow("half a second passes at the start: the box comes") << true;
+    QTest::newRow("half a second passes at the end: no box") << false;
+}
+
+void TestHtmlHighlight::noBoxThatWouldBeGoneAtOnce() {
+    QFETCH(bool, early);
+    const QString text = ManyLines(200);
+    // A millisecond every ten looks at the clock: the whole run takes less
+    // than half a second, and yields often.
+    Run probe(text);
+    probe.clock.step = 1;
+    probe.clock.readsPerStep = 10;
+    bool probeShown = false;
+    QCOMPARE(probe.Go([&](int, bool progressShown) { probeShown = probeShown || progressShown; }),
+             HtmlHighlighter::Outcome::Done);
+    QVERIFY(probe.yields > 4);
+    QVERIFY(probe.clock.now < HtmlHighlighter::kProgressAfterMs);
+    QVERIFY(!probeShown);
+    // The same run, with the clock jumping 600 ms at one yield.
+    Run run(text);
+    run.clock.step = 1;
+    run.clock.readsPerStep = 10;
+    const int jumpAt = early ? 2 : probe.yields - 1;
+    bool shown = false;
+    QCOMPARE(run.Go([&](int yield, bool progressShown) {
+        shown = shown || progressShown;
+        if (yield == jumpAt)
+            run.clock.now += 600;
+    }),
+             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(shown, early);
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -1,9 +1,11 @@
 #include "document/format_dump.h"
+#include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,6 +26,9 @@ private slots:
     void rightMarginSwitchesWrapping();
     void tallDocumentIsLaidOutToItsEnd_data();
     void tallDocumentIsLaidOutToItsEnd();
+    void longLinesSaveTheirBytes_data();
+    void longLinesSaveTheirBytes();
+    void longLineEditsAndSelections();
 };
 
 void TestRichTextBox::offsetsRoundTrip_data() {
@@ -222,6 +227,88 @@ void TestRichTextBox::tallDocumentIsLaidOutToItsEnd() {
         box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock().previous());
     QVERIFY2(last.top() > kTallPx * 0.9, qPrintable(QString::number(last.top())));
     QVERIFY(size.height() >= last.bottom());
+}
+
+// A line too long to lay out at every key is shown in pieces of a few
+// thousand characters: the bytes saved back are still the record's, and no
+// block holds more than a piece, which bounds the layout work of a key.
+void TestRichTextBox::longLinesSaveTheirBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray words = "lorem ipsum dolor sit amet, ";
+    QTest::newRow("one line of 100 000 characters") << words.repeated(3572) + "\r\n";
+    QTest::newRow("long line between short lines")
+        << "first\r\n\r\n" + words.repeated(1000) + "\r\nlast\r\nend\r\n";
+    QTest::newRow("long lines in a row")
+        << words.repeated(400) + "\r\n" + words.repeated(500) + "\r\n\r\n";
+    // 4097 characters and more, so that cuts fall on every kind of unit.
+    QTest::newRow("surrogate pairs at the cuts")
+        << "a" + QByteArray("\xF0\x9F\x98\x80").repeated(9000) + "\r\nb\r\n";
+    QTest::newRow("windows-1252 bytes") << QByteArray("caf\xE9 ").repeated(3000) + "\r\n";
+    QTest::newRow("exactly one piece long") << QByteArray(4096, 'x') + "\r\n";
+}
+
+void TestRichTextBox::longLinesSaveTheirBytes() {
+    QFETCH(QByteArray, bytes);
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/long.txt"), bytes);
+    RichTextBox box;
+    QVERIFY(box.LoadFile(path).ok());
+    int longest = 0;
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        longest = std::max(longest, b.length() - 1);
+    QVERIFY2(longest <= 4096, qPrintable(QString::number(longest)));
+    TextEncoding encoding = box.LoadedEncoding();
+    QVERIFY(WriteRecordFile(path, box.Text(), encoding).ok());
+    QCOMPARE(folder.readFile(QStringLiteral("Data/long.txt")), bytes);
+    // Offsets count the text as saved.
+    QCOMPARE(box.Offsets().TextLength(), box.Text().size());
+}
+
+void TestRichTextBox::longLineEditsAndSelections() {
+    TestProgramFolder folder;
+    QString line;
+    for (int i = 0; line.size() < 10000; ++i)
+        line += QString::number(i) + u' ';
+    const QString path = folder.writeFile(QStringLiteral("Data/long.txt"),
+                                          ("head\r\n" + line + "\r\ntail\r\n").toUtf8());
+    RichTextBox box;
+    QVERIFY(box.LoadFile(path).ok());
+    const QString text = box.Text();
+    QCOMPARE(text, QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail"));
+
+    // A selection across the seam of two pieces is the text's.
+    for (const qsizetype start : {qsizetype(6 + 4090), qsizetype(6 + 4096), qsizetype(6 + 8191)}) {
+        box.SetSelStart(start);
+        box.SetSelLength(12);
+        QCOMPARE(box.SelStart(), start);
+        QCOMPARE(box.SelLength(), qsizetype(12));
+        QString selected = box.textCursor().selectedText();
+        selected.remove(QChar::ParagraphSeparator);
+        QCOMPARE(selected, text.mid(start, 12));
+        // Copied, the pieces are the one line they are.
+        box.copy();
+        QCOMPARE(QApplication::clipboard()->text(), text.mid(start, 12));
+    }
+
+    // Return in the second piece ends the line there; the rest of the line,
+    // pieces and all, goes on after it.
+    const qsizetype at = 6 + 5000;
+    box.SetSelStart(at);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_X);
+    QCOMPARE(box.Text(), text.left(at) + QStringLiteral("\r\nx") + text.mid(at));
+    // Moving through the pieces changes nothing.
+    QTest::keyClick(&box, Qt::Key_Down);
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClick(&box, Qt::Key_Right);
+    QCOMPARE(box.Text(), text.left(at) + QStringLiteral("\r\nx") + text.mid(at));
+    // A pasted line end is the user's too.
+    box.SetSelStart(6 + 9000);
+    QApplication::clipboard()->setText(QStringLiteral("p\nq"));
+    box.paste();
+    QString expected = text.left(at) + QStringLiteral("\r\nx") + text.mid(at);
+    expected.insert(6 + 9000, QStringLiteral("p\r\nq"));
+    QCOMPARE(box.Text(), expected);
 }
 
 NOTELODE_TEST_MAIN(TestRichTextBox)

@@ -1,4 +1,5 @@
 #include "document/rtf_reader.h"
+#include "document/text_offsets.h"
 #include "support/test_env.h"
 
 #include <QTest>
@@ -53,6 +54,8 @@ private slots:
     void largeTables_data();
     void largeTables();
     void longParagraphOfLineBreaks();
+    void longParagraphWrapsInBlocks_data();
+    void longParagraphWrapsInBlocks();
     void characterFormats();
     void paragraphFormats();
     void documentHoldsOnlyTextBlocks();
@@ -395,6 +398,39 @@ void TestRtfReader::longParagraphOfLineBreaks() {
     QCOMPARE(piece.textIndent(), 0.0);
     QCOMPARE(piece.topMargin(), 0.0);
     QVERIFY(doc.lastBlock().blockFormat().textIndent() > 0);
+}
+
+void TestRtfReader::longParagraphWrapsInBlocks_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tabs") << "{\\rtf1 " + Repeated("ab\\tab ", 20000) + "}"
+                          << QStringLiteral("ab\t").repeated(20000);
+    QTest::newRow("alternating formats")
+        << "{\\rtf1 " + Repeated("{\\b ab}{\\i cd}", 20000) + "\\par x}"
+        << QStringLiteral("abcd").repeated(20000) + QStringLiteral("\r\nx");
+    QTest::newRow("surrogate pairs at the cuts")
+        << "{\\rtf1 a" + Repeated("\\u-10179?\\u-8704?", 9000) + "}"
+        << QStringLiteral("a") + QStringLiteral(u"\U0001F600").repeated(9000);
+}
+
+void TestRtfReader::longParagraphWrapsInBlocks() {
+    // One paragraph of 80 000 characters is one line, laid out in blocks of
+    // a bounded size whose separators read as nothing.
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTextDocument doc;
+    ReadRtf(rtf, doc);
+    std::vector<qsizetype> wraps;
+    int longest = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        longest = std::max(longest, b.length() - 1);
+        if (b.blockFormat().boolProperty(kWrapsLineProperty))
+            wraps.push_back(b.position() - 1);
+        QVERIFY(!b.text().isEmpty() && !b.text().front().isLowSurrogate());
+    }
+    QVERIFY2(longest <= kMaxBlockChars, qPrintable(QString::number(longest)));
+    QVERIFY(!wraps.empty());
+    QCOMPARE(ToCrLfText(doc.toRawText(), wraps), text);
 }
 
 void TestRtfReader::characterFormats() {

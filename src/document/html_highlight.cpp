@@ -386,6 +386,8 @@ bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& 
         }
         open = false;
         CloseSlice(cursor);
+        if (lazy && block.isValid())
+            KeepLayoutClose(block, unlaid, sliceBlocks / 2);
         while (unlaid.isValid() && unlaid.layout() && unlaid.layout()->lineCount() > 0)
             unlaid = unlaid.next();
         if (scrollHold && (!block.isValid() || block.position() >= visible.to))
@@ -394,6 +396,19 @@ bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& 
             return false;
     }
     return true;
+}
+
+void HtmlHighlighter::KeepLayoutClose(const QTextBlock& next, const QTextBlock& unlaid,
+                                      int distance) {
+    // A slice lays out only a check point or two; left alone, the layout
+    // would fall ever further behind the merged lines, and every slice
+    // would reach back to it. It is taken up to some distance before the
+    // next slice, so that it stops at a check point short of that slice.
+    QTextBlock behind = next;
+    for (int i = 0; i < distance && behind.previous().isValid(); ++i)
+        behind = behind.previous();
+    if (unlaid.isValid() && unlaid.position() < behind.position())
+        view->document()->documentLayout()->blockBoundingRect(behind);
 }
 
 void HtmlHighlighter::TouchForLayout(QTextCursor& cursor, int position) {

@@ -10,6 +10,7 @@ class HeldInput;
 class HtmlPaint;
 class QProgressBar;
 class QProgressDialog;
+class QTextBlock;
 class QTextCursor;
 class QWidget;
 class RichTextBox;
@@ -62,6 +63,7 @@ private:
                int to);
     void OpenSlice(QTextCursor& cursor);
     void CloseSlice(QTextCursor& cursor);
+    void KeepLayoutClose(const QTextBlock& next, const QTextBlock& unlaid, int distance);
     void TouchForLayout(QTextCursor& cursor, int position);
     void RestartLayout();
     void RestoreScroll();

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextBlock>
@@ -21,6 +22,22 @@ constexpr double kTwipsPerPixel = 15.0;
 // about 33 million pixels; the few pixels left between pages are the
 // document's margins, once every 75 000 lines or so.
 constexpr qreal kPageHeightPx = 1000000.0;
+
+// Qt lays a block out whole at every change: a line of two million characters
+// costs a second a key. Lines longer than a block's most are shown in pieces,
+// each a block of its own that carries kWrapsLine; the separator before such
+// a block is no line end of the record's.
+constexpr qsizetype kPieceChars = kMaxBlockChars;
+constexpr int kWrapsLine = kWrapsLineProperty;
+
+// Where to end a piece of `line` that starts at `from`: a surrogate pair is
+// never cut.
+qsizetype PieceEnd(QStringView line, qsizetype from) {
+    qsizetype end = std::min(from + kPieceChars, line.size());
+    if (end < line.size() && end > from + 1 && line[end].isLowSurrogate())
+        --end;
+    return end;
+}
 } // namespace
 
 QColor ColorFromBgr(quint32 bgr) {
@@ -86,6 +103,8 @@ void RichTextBox::WatchDocument() {
 void RichTextBox::AttachDocument(QTextDocument* doc) {
     const QPointer<QTextDocument> old = document();
     setDocument(doc);
+    // The reader cuts long paragraphs the same way.
+    wrapsLines = true;
     WatchPageHeight();
     WatchDocument();
     offsets.reset();
@@ -99,7 +118,7 @@ void RichTextBox::AttachDocument(QTextDocument* doc) {
 }
 
 QString RichTextBox::Text() const {
-    return ToCrLfText(document()->toRawText());
+    return ToCrLfText(document()->toRawText(), WrapPositions());
 }
 
 void RichTextBox::SetText(const QString& text) {
@@ -116,6 +135,98 @@ void RichTextBox::ReplaceWithPlainText(const QString& lines) {
     start.setCharFormat(QTextCharFormat());
     setTextCursor(start);
     setPlainText(lines);
+    wrapsLines = false;
+}
+
+void RichTextBox::ShowPlainText(const QString& lines) {
+    qsizetype longest = 0;
+    for (qsizetype at = 0; at <= lines.size();) {
+        qsizetype end = lines.indexOf(u'\n', at);
+        if (end < 0)
+            end = lines.size();
+        longest = std::max(longest, end - at);
+        at = end + 1;
+    }
+    if (longest <= kPieceChars) {
+        ReplaceWithPlainText(lines);
+        return;
+    }
+    ReplaceWithPlainText(QString());
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    QTextBlockFormat wrap;
+    wrap.setProperty(kWrapsLine, true);
+    // Runs of short lines go in as one text; a block is only ever made
+    // explicitly after a piece, which would otherwise hand on its mark.
+    QString shortLines;
+    bool afterPiece = false;
+    bool first = true;
+    for (qsizetype at = 0; at <= lines.size();) {
+        qsizetype end = lines.indexOf(u'\n', at);
+        if (end < 0)
+            end = lines.size();
+        const QStringView line = QStringView(lines).sliced(at, end - at);
+        at = end + 1;
+        if (!first) {
+            if (afterPiece)
+                c.insertBlock(QTextBlockFormat());
+            else
+                shortLines += u'\n';
+        }
+        first = false;
+        afterPiece = false;
+        if (line.size() <= kPieceChars) {
+            shortLines += line;
+            continue;
+        }
+        c.insertText(shortLines);
+        shortLines.clear();
+        for (qsizetype from = 0; from < line.size();) {
+            const qsizetype to = PieceEnd(line, from);
+            if (from > 0)
+                c.insertBlock(wrap);
+            c.insertText(line.sliced(from, to - from).toString());
+            from = to;
+        }
+        afterPiece = true;
+    }
+    c.insertText(shortLines);
+    c.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    wrapsLines = true;
+}
+
+std::vector<qsizetype> RichTextBox::WrapPositions() const {
+    std::vector<qsizetype> wraps;
+    if (!wrapsLines)
+        return wraps;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().boolProperty(kWrapsLine))
+            wraps.push_back(b.position() - 1);
+    }
+    return wraps;
+}
+
+void RichTextBox::UnmarkNewBlocks(int firstBlock) {
+    // A block made by an edit (a key, a paste) copies the format of the block
+    // it was split from; a new block is a line end of the user's.
+    QTextCursor c = textCursor();
+    if (!wrapsLines || c.blockNumber() <= firstBlock)
+        return;
+    c.joinPreviousEditBlock();
+    for (QTextBlock b = document()->findBlockByNumber(firstBlock + 1);
+         b.isValid() && b.blockNumber() <= c.blockNumber(); b = b.next()) {
+        if (!b.blockFormat().hasProperty(kWrapsLine))
+            continue;
+        QTextCursor at(b);
+        QTextBlockFormat f = b.blockFormat();
+        f.clearProperty(kWrapsLine);
+        at.setBlockFormat(f);
+    }
+    c.endEditBlock();
 }
 
 FileError RichTextBox::LoadFile(const QString& path) {
@@ -134,7 +245,7 @@ void RichTextBox::ShowRecord(RecordContent content) {
         doc->setDefaultFont(document()->defaultFont());
         AttachDocument(doc);
     } else {
-        ReplaceWithPlainText(content.lines);
+        ShowPlainText(content.lines);
         document()->setModified(false);
     }
     loadedEncoding = content.encoding;
@@ -155,7 +266,7 @@ void RichTextBox::SetRightMargin(double twips) {
 
 const TextOffsets& RichTextBox::Offsets() const {
     if (!offsets)
-        offsets.emplace(document()->toRawText());
+        offsets.emplace(document()->toRawText(), WrapPositions());
     return *offsets;
 }
 
@@ -216,7 +327,11 @@ void RichTextBox::SetSelItalic(bool italic) {
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
     emit KeyDown(event->key(), event->modifiers());
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const int firstBlock = document()->findBlock(textCursor().selectionStart()).blockNumber();
     QTextEdit::keyPressEvent(event);
+    if (newLine)
+        UnmarkNewBlocks(firstBlock);
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent* event) {
@@ -225,8 +340,25 @@ void RichTextBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    const QTextCursor before = textCursor();
+    const int firstBlock = document()->findBlock(before.selectionStart()).blockNumber();
     QTextEdit::insertFromMimeData(source);
+    UnmarkNewBlocks(firstBlock);
     emit EditedWithoutKey();
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const {
+    if (!wrapsLines)
+        return QTextEdit::createMimeDataFromSelection();
+    // The pieces of a long line copy as the one line they are.
+    const QTextCursor c = textCursor();
+    const TextOffsets& o = Offsets();
+    const qsizetype from = o.ToText(c.selectionStart());
+    QString text = Text().mid(from, o.ToText(c.selectionEnd()) - from);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void RichTextBox::contextMenuEvent(QContextMenuEvent* event) {

@@ -60,12 +60,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void MergeSelectionFormat(const QTextCharFormat& format);
     void ReplaceWithPlainText(const QString& lines);
+    // Shows a record's lines, those too long to lay out quickly in pieces.
+    void ShowPlainText(const QString& lines);
+    // Document positions of the separators between pieces of a long line.
+    std::vector<qsizetype> WrapPositions() const;
+    // Blocks after firstBlock up to the caret's are no pieces of a line.
+    void UnmarkNewBlocks(int firstBlock);
     void WatchDocument();
     // Makes doc (a child of this view) the view's document.
     void AttachDocument(QTextDocument* doc);
@@ -74,6 +81,7 @@ private:
 
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = kNoWrapMargin;
+    bool wrapsLines = false; // some line is shown in pieces
     mutable std::optional<TextOffsets> offsets;
     // The text offset last given to SetSelStart, while the caret stays where
     // it put it: an offset on the LF of a CR LF has no position of its own in

@@ -4,6 +4,7 @@
 #include "document/rtf_format.h"
 #include "document/rtf_keywords.h"
 #include "document/rtf_tokenizer.h"
+#include "document/text_offsets.h"
 #include "platform/text_codec.h"
 
 #include <QColor>
@@ -105,6 +106,8 @@ private:
     void StartPendingBlock();
     void EndParagraph();
     void LineBreak();
+    void ContinueBlock(const QTextCharFormat& format);
+    void SetBlockProps(const RtfParaProps& props);
     void Finish();
     QTextCharFormat FormatFor(const RtfCharProps& props);
     std::optional<QColor> ColorAt(int index) const;
@@ -149,6 +152,7 @@ private:
     bool blockPending = false;
     bool blockContinues = false; // the pending block goes on with a long paragraph
     int lineBreaks = 0;          // in the current block
+    qsizetype blockChars = 0;    // in the current block
     RtfParaProps blockProps;     // what the cursor's block was given
     // Documents use a handful of character formats over and over.
     std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
@@ -689,11 +693,46 @@ void RtfReader::StartRun() {
     }
 }
 
+// A paragraph longer than a block's most goes on in blocks that wrap its
+// line: laid out whole at every change, one block of millions of characters
+// would cost seconds a key.
 void RtfReader::FlushRun() {
     if (run.isEmpty())
         return;
-    cursor.insertText(run, FormatFor(runProps));
+    const QTextCharFormat format = FormatFor(runProps);
+    QStringView rest = run;
+    while (blockChars + rest.size() > kMaxBlockChars) {
+        qsizetype take = kMaxBlockChars - blockChars;
+        if (take > 0 && rest[take].isLowSurrogate())
+            --take; // a surrogate pair is never cut
+        if (take > 0)
+            cursor.insertText(rest.first(take).toString(), format);
+        rest = rest.sliced(take);
+        ContinueBlock(format);
+    }
+    cursor.insertText(run.size() == rest.size() ? run : rest.toString(), format);
+    blockChars += rest.size();
     run.resize(0); // keeps its buffer for the next run
+}
+
+void RtfReader::ContinueBlock(const QTextCharFormat& format) {
+    QTextBlockFormat block = MakeBlockFormat(blockProps);
+    block.setTopMargin(0);
+    block.setTextIndent(0);
+    block.setProperty(kWrapsLineProperty, true);
+    cursor.insertBlock(block, format);
+    blockChars = 0;
+}
+
+void RtfReader::SetBlockProps(const RtfParaProps& props) {
+    blockProps = props;
+    QTextBlockFormat block = MakeBlockFormat(props);
+    if (cursor.blockFormat().boolProperty(kWrapsLineProperty)) {
+        block.setTopMargin(0);
+        block.setTextIndent(0);
+        block.setProperty(kWrapsLineProperty, true);
+    }
+    cursor.setBlockFormat(block);
 }
 
 void RtfReader::StartPendingBlock() {
@@ -708,6 +747,7 @@ void RtfReader::StartPendingBlock() {
     }
     blockContinues = false;
     lineBreaks = 0;
+    blockChars = 0;
     cursor.insertBlock(format, FormatFor(Top().chars));
 }
 
@@ -729,10 +769,8 @@ void RtfReader::EndParagraph() {
     EmitText(u"");
     FlushRun();
     StartPendingBlock();
-    if (!(blockProps == Top().para)) {
-        blockProps = Top().para;
-        cursor.setBlockFormat(MakeBlockFormat(blockProps));
-    }
+    if (!(blockProps == Top().para))
+        SetBlockProps(Top().para);
     blockPending = true;
 }
 
@@ -742,7 +780,7 @@ void RtfReader::Finish() {
     FlushRun();
     StartPendingBlock();
     if (!(blockProps == Top().para))
-        cursor.setBlockFormat(MakeBlockFormat(Top().para));
+        SetBlockProps(Top().para);
 }
 
 QTextCharFormat RtfReader::FormatFor(const RtfCharProps& props) {

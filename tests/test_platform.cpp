@@ -39,6 +39,10 @@ private slots:
     void settingsStoreRoundTrip();
     void fileNamesKeepTheirBytes_data();
     void fileNamesKeepTheirBytes();
+    void shownFileName_data();
+    void shownFileName();
+    void lastPathPart_data();
+    void lastPathPart();
     void errorDescriptions_data();
     void errorDescriptions();
 };
@@ -230,6 +234,51 @@ void TestPlatform::fileNamesKeepTheirBytes() {
     QCOMPARE(VisibleFileName(name), visible);
 }
 
+void TestPlatform::shownFileName_data() {
+    QTest::addColumn<QByteArray>("name"); // as the folder holds it
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain name") << QByteArray("Notes.txt") << QStringLiteral("Notes.txt");
+    QTest::newRow("accents and other scripts stay")
+        << QStringLiteral(u"Caf\u00E9 \u65E5\u672C \U0001F600.txt").toUtf8()
+        << QStringLiteral(u"Caf\u00E9 \u65E5\u672C \U0001F600.txt");
+    QTest::newRow("byte that is not UTF-8")
+        << QByteArray("caf\xE9.txt") << QStringLiteral("caf\\xE9.txt");
+    QTest::newRow("line break") << QByteArray("Shopping\nTaxes.txt")
+                                << QStringLiteral("Shopping\\u000ATaxes.txt");
+    QTest::newRow("tab, escape and delete")
+        << QByteArray("a\tb\x1B[31mred\x7F") << QStringLiteral("a\\u0009b\\u001B[31mred\\u007F");
+    QTest::newRow("C1 control as UTF-8 beside the same byte alone")
+        << QByteArray("x\xC2\x85y\x85") << QStringLiteral("x\\u0085y\\x85");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral(u"\u202Etxt.exe").toUtf8() << QStringLiteral("\\u202Etxt.exe");
+    QTest::newRow("zero width space")
+        << QStringLiteral(u"a\u200Bb").toUtf8() << QStringLiteral("a\\u200Bb");
+    QTest::newRow("format character past the first plane")
+        << QStringLiteral(u"tag\U000E0041").toUtf8() << QStringLiteral("tag\\U000E0041");
+}
+
+void TestPlatform::shownFileName() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownFileName(FileNameFromNative(name)), shown);
+}
+
+void TestPlatform::lastPathPart_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("part");
+    QTest::newRow("file in a folder") << QByteArray("/home/u/Notes.txt") << QByteArray("Notes.txt");
+    QTest::newRow("no folder") << QByteArray("Notes.txt") << QByteArray("Notes.txt");
+    QTest::newRow("a folder's path ends with nothing") << QByteArray("/home/u/") << QByteArray();
+    QTest::newRow("a byte that is not UTF-8 stays")
+        << QByteArray("/d\xE9j\xE0/caf\xE9.txt") << QByteArray("caf\xE9.txt");
+}
+
+void TestPlatform::lastPathPart() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, part);
+    QCOMPARE(NativeFileName(LastPathPart(FileNameFromNative(path))), part);
+}
+
 void TestPlatform::errorDescriptions_data() {
     QTest::addColumn<int>("err");
     QTest::addColumn<QString>("path");
@@ -250,6 +299,11 @@ void TestPlatform::errorDescriptions_data() {
     QTest::newRow("a name that is not utf-8 shows its bytes")
         << EISDIR << FileNameFromNative("/d/caf\xE9.txt") << int(kErrPathFileAccess)
         << QStringLiteral("Path/File access error (%1): /d/caf\\xE9.txt").arg(Strerror(EISDIR));
+    // A line break in the name would make the message show a second line
+    // that looks like another file.
+    QTest::newRow("a control character in the name shows escaped")
+        << EACCES << QStringLiteral("/d/a\nb.txt") << int(kErrPermissionDenied)
+        << QStringLiteral("Permission denied: /d/a\\u000Ab.txt");
 }
 
 void TestPlatform::errorDescriptions() {

@@ -51,8 +51,6 @@ class TestRecords : public QObject {
 private slots:
     void displayName_data();
     void displayName();
-    void shownFileName_data();
-    void shownFileName();
     void sorting_data();
     void sorting();
     void sortingIgnoresCaseUnderTheCLocale();
@@ -92,35 +90,6 @@ void TestRecords::displayName() {
     QFETCH(QString, fileName);
     QFETCH(QString, displayName);
     QCOMPARE(RecordDisplayName(fileName), displayName);
-}
-
-void TestRecords::shownFileName_data() {
-    QTest::addColumn<QByteArray>("name"); // as the folder holds it
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("plain name") << QByteArray("Notes.txt") << QStringLiteral("Notes.txt");
-    QTest::newRow("accents and other scripts stay")
-        << QStringLiteral(u"Caf\u00E9 \u65E5\u672C \U0001F600.txt").toUtf8()
-        << QStringLiteral(u"Caf\u00E9 \u65E5\u672C \U0001F600.txt");
-    QTest::newRow("byte that is not UTF-8")
-        << QByteArray("caf\xE9.txt") << QStringLiteral("caf\\xE9.txt");
-    QTest::newRow("line break") << QByteArray("Shopping\nTaxes.txt")
-                                << QStringLiteral("Shopping\\u000ATaxes.txt");
-    QTest::newRow("tab, escape and delete")
-        << QByteArray("a\tb\x1B[31mred\x7F") << QStringLiteral("a\\u0009b\\u001B[31mred\\u007F");
-    QTest::newRow("C1 control as UTF-8 beside the same byte alone")
-        << QByteArray("x\xC2\x85y\x85") << QStringLiteral("x\\u0085y\\x85");
-    QTest::newRow("right-to-left override")
-        << QStringLiteral(u"\u202Etxt.exe").toUtf8() << QStringLiteral("\\u202Etxt.exe");
-    QTest::newRow("zero width space")
-        << QStringLiteral(u"a\u200Bb").toUtf8() << QStringLiteral("a\\u200Bb");
-    QTest::newRow("format character past the first plane")
-        << QStringLiteral(u"tag\U000E0041").toUtf8() << QStringLiteral("tag\\U000E0041");
-}
-
-void TestRecords::shownFileName() {
-    QFETCH(QByteArray, name);
-    QFETCH(QString, shown);
-    QCOMPARE(ShownFileName(FileNameFromNative(name)), shown);
 }
 
 void TestRecords::sorting_data() {

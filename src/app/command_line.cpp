@@ -4,14 +4,12 @@
 #include "product.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 namespace {
 
 QString ProgramName(const QStringList& arguments) {
-    const QString name =
-        arguments.isEmpty() ? QString() : QFileInfo(arguments.constFirst()).fileName();
-    return name.isEmpty() ? QStringLiteral("notelode") : VisibleFileName(name);
+    const QString name = arguments.isEmpty() ? QString() : LastPathPart(arguments.constFirst());
+    return name.isEmpty() ? QStringLiteral("notelode") : ShownFileName(name);
 }
 
 QString HelpText(const QString& program) {
@@ -59,7 +57,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return UsageError(program, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return UsageError(program, QStringLiteral("unexpected argument '%1'")
-                                       .arg(VisibleFileName(parser.positionalArguments()[0])));
+                                       .arg(ShownFileName(parser.positionalArguments()[0])));
     if (parser.isSet(help))
         return {CommandLine::Action::Help, {}, HelpText(program)};
     if (parser.isSet(version))

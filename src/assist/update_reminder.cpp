@@ -7,8 +7,6 @@
 #include "platform/text_codec.h"
 #include "product.h"
 
-#include <QFileInfo>
-
 ReminderState ParseReminderState(QByteArrayView bytes) {
     const QStringList lines = SplitTextLines(DecodeText(bytes).text);
     ReminderState state;
@@ -68,20 +66,6 @@ QString ReminderFilePath(const DataFolder& dataFolder) {
     return dataFolder.ProgFile(QStringLiteral("update.dat"));
 }
 
-namespace {
-
-// A file whose write permissions are all taken away is read-only as its
-// owner meant it, and stays untouched even for a user the system would let
-// through (an administrator); the mode bits say so, not access().
-bool MarkedReadOnly(const QString& path) {
-    const QFileInfo info(path);
-    constexpr QFile::Permissions anyWrite =
-        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.exists() && !(info.permissions() & anyWrite);
-}
-
-} // namespace
-
 void CheckUpdateReminder(const DataFolder& dataFolder, Dialogs& dialogs, QWidget* parent) {
     const QString path = ReminderFilePath(dataFolder);
     QByteArray bytes;
@@ -92,6 +76,7 @@ void CheckUpdateReminder(const DataFolder& dataFolder, Dialogs& dialogs, QWidget
         dialogs.MessageBox(parent, ReminderMessageText(decision.message), QStringLiteral("Updater"),
                            MsgIcon::Warning, MsgButtons::Ok);
     }
-    if (!MarkedReadOnly(path))
-        WriteFileSafely(path, ReminderStateText(decision.next));
+    // A file marked read-only is refused by the safe write and so stays as
+    // its owner meant it, even for an administrator.
+    WriteFileSafely(path, ReminderStateText(decision.next));
 }

@@ -15,8 +15,7 @@ constexpr double kWrapAtEdge = 0.0;
 constexpr int kMaxConflictCopies = 100;
 
 QString Quoted(const QString& path) {
-    return QLatin1Char('"') + VisibleFileName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)) +
-           QLatin1Char('"');
+    return QLatin1Char('"') + ShownFileName(LastPathPart(path)) + QLatin1Char('"');
 }
 
 } // namespace
@@ -92,7 +91,7 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
     if (IsReadOnly()) {
         error = {kErrPermissionDenied,
                  QStringLiteral("Permission denied (the record holds ") + cannotHold +
-                     QStringLiteral(" and is open read-only): ") + VisibleFileName(openedFile)};
+                     QStringLiteral(" and is open read-only): ") + ShownFileName(openedFile)};
         return SaveStep::Failed;
     }
     // Someone else's change is never overwritten without being named.

@@ -1,5 +1,7 @@
 #include "file_names.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -47,6 +49,13 @@ qsizetype ValidSequence(QByteArrayView bytes, qsizetype at) {
             return 0;
     }
     return length;
+}
+
+// Control characters and format characters (the right-to-left override, a
+// zero width space) do not show as themselves.
+bool ShowsAsItself(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category != QChar::Other_Control && category != QChar::Other_Format;
 }
 
 } // namespace
@@ -106,4 +115,41 @@ QString VisibleFileName(QStringView name) {
         }
     }
     return visible;
+}
+
+QString ShownFileName(const QString& fileName) {
+    // Nearly every name shows as it is; it is then given back without a copy,
+    // which keeps reading a folder of a hundred thousand records quick.
+    const bool asItIs = std::all_of(fileName.cbegin(), fileName.cend(), [](QChar c) {
+        return !c.isSurrogate() && ShowsAsItself(c.unicode());
+    });
+    if (asItIs)
+        return fileName;
+
+    const QString visible = VisibleFileName(fileName);
+    QString shown;
+    shown.reserve(visible.size());
+    for (qsizetype i = 0; i < visible.size(); ++i) {
+        char32_t c = visible[i].unicode();
+        qsizetype units = 1;
+        if (visible[i].isHighSurrogate() && i + 1 < visible.size() &&
+            visible[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(visible[i], visible[i + 1]);
+            units = 2;
+        }
+        if (!ShowsAsItself(c)) {
+            // \u and four digits as in C, \U and eight past the first plane.
+            shown += c > 0xFFFF ? QStringLiteral("\\U") : QStringLiteral("\\u");
+            shown +=
+                QString::number(uint(c), 16).toUpper().rightJustified(c > 0xFFFF ? 8 : 4, u'0');
+        } else {
+            shown += QStringView(visible).sliced(i, units);
+        }
+        i += units - 1;
+    }
+    return shown;
+}
+
+QString LastPathPart(const QString& path) {
+    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
 }

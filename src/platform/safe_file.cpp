@@ -24,7 +24,7 @@ FileError Described(int number, const QString& what, const QString& detail, QStr
     if (!detail.isEmpty() && detail.compare(what, Qt::CaseInsensitive) != 0)
         description += QStringLiteral(" (") + detail + QLatin1Char(')');
     if (!path.isEmpty())
-        description += QStringLiteral(": ") + VisibleFileName(path);
+        description += QStringLiteral(": ") + ShownFileName(path.toString());
     return {number, description};
 }
 
@@ -180,6 +180,54 @@ FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stam
     return {};
 }
 
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: a hard link fails on an existing name
+    // just the same. Should the old name refuse to go, the new one goes
+    // again, so the file never ends up under both.
+    if (::link(from.constData(), to.constData()) == 0) {
+        if (::unlink(from.constData()) == 0)
+            return 0;
+        const int err = errno;
+        ::unlink(to.constData());
+        errno = err;
+        return -1;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return -1;
+    // Nor hard links (FAT on a memory stick): look, then rename.
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.constData(), to.constData());
+}
+
+int CreateTemporaryFile(const QByteArray& folder, QByteArrayView kind, mode_t mode,
+                        QByteArray& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + '/' + kTemporaryPrefix + kind.toByteArray() +
+               QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void SyncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 namespace {
 
 QByteArray FolderOf(const QByteArray& path) {
@@ -207,44 +255,13 @@ QByteArray WriteTarget(const QByteArray& path) {
     return target;
 }
 
-// rename() that never replaces an existing file.
-int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    // A file system without the flag: a hard link fails on an existing name
-    // just the same.
-    if (::link(from.constData(), to.constData()) != 0)
-        return -1;
-    ::unlink(from.constData());
-    return 0;
-}
-
-void SyncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// The temporary file beside the target, created exclusively under a hidden
-// name that is short whatever the record's name is.
+// The temporary file beside the target, under a hidden name that is short
+// whatever the record's name is.
 // Replacing a file, the temporary is private until it gets that file's mode,
 // so text from a record only its owner may read is never readable by others
 // meanwhile. A new file gets the umask's mode, as any file the user creates.
 int CreateTemporary(const QByteArray& folder, bool replacing, QByteArray& name) {
-    const mode_t mode = replacing ? 0600 : 0666;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + '/' + kTemporaryPrefix + "save-" +
-               QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    return CreateTemporaryFile(folder, "save-", replacing ? 0600 : 0666, name);
 }
 
 // Writes, keeps the old file's mode and owner, and syncs the temporary file.

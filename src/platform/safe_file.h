@@ -89,6 +89,24 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data,
 // crash never leaves something that looks like a record.
 inline constexpr char kTemporaryPrefix[] = ".notelode-";
 
+// Gives the file `from` the name `to` (both native paths), never replacing
+// what has that name already: -1 with errno EEXIST then. Where the file
+// system cannot rename without replacing, a hard link stands in, and where it
+// has no hard links either (FAT), the name is looked for first. -1 with errno
+// set on any failure, and the file keeps its old name.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to);
+
+// Creates a new, empty hidden file in `folder` (a native path) for writing,
+// named kTemporaryPrefix, then `kind`, then a random part, with `mode` less
+// the umask. Returns the descriptor, and `name` its native path; -1 with
+// errno set on failure.
+int CreateTemporaryFile(const QByteArray& folder, QByteArrayView kind, mode_t mode,
+                        QByteArray& name);
+
+// Makes the names just created or renamed in `folder` (a native path) last:
+// a file's own sync does not cover its folder entry.
+void SyncFolder(const QByteArray& folder);
+
 // Removes the program's own temporaries older than `minAgeSeconds` from each
 // folder: what a save or copy that was killed midway left behind.
 void RemoveStaleTemporaries(const QStringList& folders, const QDateTime& now,

@@ -2,11 +2,8 @@
 
 #include "platform/file_names.h"
 
-#include <QRandomGenerator>
-
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,49 +14,10 @@ QByteArray Native(const QString& path) {
     return NativeFileName(path);
 }
 
-FileError NotRegular() {
-    return {kErrPathFileAccess, QStringLiteral("Path/File access error (not a regular file)")};
-}
-
 // Moves the finished copy to its name. Without replace, a file that took the
 // name in the meantime is kept and the copy fails.
 int PlaceFile(const QByteArray& from, const QByteArray& to, bool replace) {
-    if (replace)
-        return ::rename(from.constData(), to.constData());
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    // A file system without the no-replace flag: a hard link fails on an
-    // existing name just the same.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return 0;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP)
-        return -1;
-    // Nor hard links (FAT on a memory stick): look, then rename.
-    struct stat st {};
-    if (::lstat(to.constData(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::rename(from.constData(), to.constData());
-}
-
-// The last part of a path, found by its text alone: QFileInfo would hand the
-// name to Qt's own file name codec, which turns a kept invalid byte into
-// U+FFFD.
-QString LastPathPart(const QString& path) {
-    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-void SyncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return replace ? ::rename(from.constData(), to.constData()) : RenameNoReplace(from, to);
 }
 
 } // namespace
@@ -67,7 +25,7 @@ void SyncFolder(const QByteArray& folder) {
 RecordFileCopy::RecordFileCopy(const QString& sourcePath, const QString& recordFolder)
     : recordFolder(recordFolder), fileName(LastPathPart(sourcePath)) {
     if (fileName.isEmpty()) {
-        sourceError = NotRegular();
+        sourceError = NotRegularFileError();
         return;
     }
     struct stat st {};
@@ -129,22 +87,15 @@ FileError RecordFileCopy::CopyIn(bool replace) {
 
     // A hidden name: the folder listing never shows it as a record, even if
     // the program is stopped before the copy is done.
+    // The copy gets the source's permission bits less the umask, as cp gives
+    // them: a private file stays private. Set-user-ID, set-group-ID and
+    // sticky bits are not carried over, as cp does not without -p. Created
+    // with these bits rather than changed later, the copy is never open to
+    // more people than the finished record, not even for a moment.
     QByteArray temporary;
-    int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        temporary = Native(recordFolder + QStringLiteral("/.notelode-add-") +
-                           QString::number(QRandomGenerator::global()->generate64(), 16));
-        // The copy gets the source's permission bits less the umask, as cp
-        // gives them: a private file stays private. Set-user-ID, set-group-ID
-        // and sticky bits are not carried over, as cp does not without -p.
-        // Created with these bits rather than changed later, the copy is never
-        // open to more people than the finished record, not even for a moment.
-        out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, sourceMode);
-        if (out < 0 && errno != EEXIST)
-            return FileErrorFromErrno(errno);
-    }
+    const int out = CreateTemporaryFile(Native(recordFolder), "add-", sourceMode, temporary);
     if (out < 0)
-        return FileErrorFromErrno(EEXIST);
+        return FileErrorFromErrno(errno);
 
     FileError error = WriteTemporary(out);
     if (::close(out) != 0 && error.ok())

@@ -125,10 +125,10 @@ QString SeedFailureText(const QList<SeedFailure>& failures) {
         QStringLiteral("An error occured while copying the program's files into the records "
                        "folder:"),
         first.error.number,
-        first.error.description + QStringLiteral(": ") + VisibleFileName(first.path));
+        first.error.description + QStringLiteral(": ") + ShownFileName(first.path));
     for (qsizetype i = 1; i < failures.size(); ++i)
         text += QStringLiteral("\r\nError: ") + failures[i].error.description +
-                QStringLiteral(": ") + VisibleFileName(failures[i].path);
+                QStringLiteral(": ") + ShownFileName(failures[i].path);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "record_list_model.h"
 
+#include "platform/file_names.h"
+
 #include <QTextDocument>
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {

@@ -5,17 +5,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-FileError ErrorOf(int err) {
-    if (err == EEXIST)
-        return {kErrFileAlreadyExists, QStringLiteral("File already exists")};
-    return FileErrorFromErrno(err);
-}
 
 // The longest file name the folder's file system takes, in bytes.
 long NameMax(const QString& folder) {
@@ -59,29 +52,14 @@ FileError CreateEmptyRecordFile(const QString& path) {
     const int fd =
         ::open(NativeFileName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return ErrorOf(errno);
+        return FileErrorFromErrno(errno);
     if (::close(fd) != 0)
-        return ErrorOf(errno);
+        return FileErrorFromErrno(errno);
     return {};
 }
 
 FileError RenameRecordFile(const QString& from, const QString& to) {
-    const QByteArray source = NativeFileName(from);
-    const QByteArray target = NativeFileName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
-        return {};
-    if (errno != EINVAL && errno != ENOSYS)
-        return ErrorOf(errno);
-    // A file system that cannot rename without replacing: a second link
-    // under the new name is refused when the name exists, then the old
-    // name goes.
-    if (::link(source.constData(), target.constData()) != 0)
-        return ErrorOf(errno);
-    if (::unlink(source.constData()) != 0) {
-        const int err = errno;
-        ::unlink(target.constData());
-        return ErrorOf(err);
-    }
+    if (RenameNoReplace(NativeFileName(from), NativeFileName(to)) != 0)
+        return FileErrorFromErrno(errno);
     return {};
 }

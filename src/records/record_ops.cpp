@@ -1,5 +1,6 @@
 #include "record_ops.h"
 
+#include "platform/file_names.h"
 #include "records/record_file_copy.h"
 #include "records/record_naming.h"
 #include "records/record_rules.h"
@@ -111,13 +112,9 @@ bool RecordOps::Failed(const FileError& error, const QString& intro, const QStri
 
 void RecordOps::SelectFile(const QString& fileName) {
     records.RefreshRecordList();
-    const std::vector<RecordEntry>& entries = records.Entries();
-    for (size_t row = 0; row < entries.size(); ++row) {
-        if (entries[row].fileName == fileName) {
-            records.Select(int(row));
-            return;
-        }
-    }
+    const int row = records.RowOfFile(fileName);
+    if (row >= 0)
+        records.Select(row);
 }
 
 std::optional<QString> RecordOps::New() {

@@ -19,14 +19,6 @@ struct RecordEntry {
 // The file name without its last extension; a name without a dot is its own.
 QString RecordDisplayName(const QString& fileName);
 
-// A file name as the program shows it in its list and questions: a byte that
-// is not UTF-8 as `\xE9` (VisibleFileName), and a character that would not
-// show as itself as `\u000A`: control characters (a line break in a name
-// would make a question show two lines, one of them looking like another
-// name) and format characters such as the right-to-left override, which
-// shows `\u202Etxt.exe` as "exe.txt".
-QString ShownFileName(const QString& fileName);
-
 // The names of every record file directly in the folder: regular files (or
 // links to one) whose names do not begin with '.'. Folders, sockets, FIFOs,
 // devices and dangling links are not records.

@@ -12,6 +12,15 @@ void RecordStore::Rebuild(const QStringList& fileNames) {
     listedFiles = QSet<QString>(fileNames.begin(), fileNames.end());
 }
 
+int RecordStore::RowOfFile(const QString& fileName) const {
+    const std::vector<RecordEntry>& entries = model.Entries();
+    for (size_t row = 0; row < entries.size(); ++row) {
+        if (entries[row].fileName == fileName)
+            return int(row);
+    }
+    return -1;
+}
+
 void RecordStore::RemoveEntry(int row) {
     listedFiles.remove(EntryFileName(row));
     model.RemoveEntry(row);
@@ -23,7 +32,7 @@ FileError RecordStore::LoadRecordList() {
         // The folder can come from the command line or the per-user data
         // location: the message says which one was tried.
         FileError error = listing.error;
-        error.description += QStringLiteral(": ") + VisibleFileName(recordFolder);
+        error.description += QStringLiteral(": ") + ShownFileName(recordFolder);
         return error;
     }
     Rebuild(listing.fileNames);

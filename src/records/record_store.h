@@ -28,6 +28,9 @@ public:
     QString EntryText(int row) const;
     QString EntryFileName(int row) const;
     QString EntryFullPath(int row) const;
+    // The row of the entry made from `fileName`, -1 when there is none: an
+    // entry is found again by its file after the list may have been rebuilt.
+    int RowOfFile(const QString& fileName) const;
     void RemoveEntry(int row);
 
 private:

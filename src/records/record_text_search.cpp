@@ -108,14 +108,7 @@ void RecordTextSearch::Done(int hit) {
     worker.join();
     // The entry is found again by its file: the list may have been rebuilt
     // while the search ran.
-    int row = -1;
-    if (hit >= 0) {
-        const std::vector<RecordEntry>& entries = records.Entries();
-        for (size_t r = 0; r < entries.size() && row < 0; ++r) {
-            if (entries[r].fileName == files[size_t(hit)])
-                row = int(r);
-        }
-    }
+    int row = hit >= 0 ? records.RowOfFile(files[size_t(hit)]) : -1;
     if (!continuing && row < 0) {
         Warn(QStringLiteral("This text does not exist."));
     } else if (continuing && (row < 0 || PassComplete(hit, startedFrom))) {

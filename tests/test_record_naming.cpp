@@ -115,7 +115,7 @@ private slots:
     void newRecordThroughTheKey();
     void rename_data();
     void rename();
-    void renameProposesTheFirstWhenNoneIsSelected();
+    void renameDoesNothingWhenNoneIsSelected();
     void renameOfARecordRenamedOutsideWhileTheBoxWaits();
     void renamedOpenRecordIsSavedUnderItsNewName();
     void renameThroughF2InTheList();
@@ -400,19 +400,23 @@ void TestRecordNaming::rename() {
     }
 }
 
-void TestRecordNaming::renameProposesTheFirstWhenNoneIsSelected() {
+void TestRecordNaming::renameDoesNothingWhenNoneIsSelected() {
     NamingWindow win({"a.txt", "b.txt"});
     frmMain& w = *win.window;
     w.Records().Select(1);
     // Renamed outside: the refresh before the question rebuilds the list,
-    // so the selection is gone and the first record is proposed.
+    // so the selection is gone, and no other record may take its place.
     QVERIFY(QFile::rename(win.DataFile("b.txt"), win.DataFile("c.txt")));
     win.dialogs.inputAnswers.push_back(QStringLiteral("first"));
     w.mnuRename->trigger();
-    QCOMPARE(win.dialogs.asked.size(), 1);
-    QCOMPARE(win.dialogs.asked.first().proposed, QStringLiteral("a"));
-    QCOMPARE(FolderNames(win.folder), (QStringList{"c.txt", "first.txt"}));
-    QCOMPARE(win.Selected(), QStringLiteral("first.txt"));
+    QVERIFY(win.dialogs.asked.isEmpty());
+    QCOMPARE(FolderNames(win.folder), (QStringList{"a.txt", "c.txt"}));
+
+    // Nothing chosen on a fresh list: nothing renamed either.
+    w.Records().Select(-1);
+    w.mnuRename->trigger();
+    QVERIFY(win.dialogs.asked.isEmpty());
+    QCOMPARE(FolderNames(win.folder), (QStringList{"a.txt", "c.txt"}));
 }
 
 void TestRecordNaming::renameOfARecordRenamedOutsideWhileTheBoxWaits() {

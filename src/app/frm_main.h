@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window's controls keep the names of the program's original
-// design; what each one is:
+// design, and entries added since follow them; what each one is:
 //
 //   List1            the record list (left), one entry per file in Data
 //   Line1            the vertical line between the list and the rest
@@ -21,7 +21,9 @@
 //     mnuSearchForCompleteEntry      Search for complete entry
 //     mnuContinueSearchBeginning     Continue search (beginning), F3
 //     mnuContinueSearchEntry         Continue search (entry), F4
-//     mnuDummy2Sep, mnuDummy2Sep2    separators
+//     mnuNew, mnuRename              New..., Rename...
+//     mnuSearchInText                Search in text...
+//     mnuDummy2Sep, mnuDummy2Sep2/3  separators
 
 #include "app/mod_sound.h"
 #include "app/record_list_box.h"

@@ -141,12 +141,16 @@ std::optional<RecordOps::Renamed> RecordOps::Rename() {
     records.RefreshRecordList();
     if (records.Count() == 0)
         return std::nullopt;
-    if (records.SelectedIndex() < 0)
-        records.Select(0);
+    // Only the record the user chose is renamed. A refresh that rebuilt the
+    // list (its file renamed or removed by another program) leaves nothing
+    // selected, and taking the first record then would rename a record the
+    // user never pointed at.
+    const int row = records.SelectedIndex();
+    if (row < 0)
+        return std::nullopt;
 
     // Held by its file: the refresh tick may rebuild the list while the
     // box waits.
-    const int row = records.SelectedIndex();
     const QString oldFileName = records.EntryFileName(row);
     const QString from = records.EntryFullPath(row);
     const std::optional<QString> name =

@@ -27,8 +27,8 @@ public:
     // or nothing when no record was made.
     std::optional<QString> New();
 
-    // Asks for the selected record's new name (the first record's when none
-    // is selected), proposing the current one, and renames its file keeping
+    // Asks for the selected record's new name (nothing happens when none is
+    // selected), proposing the current one, and renames its file keeping
     // the extension, never onto an existing file. The renamed entry is
     // selected. Returns the old and new full paths, or nothing.
     struct Renamed {

@@ -128,6 +128,14 @@ def xdotool(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
 
+def click_item(x, y):
+    """Clicks a list entry as a hand on a mouse would: from somewhere else.
+    A pointer resting on an entry since an earlier click may have brought up
+    the entry's tooltip, and a click on the very same spot then lands on the
+    tooltip instead of the list."""
+    xdotool("mousemove", 1279, 1023, "mousemove", x, y, "click", 1)
+
+
 def press(node):
     """Clicks a control with the mouse, as a person would. (An action call
     through the bus would wait for a handler that opens a modal box.) The
@@ -532,7 +540,7 @@ def click_entry(records, name):
     """Selects an entry with the mouse, which gives the list the focus."""
     item = next(c for c in children(records) if c.name == name)
     x, y = center(item)
-    xdotool("mousemove", x, y, "click", 1)
+    click_item(x, y)
     wait_for(name + " selected", lambda: selected_name(records) == name)
 
 
@@ -619,7 +627,7 @@ def select_and_open(prog, frame, records, file_name, entry):
         before = f.read()
     item = next(c for c in children(records) if c.name == entry)
     x, y = center(item)
-    xdotool("mousemove", x, y, "click", 1)
+    click_item(x, y)
     wait_for("the record selected", lambda: selected_name(records) == entry)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
     return path, before

@@ -128,12 +128,26 @@ def xdotool(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
 
-def click_item(x, y):
-    """Clicks a list entry as a hand on a mouse would: from somewhere else.
-    A pointer resting on an entry since an earlier click may have brought up
-    the entry's tooltip, and a click on the very same spot then lands on the
-    tooltip instead of the list."""
+def click_entry_of(records, name):
+    """Clicks a list entry as a hand on a mouse would: from somewhere else,
+    onto where the entry is shown now. A pointer resting on an entry since an
+    earlier click may have brought up the entry's tooltip; and after the list
+    was rebuilt, an entry's node can still answer the place of an entry that
+    is gone, so the place is taken only once it lies inside the list."""
+    def place():
+        box = records.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        for c in children(records):
+            if c.name != name:
+                continue
+            e = c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if (e.width > 0 and e.height > 0 and e.x >= box.x and e.y >= box.y
+                    and e.y + e.height <= box.y + box.height):
+                return e.x + e.width // 2, e.y + min(e.height // 2, 12)
+        return None
+
+    x, y = wait_for(name + " shown in the list", place)
     xdotool("mousemove", 1279, 1023, "mousemove", x, y, "click", 1)
+    return "%s clicked at %d,%d" % (name, x, y)
 
 
 def press(node):
@@ -538,10 +552,8 @@ def save_with_ctrl_s(path, expected):
 
 def click_entry(records, name):
     """Selects an entry with the mouse, which gives the list the focus."""
-    item = next(c for c in children(records) if c.name == name)
-    x, y = center(item)
-    click_item(x, y)
-    wait_for(name + " selected", lambda: selected_name(records) == name)
+    clicked = click_entry_of(records, name)
+    wait_for(clicked + ", selected", lambda: selected_name(records) == name)
 
 
 def click_into(view):
@@ -625,10 +637,8 @@ def select_and_open(prog, frame, records, file_name, entry):
     path = os.path.join(prog, "Data", file_name)
     with open(path, "rb") as f:
         before = f.read()
-    item = next(c for c in children(records) if c.name == entry)
-    x, y = center(item)
-    click_item(x, y)
-    wait_for("the record selected", lambda: selected_name(records) == entry)
+    clicked = click_entry_of(records, entry)
+    wait_for(clicked + ", the record selected", lambda: selected_name(records) == entry)
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
     return path, before
 

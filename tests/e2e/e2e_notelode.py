@@ -624,8 +624,10 @@ def step_new_rename_find(prog, records, view, watcher):
     check(eventually("the hit selected", lambda: selection() == "passport"),
           "the opened record shows the hit selected: %r" % selection())
 
-    # Back to Welcome, which the exit step changes and leaves unsaved.
-    click_entry(records, "Welcome")
+    # Back to Welcome, which the exit step changes and leaves unsaved: the
+    # list still has the focus from the Return, and Welcome is its last entry.
+    key("End")
+    wait_for("Welcome selected with End", lambda: selected_name(records) == "Welcome")
     key("Return")
     wait_for("Welcome open again",
              lambda: (text_of(view) or "").startswith("Hello. Welcome"))

@@ -252,9 +252,8 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 // ---- Load, activation, refresh, exit ---------------------------------------
 
 void frmMain::Form_Load() {
-    RemoveStaleTemporaries(
-        {records->RecordFolderPath(), records->RecordFolderPath() + QStringLiteral("/Prog")},
-        QDateTime::currentDateTime());
+    RemoveStaleTemporaries({services.dataFolder.Records(), services.dataFolder.ProgFolder()},
+                           QDateTime::currentDateTime());
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);

@@ -11,11 +11,15 @@
 #error "the build defines where the installed seed lies"
 #endif
 
-QString DataFolder::ProgFile(const QString& fileName) const {
+QString DataFolder::ProgFolder() const {
     QString full = path;
     if (!full.endsWith(QLatin1Char('/')))
         full += QLatin1Char('/');
-    return full + QStringLiteral("Prog/") + fileName;
+    return full + QStringLiteral("Prog");
+}
+
+QString DataFolder::ProgFile(const QString& fileName) const {
+    return ProgFolder() + QLatin1Char('/') + fileName;
 }
 
 namespace {

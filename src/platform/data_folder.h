@@ -13,8 +13,9 @@ public:
     explicit DataFolder(QString path) : path(std::move(path)) {}
     // The record folder itself.
     QString Records() const { return path; }
-    // A file of the program's own in Prog. A folder that ends with a slash
-    // (the root folder) gets no second one.
+    // The program's own files' folder, Prog, and a file in it. A folder that
+    // ends with a slash (the root folder) gets no second one.
+    QString ProgFolder() const;
     QString ProgFile(const QString& fileName) const;
 
 private:

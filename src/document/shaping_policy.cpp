@@ -1,6 +1,7 @@
 #include "shaping_policy.h"
 
 #include <QFont>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -59,16 +60,30 @@ bool NeedsShaping(QStringView text) {
     return false;
 }
 
+namespace {
+
+// Block by block: the whole text at once would be a second copy of a large
+// record just as it is loaded.
+bool DocumentNeedsShaping(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (NeedsShaping(block.text()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 ShapingFollowsText::ShapingFollowsText(QTextDocument* document)
     : QObject(document), document(document) {
-    Apply(!NeedsShaping(document->toRawText()));
+    Apply(!DocumentNeedsShaping(*document));
     connect(document, &QTextDocument::contentsChange, this, &ShapingFollowsText::Changed);
 }
 
 void ShapingFollowsText::Changed(int from, int removed, int added) {
     Q_UNUSED(removed);
     if (from == 0 && added >= document->characterCount() - 1) {
-        Apply(!NeedsShaping(document->toRawText()));
+        Apply(!DocumentNeedsShaping(*document));
         return;
     }
     if (!(document->defaultFont().styleStrategy() & QFont::PreferNoShaping) || added <= 0)

@@ -1,6 +1,9 @@
 #include "rich_text_box.h"
 
+#include "document/layout_driver.h"
+#include "document/layout_progress.h"
 #include "document/shaping_policy.h"
+#include "document/tall_scroll_bar.h"
 #include "platform/twips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +15,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <limits>
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
@@ -55,7 +60,24 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     WatchDocument();
 
     // Layout of large records.
+    layoutDriver = new LayoutDriver(this);
+    setVerticalScrollBar(new TallScrollBar(
+        Qt::Vertical, [this](int maximum) { return VerticalMaximum(maximum); }, this));
     WatchPageHeight();
+}
+
+int RichTextBox::VerticalMaximum(int maximum) const {
+    // QTextEdit extrapolates the height of a document still being laid out
+    // in an int of hundredths: past some 21 million pixels (1.6 million
+    // lines) it overflows, the range turns negative, the bar hides, the
+    // viewport widens and the whole document is laid out again, for ever.
+    // Such a document's range comes from its layout instead.
+    constexpr double kExtrapolatesUpTo = double(std::numeric_limits<int>::max()) / 100.0;
+    const LayoutProgress progress = MeasureLayoutProgress(*document());
+    if (progress.bottom <= kExtrapolatesUpTo)
+        return maximum;
+    const double height = progress.EstimatedHeight(document()->documentMargin());
+    return int(std::clamp(height - viewport()->height(), 0.0, kExtrapolatesUpTo * 100.0));
 }
 
 void RichTextBox::WatchPageHeight() {
@@ -64,6 +86,7 @@ void RichTextBox::WatchPageHeight() {
     // is connected after it and so runs after it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &RichTextBox::KeepPageHeight);
+    layoutDriver->Watch(document());
     KeepPageHeight();
 }
 

@@ -12,6 +12,8 @@ class QTextDocument;
 // for short lines is tens of thousands of them, a quarter of a second and
 // more in which the window answers nothing.
 class LayoutDriver : public QObject {
+    Q_OBJECT
+
 public:
     explicit LayoutDriver(QObject* parent = nullptr);
 

@@ -27,6 +27,8 @@ constexpr double kTwipsPerPixel = 15.0;
 // about 33 million pixels; the few pixels left between pages are the
 // document's margins, once every 75 000 lines or so.
 constexpr qreal kPageHeightPx = 1000000.0;
+// Where those positions run out: 2^31 sixty-fourths of a pixel.
+constexpr double kLayoutLimitPx = 33554432.0;
 
 // Qt lays a block out whole at every change: a line of two million characters
 // costs a second a key. Lines longer than a block's most are shown in pieces,
@@ -74,10 +76,15 @@ int RichTextBox::VerticalMaximum(int maximum) const {
     // Such a document's range comes from its layout instead.
     constexpr double kExtrapolatesUpTo = double(std::numeric_limits<int>::max()) / 100.0;
     const LayoutProgress progress = MeasureLayoutProgress(*document());
-    if (progress.bottom <= kExtrapolatesUpTo)
+    // Past its 26.6 fixed point limit the layout's positions wrap round to
+    // negative ones; the range stops at the limit, so that such a document
+    // too keeps its bar instead of being laid out again and again.
+    const bool wrapped = progress.bottom < 0;
+    if (!wrapped && progress.bottom <= kExtrapolatesUpTo)
         return maximum;
-    const double height = progress.EstimatedHeight(document()->documentMargin());
-    return int(std::clamp(height - viewport()->height(), 0.0, kExtrapolatesUpTo * 100.0));
+    const double height =
+        wrapped ? kLayoutLimitPx : progress.EstimatedHeight(document()->documentMargin());
+    return int(std::clamp(height, 0.0, kLayoutLimitPx) - viewport()->height());
 }
 
 void RichTextBox::WatchPageHeight() {

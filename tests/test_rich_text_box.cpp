@@ -321,8 +321,9 @@ void TestRichTextBox::tallDocumentKeepsItsScrollBar() {
 }
 
 // Qt's layout keeps positions in 26.6 fixed point and cannot place lines
-// past 2^25 pixels. A record taller than that cannot show its end, but it
-// opens, its layout ends, keys work, and it saves what it holds.
+// past 2^25 pixels; there it slows down to a halt. A record taller than that
+// cannot show its end, but it opens, its layout ends without ever going past
+// the limit, keys work, and it saves what it holds.
 void TestRichTextBox::pastTheLayoutLimitNothingHangs() {
     TestProgramFolder folder;
     RichTextBox box;
@@ -336,7 +337,10 @@ void TestRichTextBox::pastTheLayoutLimitNothingHangs() {
     QTest::keyClicks(&box, QStringLiteral("yz"));
     QVERIFY2(LayOutInBackground(box), "the layout never got to the end");
     QCOMPARE(box.Text(), text + QStringLiteral("yz"));
+    QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
     QVERIFY(box.verticalScrollBar()->isVisible());
+    const double height = box.document()->documentLayout()->documentSize().height();
+    QVERIFY2(height > 30000000.0 && height < 33554432.0, qPrintable(QString::number(height)));
 }
 
 // A line too long to lay out at every key is shown in pieces of a few

@@ -78,6 +78,10 @@ private:
     void AttachDocument(QTextDocument* doc);
     void WatchPageHeight();
     void KeepPageHeight();
+    // The keys at the joins between the pieces of a long line: they act on
+    // the record's characters, never on a join alone.
+    bool DeleteAcrossJoin(QKeyEvent* event);
+    void StepOverJoins(QKeyEvent* event, int before);
 
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = kNoWrapMargin;

@@ -62,6 +62,13 @@ constexpr qsizetype kMaxFontName = 256;
 // around the paragraph's pieces could show it, and that is taken away.
 constexpr int kMaxLineBreaksPerBlock = 256;
 
+// Qt lays a block out item by item, and each change of format is an item
+// that costs some microseconds: a block of thousands of tiny runs took tens
+// of milliseconds at every key, and the first screen of such blocks most of
+// a second. Past this many runs a paragraph goes on in a block that wraps
+// its line, as a long one does.
+constexpr int kMaxRunsPerBlock = 256;
+
 bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
 }
@@ -153,6 +160,7 @@ private:
     bool blockContinues = false; // the pending block goes on with a long paragraph
     int lineBreaks = 0;          // in the current block
     qsizetype blockChars = 0;    // in the current block
+    int blockRuns = 0;           // runs of one format in the current block
     RtfParaProps blockProps;     // what the cursor's block was given
     // Documents use a handful of character formats over and over.
     std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
@@ -700,6 +708,9 @@ void RtfReader::FlushRun() {
     if (run.isEmpty())
         return;
     const QTextCharFormat format = FormatFor(runProps);
+    if (blockRuns >= kMaxRunsPerBlock && blockChars > 0)
+        ContinueBlock(format);
+    ++blockRuns;
     QStringView rest = run;
     while (blockChars + rest.size() > kMaxBlockChars) {
         qsizetype take = kMaxBlockChars - blockChars;
@@ -722,6 +733,7 @@ void RtfReader::ContinueBlock(const QTextCharFormat& format) {
     block.setProperty(kWrapsLineProperty, true);
     cursor.insertBlock(block, format);
     blockChars = 0;
+    blockRuns = 0;
 }
 
 void RtfReader::SetBlockProps(const RtfParaProps& props) {
@@ -748,6 +760,7 @@ void RtfReader::StartPendingBlock() {
     blockContinues = false;
     lineBreaks = 0;
     blockChars = 0;
+    blockRuns = 0;
     cursor.insertBlock(format, FormatFor(Top().chars));
 }
 

@@ -18,6 +18,17 @@ QString TextOf(const QTextDocument& doc) {
     return text;
 }
 
+// The text as the view gives it: CR LF line ends, the separators between the
+// pieces of a long paragraph left out.
+QString ViewText(const QTextDocument& doc) {
+    std::vector<qsizetype> wraps;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().boolProperty(kWrapsLineProperty))
+            wraps.push_back(b.position() - 1);
+    }
+    return ToCrLfText(doc.toRawText(), wraps);
+}
+
 QString Read(const QByteArray& rtf) {
     QTextDocument doc;
     ReadRtf(rtf, doc);
@@ -58,6 +69,7 @@ private slots:
     void longParagraphWrapsInBlocks();
     void hostileInputHasBoundedWork_data();
     void hostileInputHasBoundedWork();
+    void newFormatsWithoutEndAreBounded();
     void characterFormats();
     void paragraphFormats();
     void documentHoldsOnlyTextBlocks();
@@ -483,11 +495,8 @@ void TestRtfReader::hostileInputHasBoundedWork() {
     QTextDocument doc;
     ReadRtf(head + unit.repeated(kUnits) + tail, doc);
 
-    std::vector<qsizetype> wraps;
     qsizetype runs = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b.blockFormat().boolProperty(kWrapsLineProperty))
-            wraps.push_back(b.position() - 1);
         qsizetype blockRuns = 0;
         for (QTextBlock::iterator f = b.begin(); !f.atEnd(); ++f)
             ++blockRuns;
@@ -496,12 +505,40 @@ void TestRtfReader::hostileInputHasBoundedWork() {
         QVERIFY2(blockRuns <= 256, qPrintable(QString::number(blockRuns)));
         QVERIFY(b.text().count(QChar::LineSeparator) <= 256);
     }
-    QCOMPARE(ToCrLfText(doc.toRawText(), wraps), unitText.repeated(kUnits) + tailText);
+    QCOMPARE(ViewText(doc), unitText.repeated(kUnits) + tailText);
     const qsizetype most = 8;
     QVERIFY2(runs <= qsizetype(runsPerUnit * kUnits) + most, qPrintable(QString::number(runs)));
     QVERIFY2(doc.blockCount() <= qsizetype(blocksPerUnit * kUnits) + most,
              qPrintable(QString::number(doc.blockCount())));
     QVERIFY2(doc.allFormats().size() <= 32, qPrintable(QString::number(doc.allFormats().size())));
+}
+
+void TestRtfReader::newFormatsWithoutEndAreBounded() {
+    // Every run in a combination of colour and size of its own: the
+    // document keeps a bounded number of formats, and runs past them keep
+    // their bold and italics but no colour or size.
+    QByteArray rtf = "{\\rtf1{\\colortbl;";
+    for (int i = 0; i < 100; ++i)
+        rtf += "\\red" + QByteArray::number(i + 1) + "\\green0\\blue0;";
+    rtf += "}";
+    constexpr int kRuns = 10000;
+    for (int k = 0; k < kRuns; ++k)
+        rtf += "{\\cf" + QByteArray::number(k % 100 + 1) + "\\fs" +
+               QByteArray::number(k / 100 + 2) + " a}";
+    rtf += "{\\b\\i\\cf5\\fs99 z}}";
+    QTextDocument doc;
+    ReadRtf(rtf, doc);
+    QCOMPARE(ViewText(doc), QString(kRuns, u'a') + u'z');
+    QVERIFY2(doc.allFormats().size() <= 4096 + 8,
+             qPrintable(QString::number(doc.allFormats().size())));
+    const QTextCharFormat first = FormatAt(doc, QStringLiteral("a"));
+    QCOMPARE(first.foreground().color(), QColor(1, 0, 0));
+    QCOMPARE(first.fontPointSize(), 1.0);
+    const QTextCharFormat last = FormatAt(doc, QStringLiteral("z"));
+    QCOMPARE(last.fontWeight(), int(QFont::Bold));
+    QVERIFY(last.fontItalic());
+    QVERIFY(!last.hasProperty(QTextFormat::ForegroundBrush));
+    QCOMPARE(last.fontPointSize(), 12.0);
 }
 
 void TestRtfReader::characterFormats() {

@@ -52,6 +52,11 @@ constexpr qsizetype kMaxDepth = 1024;
 // a separator. Writers number a few hundred at most; text in a font or colour
 // past the limit shows in the document's default.
 constexpr qsizetype kMaxTableEntries = 1 << 18;
+// A document keeps every distinct format it was given, some 500 bytes each,
+// and writers use a few dozen. Past this many, text takes no new font, size
+// or colour, so that a file of nothing but new combinations of them costs a
+// bounded amount of memory; its bold, italics and the like still show.
+constexpr qsizetype kMaxDocumentFormats = 4096;
 // Font names are at most 31 characters on the systems that write rich text;
 // the rest of a longer one is dropped rather than held.
 constexpr qsizetype kMaxFontName = 256;
@@ -804,6 +809,16 @@ QTextCharFormat RtfReader::FormatFor(const RtfCharProps& props) {
     constexpr size_t kMaxFormats = 64;
     if (formats.size() >= kMaxFormats)
         formats.erase(formats.begin());
+    if (cursor.document()->allFormats().size() >= kMaxDocumentFormats) {
+        // Only the styles, of which there are few, still tell runs apart.
+        RtfCharProps styles = props;
+        styles.font = -1;
+        styles.halfPoints = kRtfDefaultHalfPoints;
+        styles.foreground = 0;
+        styles.background = 0;
+        formats.emplace_back(props, MakeCharFormat(styles, QString(), std::nullopt, std::nullopt));
+        return formats.back().second;
+    }
     const auto font = fonts.constFind(props.font);
     const QString family = font != fonts.constEnd() ? font->name : QString();
     formats.emplace_back(

@@ -8,6 +8,8 @@
 #include <QTextEdit>
 #include <optional>
 
+class LayoutDriver;
+
 // The document view. It offers the members the program drives: `Text` with
 // CR LF line ends, `LoadFile`, `RightMargin` and the selection members, all
 // counting offsets in `Text` (a CR LF is two characters) and mapping them onto
@@ -77,12 +79,15 @@ private:
     // Makes doc (a child of this view) the view's document.
     void AttachDocument(QTextDocument* doc);
     void WatchPageHeight();
+    // The vertical scroll bar's maximum for the one QTextEdit just set.
+    int VerticalMaximum(int maximum) const;
     void KeepPageHeight();
     // The keys at the joins between the pieces of a long line: they act on
     // the record's characters, never on a join alone.
     bool DeleteAcrossJoin(QKeyEvent* event);
     void StepOverJoins(QKeyEvent* event, int before);
 
+    LayoutDriver* layoutDriver = nullptr;
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = kNoWrapMargin;
     bool wrapsLines = false; // some line is shown in pieces

@@ -444,9 +444,13 @@ void TestRichTextBox::keysAtTheJoinsOfPieces_data() {
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    QTest::addColumn<bool>("rich"); // the record is rich text, cut into pieces as it is read
     auto row = [](const char* name, qsizetype at, bool afterJoin, qsizetype selected, int key,
                   Qt::KeyboardModifiers modifiers) {
-        QTest::newRow(name) << at << afterJoin << selected << key << modifiers;
+        for (const bool rich : {false, true}) {
+            QTest::addRow("%s%s", name, rich ? ", rich text" : "")
+                << at << afterJoin << selected << key << modifiers << rich;
+        }
     };
     row("backspace at the start of a piece", join, true, 0, Qt::Key_Backspace, none);
     row("backspace at the end of a piece", join, false, 0, Qt::Key_Backspace, none);
@@ -481,12 +485,20 @@ void TestRichTextBox::keysAtTheJoinsOfPieces() {
     QFETCH(qsizetype, selected);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, rich);
     const QString original = QStringLiteral("head\r\n") + LineAcrossJoins() + "\r\ntail";
     const qsizetype offset = 6 + at;
 
     TestProgramFolder folder;
-    const QString path =
-        folder.writeFile(QStringLiteral("Data/long.txt"), (original + "\r\n").toUtf8());
+    QByteArray bytes = (original + "\r\n").toUtf8();
+    if (rich) {
+        QByteArray line;
+        for (const QChar c : LineAcrossJoins())
+            line += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
+                                       : "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+        bytes = "{\\rtf1 head\\par " + line + "\\par tail}";
+    }
+    const QString path = folder.writeFile(QStringLiteral("Data/long.txt"), bytes);
     RichTextBox box;
     QVERIFY(box.LoadFile(path).ok());
     QCOMPARE(box.Text(), original);

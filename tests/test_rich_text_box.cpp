@@ -424,12 +424,12 @@ void TestRichTextBox::longLineEditsAndSelections() {
     QCOMPARE(box.Text(), expected);
 }
 
-// A line whose pieces meet inside the word "abcdef" and right after a
-// surrogate pair.
+// A line whose pieces meet inside the word "abcdef", right after a
+// surrogate pair and twice inside its last word.
 QString LineAcrossJoins() {
     QString line = QString(4093, u'x') + QStringLiteral(" abcdef ghi ");
     line += QString(8190 - line.size(), u'y');
-    line += QStringLiteral(u"\U0001F600 words after the pair ") + QString(3000, u'z');
+    line += QStringLiteral(u"\U0001F600 words after the pair ") + QString(9000, u'z');
     return line;
 }
 
@@ -472,6 +472,8 @@ void TestRichTextBox::keysAtTheJoinsOfPieces_data() {
         none);
     row("typing over a selection across a join", join - 2, false, 6, Qt::Key_Q, none);
     row("delete on a selection that ends at a join", join - 96, false, 96, Qt::Key_Delete, none);
+    row("ctrl+backspace after a word over two joins", LineAcrossJoins().size(), false, 0,
+        Qt::Key_Backspace, ctrl);
     row("backspace at the start of the line", 0, false, 0, Qt::Key_Backspace, none);
     row("delete at the end of the line", LineAcrossJoins().size(), false, 0, Qt::Key_Delete, none);
 }

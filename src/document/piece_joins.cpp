@@ -26,16 +26,25 @@ public:
         }
     }
 
+    // Each widening takes in as many pieces again as the window holds, so
+    // that a word of millions of characters is gone through a few times,
+    // not once a piece.
     bool ExtendBack() {
-        if (!IsPiece(first))
+        QTextBlock b = first;
+        for (size_t i = 0; i < pieces.size() && IsPiece(b); ++i)
+            b = b.previous();
+        if (b == first)
             return false;
-        *this = LineWindow(first.previous(), last);
+        *this = LineWindow(b, last);
         return true;
     }
     bool ExtendForward() {
-        if (!IsPiece(last.next()))
+        QTextBlock b = last;
+        for (size_t i = 0; i < pieces.size() && IsPiece(b.next()); ++i)
+            b = b.next();
+        if (b == last)
             return false;
-        *this = LineWindow(first, last.next());
+        *this = LineWindow(first, b);
         return true;
     }
 

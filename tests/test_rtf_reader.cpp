@@ -449,8 +449,8 @@ void TestRtfReader::longParagraphWrapsInBlocks() {
 
 // One construct over and over, the worst a writer could send. What the
 // document holds bounds what it costs to build, to lay out and to edit: its
-// blocks, their runs of one format, their line breaks and characters, and
-// the formats it keeps. Each grows at most in proportion to the input, and
+// blocks, their runs of one format and tabs, their line breaks and
+// characters, and the formats it keeps. Each grows at most in proportion to the input, and
 // no block holds more than a bounded share of it.
 void TestRtfReader::hostileInputHasBoundedWork_data() {
     QTest::addColumn<QByteArray>("head");
@@ -502,7 +502,9 @@ void TestRtfReader::hostileInputHasBoundedWork() {
             ++blockRuns;
         runs += blockRuns;
         QVERIFY2(b.length() - 1 <= kMaxBlockChars, qPrintable(QString::number(b.length())));
-        QVERIFY2(blockRuns <= 256, qPrintable(QString::number(blockRuns)));
+        // Qt lays out each run and each tab as an item of its own.
+        const qsizetype items = blockRuns + b.text().count(u'\t');
+        QVERIFY2(items <= 256, qPrintable(QString::number(items)));
         QVERIFY(b.text().count(QChar::LineSeparator) <= 256);
     }
     QCOMPARE(ViewText(doc), unitText.repeated(kUnits) + tailText);

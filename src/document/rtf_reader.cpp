@@ -67,12 +67,12 @@ constexpr qsizetype kMaxFontName = 256;
 // around the paragraph's pieces could show it, and that is taken away.
 constexpr int kMaxLineBreaksPerBlock = 256;
 
-// Qt lays a block out item by item, and each change of format is an item
-// that costs some microseconds: a block of thousands of tiny runs took tens
-// of milliseconds at every key, and the first screen of such blocks most of
-// a second. Past this many runs a paragraph goes on in a block that wraps
-// its line, as a long one does.
-constexpr int kMaxRunsPerBlock = 256;
+// Qt lays a block out item by item, and each change of format or tab is an
+// item that costs some microseconds: a block of thousands of tiny runs took
+// tens of milliseconds at every key, and the first screen of such blocks
+// most of a second. Past this many items a paragraph goes on in a block that
+// wraps its line, as a long one does.
+constexpr int kMaxItemsPerBlock = 256;
 
 bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
@@ -115,6 +115,7 @@ private:
     void EmitText(QStringView text);
     void StartRun();
     void FlushRun();
+    qsizetype FittingPrefix(QStringView text);
     void StartPendingBlock();
     void EndParagraph();
     void LineBreak();
@@ -165,7 +166,7 @@ private:
     bool blockContinues = false; // the pending block goes on with a long paragraph
     int lineBreaks = 0;          // in the current block
     qsizetype blockChars = 0;    // in the current block
-    int blockRuns = 0;           // runs of one format in the current block
+    int blockItems = 0;          // runs of one format and tabs in the current block
     RtfParaProps blockProps;     // what the cursor's block was given
     // Documents use a handful of character formats over and over.
     std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
@@ -713,22 +714,36 @@ void RtfReader::FlushRun() {
     if (run.isEmpty())
         return;
     const QTextCharFormat format = FormatFor(runProps);
-    if (blockRuns >= kMaxRunsPerBlock && blockChars > 0)
+    if (blockItems >= kMaxItemsPerBlock && blockChars > 0)
         ContinueBlock(format);
-    ++blockRuns;
+    ++blockItems;
     QStringView rest = run;
-    while (blockChars + rest.size() > kMaxBlockChars) {
-        qsizetype take = kMaxBlockChars - blockChars;
+    for (qsizetype take = FittingPrefix(rest); take < rest.size(); take = FittingPrefix(rest)) {
         if (take > 0 && rest[take].isLowSurrogate())
             --take; // a surrogate pair is never cut
+        if (take == 0 && blockChars == 0)
+            take = std::min<qsizetype>(rest.size(), 2); // a new block takes something
         if (take > 0)
             cursor.insertText(rest.first(take).toString(), format);
+        blockChars += take;
         rest = rest.sliced(take);
         ContinueBlock(format);
+        ++blockItems; // the run goes on in the new block
     }
     cursor.insertText(run.size() == rest.size() ? run : rest.toString(), format);
     blockChars += rest.size();
     run.resize(0); // keeps its buffer for the next run
+}
+
+// How much of `text` the current block has room for, in characters and in
+// tabs; the tabs taken count as the block's items.
+qsizetype RtfReader::FittingPrefix(QStringView text) {
+    const qsizetype room = std::min(text.size(), kMaxBlockChars - blockChars);
+    for (qsizetype i = 0; i < room; ++i) {
+        if (text[i] == u'\t' && ++blockItems > kMaxItemsPerBlock)
+            return i;
+    }
+    return room;
 }
 
 void RtfReader::ContinueBlock(const QTextCharFormat& format) {
@@ -738,7 +753,7 @@ void RtfReader::ContinueBlock(const QTextCharFormat& format) {
     block.setProperty(kWrapsLineProperty, true);
     cursor.insertBlock(block, format);
     blockChars = 0;
-    blockRuns = 0;
+    blockItems = 0;
 }
 
 void RtfReader::SetBlockProps(const RtfParaProps& props) {
@@ -765,7 +780,7 @@ void RtfReader::StartPendingBlock() {
     blockContinues = false;
     lineBreaks = 0;
     blockChars = 0;
-    blockRuns = 0;
+    blockItems = 0;
     cursor.insertBlock(format, FormatFor(Top().chars));
 }
 

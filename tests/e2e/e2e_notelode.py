@@ -324,8 +324,9 @@ def list_names(records):
     return [c.name for c in children(records)]
 
 
-def menu_entry(watcher, open_menu, caption):
-    """Opens a pop-up menu and activates one entry by moving onto it."""
+def menu_entry(watcher, open_menu, caption, sub_entry=None):
+    """Opens a pop-up menu and activates one entry by moving onto it; with
+    sub_entry, that entry of the submenu `caption`."""
     entries = watcher.menu_after(open_menu)
     # The keyboard skips separators and disabled entries.
     names = [e[0].replace("&", "") for e in entries if e[0] != "-" and e[1]]
@@ -333,6 +334,17 @@ def menu_entry(watcher, open_menu, caption):
         key("Down")
     wait_for("the menu entry " + caption,
              lambda: (watcher.focused_entry().name or "").replace("&", "") == caption)
+    if sub_entry is not None:
+        top = watcher.focused_entry().parent
+        key("Right")
+        first = wait_for("the submenu", lambda: (lambda f: f if f and f.parent != top else None)(
+            watcher.focused_entry()))
+        subs = [c.name.replace("&", "") for c in children(first.parent)
+                if c.getRole() != pyatspi.ROLE_SEPARATOR]
+        for _ in range(subs.index(sub_entry)):
+            key("Down")
+        wait_for("the submenu entry " + sub_entry,
+                 lambda: (watcher.focused_entry().name or "").replace("&", "") == sub_entry)
     key("Return")
     wait_for("the pop-up menu to close", lambda: watcher.menu is None)
 
@@ -495,18 +507,30 @@ def run():
     step_conflict(prog, frame, records, view, watcher)
     step_new_rename_find(prog, records, view, watcher)
 
-    # Exit with a changed record: one question, answered No.
     key("ctrl+End")
     type_into(view, " unsaved", "the typed end", lambda t: t.endswith(" unsaved"))
+    exit_asking(proc, frame, "No")
+    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
+        check(f.read() == saved, "No left the record as it was saved")
+    second_start(prog, watcher)
+
+
+def exit_asking(proc, frame, reply):
+    """Exit with a changed record: one question, answered with `reply`."""
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
     alert = modal(pyatspi.ROLE_ALERT)
     check(alert_text(alert) == "Do you want to save changes?",
           "Exit with a changed record asks: %r" % alert_text(alert))
-    answer(alert, "No")
-    check_exited(proc, "Exit ends the program after one question")
-    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
-        check(f.read() == saved, "No left the record as it was saved")
-    second_start(prog, watcher)
+    answer(alert, reply)
+    check_exited(proc, "Exit ends the program after one question, answered " + reply)
+
+
+def close_tips():
+    tips = wait_for("the tips window", lambda: find(app_node(), role=pyatspi.ROLE_DIALOG,
+                                                    name="Tips"))
+    press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+    wait_for("the tips window to close",
+             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None)
 
 
 def check_exited(proc, what):

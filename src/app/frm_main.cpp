@@ -521,8 +521,13 @@ void frmMain::mnuContinueSearchEntry_Click() {
 void frmMain::mnuNew_Click() {
     // The new record opens the way any record does, so a modified one is
     // offered for saving first.
-    if (recordOps->New())
-        cmdOpen_Click();
+    if (!recordOps->New())
+        return;
+    cmdOpen_Click();
+    // It is empty and open: what the user types next is its text, not a
+    // search in the list the name was asked from.
+    if (document->OpenedFile() == records->EntryFullPath(records->SelectedIndex()))
+        txtMain->setFocus();
 }
 
 void frmMain::mnuRename_Click() {

@@ -619,9 +619,13 @@ def step_new_rename_find(prog, records, view, watcher):
     check(eventually("the new record opened", lambda: text_of(view) == ""),
           "the new record is open in the view")
 
-    click_into(view)
+    # The new record has the keyboard: what is typed next is its text.
     type_into(view, "Pack the passport.", "the typed record",
               lambda t: t == "Pack the passport.")
+    # Ctrl+S belongs to the active window. The test's X server has no window
+    # manager to give the window back the keyboard when a box closes, as a
+    # desktop's does; a click into the view does.
+    click_into(view)
     save_with_ctrl_s(made, b"Pack the passport.\r\n")
 
     # F2 in the list proposes the current name.

@@ -150,7 +150,21 @@ def step_about_and_tips(frame, view, watcher):
     press(find(about, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
     wait_for("About to close", lambda: gone(about))
 
+    # Tips at startup off from the menu, stored at once; Show opens the
+    # window all the same, and opening it switches them on again.
+    settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "Notelode", "Notelode.ini")
+
+    def stored(value):
+        return lambda: "Show%20Tips%20at%20Startup=" + value in (read_file(settings) or b"").decode()
+
+    menu_entry(watcher, lambda: right_click(view), "Tips", "Show at Startup")
+    check(eventually("the setting stored", stored("0")), "Show at Startup from the menu stores 0")
     menu_entry(watcher, lambda: right_click(view), "Tips", "Show")
+    tips = wait_for("the tips window",
+                    lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips"))
+    box = find(tips, pyatspi.ROLE_CHECK_BOX, name="Show Tips at Startup")
+    check(box.getState().contains(pyatspi.STATE_CHECKED), "Show opens the tips with the box checked")
+    check(eventually("the setting stored", stored("1")), "and the setting is 1 again")
     close_tips()
     check(showing(frame), "the main window is back after Tips")
 
@@ -163,7 +177,7 @@ def step_exit_with_yes(proc, prog, frame, view):
              lambda: view.getState().contains(pyatspi.STATE_FOCUSED))
     key("ctrl+Home")
     type_into(view, "Kept. ", "the typed text", lambda t: t.startswith("Kept. <!DOCTYPE"))
-    exit_asking(proc, frame, "Yes")
+    exit_asking(proc, frame, "Yes", escape_first=True)
     check(read_file(path) == b"Kept. " + before, "Yes saved the record: %r" % read_file(path)[:20])
 
 

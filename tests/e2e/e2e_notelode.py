@@ -515,12 +515,18 @@ def run():
     second_start(prog, watcher)
 
 
-def exit_asking(proc, frame, reply):
-    """Exit with a changed record: one question, answered with `reply`."""
+def exit_asking(proc, frame, reply, escape_first=False):
+    """Exit with a changed record: one question, answered with `reply`;
+    Escape first, which is no answer, when asked to."""
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
     alert = modal(pyatspi.ROLE_ALERT)
     check(alert_text(alert) == "Do you want to save changes?",
           "Exit with a changed record asks: %r" % alert_text(alert))
+    if escape_first:
+        key("Escape")
+        # Checks that the box does not go: nothing to wait for, so a pause.
+        pump(0.5)
+        check(showing(alert) and proc.poll() is None, "Escape leaves the question open")
     answer(alert, reply)
     check_exited(proc, "Exit ends the program after one question, answered " + reply)
 

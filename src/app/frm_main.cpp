@@ -341,6 +341,15 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The searches' next steps, from wherever the keyboard is: the list
+    // takes them itself, and in the view, whose text they are no key of,
+    // they arrive here. Ctrl+F works from the view, and so must its F3.
+    if ((event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) &&
+        event->modifiers() == Qt::NoModifier) {
+        List1_FunctionKey(event->key());
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -160,6 +161,28 @@ HtmlHighlighter::~HtmlHighlighter() {
     CloseProgress();
 }
 
+namespace {
+// How much of a line that runs on past the view's right edge, `across`
+// pixels from the line's start, shows: colouring more than shows costs the
+// layout and every paint of the line, while a hit test would shape all of
+// it. The characters' own advances, a quarter more of them for kerning and
+// marks, bound it instead; colours never make text narrower.
+int ShownChars(const QTextBlock& block, int across) {
+    if (block.length() <= across)
+        return across;
+    double width = 0;
+    int chars = 0;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd() && width <= across; ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFontMetricsF metrics(fragment.charFormat().font());
+        const QString text = fragment.text();
+        for (qsizetype i = 0; i < text.size() && width <= across; ++i, ++chars)
+            width += std::max(0.0, metrics.horizontalAdvance(text[i]));
+    }
+    return std::min(across, chars + chars / 4 + 8);
+}
+} // namespace
+
 HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     QTextDocument* document = txtMain.document();
     QObject guard;
@@ -182,7 +205,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
         {
             LayoutTimerHold timerHold(document->documentLayout());
             KeepLongLineGlyphs(*document);
-            const Span visible = VisibleSpan();
+            const std::vector<Span> visible = VisibleSpans();
             const TextOffsets offsets = txtMain.Offsets();
             std::unique_ptr<HtmlPaint> paint;
             {
@@ -192,8 +215,9 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
                     return StopOutcome();
             }
             if (!visibleDone)
-                ColourSpan(*paint, offsets, visible);
-            coloured = ColourInSlices(*paint, offsets, visible) && FinishLayout();
+                ColourSpans(*paint, offsets, visible);
+            const int visibleEnd = visible.empty() ? 0 : visible.back().to;
+            coloured = ColourInSlices(*paint, offsets, visibleEnd) && FinishLayout();
         }
         if (!coloured)
             return StopOutcome();
@@ -214,7 +238,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     return Outcome::Failed;
 }
 
-HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
+std::vector<HtmlHighlighter::Span> HtmlHighlighter::VisibleSpans() const {
     QTextDocument* document = txtMain.document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const QRect area = txtMain.viewport()->rect();
@@ -226,51 +250,66 @@ HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
     QTextBlock block = document->findBlock(first);
     if (block.previous().isValid())
         block = block.previous();
-    Span span{block.position(), block.position()};
     const double bottom = txtMain.verticalScrollBar()->value() + area.height();
-    // At least one pixel a character: a bound for the part of a long line in
-    // view that needs no hit test, which would shape the whole line.
+    // At least one pixel a character: a bound for the part of a line in view
+    // that needs no hit test, which would shape the whole line.
+    const int across = txtMain.horizontalScrollBar()->value() + area.width() + 1;
     const int rows = int(area.height() / LineHeight(*document)) + 1;
-    const int longLineChars = (txtMain.horizontalScrollBar()->value() + area.width() + 1) * rows;
+    // Unless the view wraps lines, only the start of a line shows, up to the
+    // right edge: the pieces of a long line each show as much.
+    const bool wraps = txtMain.lineWrapMode() != QTextEdit::NoWrap;
+    std::vector<Span> spans;
+    bool any = false;
+    auto add = [&](int from, int to) {
+        any = any || to > from;
+        if (!spans.empty() && spans.back().to >= from)
+            spans.back().to = std::max(spans.back().to, to);
+        else
+            spans.push_back({from, to});
+    };
     for (; block.isValid(); block = block.next()) {
-        if (span.to > span.from && layout->blockBoundingRect(block).top() >= bottom)
+        if (any && layout->blockBoundingRect(block).top() >= bottom)
             break;
-        const int end = std::min(block.position() + block.length(), last);
+        const int start = block.position();
+        const int end = std::min(start + block.length(), last);
         if (block.length() > kLongLine) {
             // Showing a line's colours means laying all of it out: worth it
             // first only while that takes a fraction of a second.
+            const int from = std::max(first, start);
             if (block.length() <= kLongestLineFirst)
-                span.to = std::min(end, std::max(first, block.position()) + longLineChars);
+                add(from, std::min(end, from + across * rows));
             break;
         }
-        span.to = end;
+        add(start, wraps ? end : std::min(end, start + ShownChars(block, across)));
     }
-    return span;
+    return spans;
 }
 
 bool HtmlHighlighter::Scan(const QString& text, std::unique_ptr<HtmlPaint>& paint,
-                           const TextOffsets& offsets, Span visible) {
+                           const TextOffsets& offsets, const std::vector<Span>& visible) {
     const qsizetype n = text.size();
     // Every selection of a later step starts at most one character before
     // its scan position, so what lies further back is final.
-    const qsizetype visibleEnd = offsets.ToText(visible.to);
+    const qsizetype visibleEnd = visible.empty() ? 0 : offsets.ToText(visible.back().to);
     HtmlPaint* painted = nullptr;
     paint = std::make_unique<SteppingPaint>(n, [&, this](qsizetype p) {
         if (!visibleDone && p - 2 >= visibleEnd)
-            ColourSpan(*painted, offsets, visible);
+            ColourSpans(*painted, offsets, visible);
         return Continue(kScanShare * double(p) / double(n));
     });
     painted = paint.get();
     return ScanHtml(text, *paint);
 }
 
-void HtmlHighlighter::ColourSpan(const HtmlPaint& paint, const TextOffsets& offsets, Span span) {
+void HtmlHighlighter::ColourSpans(const HtmlPaint& paint, const TextOffsets& offsets,
+                                  const std::vector<Span>& spans) {
     visibleDone = true;
-    if (!view || span.from >= span.to)
+    if (!view || spans.empty())
         return;
     QTextCursor cursor(view->document());
     OpenSlice(cursor);
-    Merge(cursor, paint, offsets, span.from, span.to);
+    for (const Span& span : spans)
+        Merge(cursor, paint, offsets, span.from, span.to);
     CloseSlice(cursor);
     // Let the window show it at once.
     yieldNow = true;
@@ -284,23 +323,55 @@ void HtmlHighlighter::Merge(QTextCursor& cursor, const HtmlPaint& paint, const T
                             int from, int to) {
     if (!formatCache)
         formatCache = std::make_unique<FormatCache>();
-    auto& formats = formatCache->formats;
-    const qsizetype end = std::min(offsets.ToText(to), paint.Length());
-    for (qsizetype i = offsets.ToText(from); i < end;) {
-        const qsizetype runEnd = paint.RunEnd(i, end);
-        const quint8 code = paint.CodeAt(i);
-        const qsizetype a = offsets.ToDoc(i);
-        const qsizetype b = offsets.ToDoc(runEnd);
-        if (code != 0 && a < b) {
-            auto& format = formats[code];
-            if (!format)
-                format = FormatFor(paint.StylesOf(code));
-            cursor.setPosition(int(a));
-            cursor.setPosition(int(b), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(*format);
+    // A character takes the styles of its own text offset: a separator those
+    // of its CR, or of the next piece's first character where it only wraps
+    // a long line. Inside a line a document position and its text offset
+    // move on together, so a line needs one offset looked up instead of a
+    // search per run, which costs many where a long line shows in pieces.
+    const QTextDocument* document = cursor.document();
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int a = std::max(from, block.position());
+        const int separator = block.position() + block.length() - 1;
+        const int b = std::min(to, separator + 1);
+        const qsizetype textFrom = offsets.ToText(a);
+        const int plainTo = std::min(b, separator);
+        if (offsets.ToText(plainTo) - textFrom == plainTo - a) {
+            MergeStretch(cursor, paint, a, b, textFrom);
+            continue;
         }
+        // Line breaks inside the block: each one is two characters of text.
+        const qsizetype end = std::min(offsets.ToText(b), paint.Length());
+        for (qsizetype i = textFrom; i < end;) {
+            const qsizetype runEnd = paint.RunEnd(i, end);
+            MergeRun(cursor, paint, paint.CodeAt(i), int(offsets.ToDoc(i)),
+                     int(offsets.ToDoc(runEnd)));
+            i = runEnd;
+        }
+    }
+}
+
+void HtmlHighlighter::MergeStretch(QTextCursor& cursor, const HtmlPaint& paint, int from, int to,
+                                   qsizetype textFrom) {
+    const qsizetype shift = qsizetype(from) - textFrom;
+    const qsizetype end = std::min(textFrom + (to - from), paint.Length());
+    for (qsizetype i = textFrom; i < end;) {
+        const qsizetype runEnd = paint.RunEnd(i, end);
+        MergeRun(cursor, paint, paint.CodeAt(i), int(i + shift), int(runEnd + shift));
         i = runEnd;
     }
+}
+
+void HtmlHighlighter::MergeRun(QTextCursor& cursor, const HtmlPaint& paint, quint8 code, int from,
+                               int to) {
+    if (code == 0 || from >= to)
+        return;
+    auto& format = formatCache->formats[code];
+    if (!format)
+        format = FormatFor(paint.StylesOf(code));
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(*format);
 }
 
 void HtmlHighlighter::OpenSlice(QTextCursor& cursor) {
@@ -323,7 +394,7 @@ void HtmlHighlighter::CloseSlice(QTextCursor& cursor) {
 }
 
 bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets,
-                                     Span visible) {
+                                     int visibleEnd) {
     if (!view)
         return false;
     QTextDocument* document = view->document();
@@ -390,7 +461,7 @@ bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& 
             KeepLayoutClose(block, unlaid, sliceBlocks / 2);
         while (unlaid.isValid() && unlaid.layout() && unlaid.layout()->lineCount() > 0)
             unlaid = unlaid.next();
-        if (scrollHold && (!block.isValid() || block.position() >= visible.to))
+        if (scrollHold && (!block.isValid() || block.position() >= visibleEnd))
             RestoreScroll();
         if (!Continue(done(block.isValid() ? block.position() : last)))
             return false;

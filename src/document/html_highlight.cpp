@@ -319,46 +319,63 @@ struct HtmlHighlighter::FormatCache {
     std::array<std::optional<QTextCharFormat>, 256> formats;
 };
 
+namespace {
+// Text offsets to document positions for runs that come in order. Inside a
+// line the two move on together, so a line needs one search instead of one
+// a run, which costs many where a long line shows in pieces.
+class RunPositions {
+public:
+    RunPositions(const QTextDocument& document, const TextOffsets& offsets)
+        : document(document), offsets(offsets) {}
+
+    int ToDoc(qsizetype textOffset) {
+        if (textOffset >= linearFrom && textOffset <= linearTo)
+            return int(textOffset + shift);
+        const qsizetype position = offsets.ToDoc(textOffset);
+        Follow(document.findBlock(int(position)));
+        return int(position);
+    }
+
+private:
+    void Follow(const QTextBlock& block) {
+        linearFrom = 1;
+        linearTo = 0;
+        if (!block.isValid())
+            return;
+        const int start = block.position();
+        const int separator = start + block.length() - 1;
+        const qsizetype textStart = offsets.ToText(start);
+        // A line break inside the block is two characters of text; the
+        // first offset of a piece is also the end of the piece before.
+        if (offsets.ToText(separator) - textStart != separator - start)
+            return;
+        linearFrom = textStart + 1;
+        linearTo = textStart + (separator - start);
+        shift = start - textStart;
+    }
+
+    const QTextDocument& document;
+    const TextOffsets& offsets;
+    qsizetype linearFrom = 1;
+    qsizetype linearTo = 0;
+    qsizetype shift = 0;
+};
+} // namespace
+
 void HtmlHighlighter::Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets,
                             int from, int to) {
     if (!formatCache)
         formatCache = std::make_unique<FormatCache>();
-    // A character takes the styles of its own text offset: a separator those
-    // of its CR, or of the next piece's first character where it only wraps
-    // a long line. Inside a line a document position and its text offset
-    // move on together, so a line needs one offset looked up instead of a
-    // search per run, which costs many where a long line shows in pieces.
-    const QTextDocument* document = cursor.document();
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
-        const int a = std::max(from, block.position());
-        const int separator = block.position() + block.length() - 1;
-        const int b = std::min(to, separator + 1);
-        const qsizetype textFrom = offsets.ToText(a);
-        const int plainTo = std::min(b, separator);
-        if (offsets.ToText(plainTo) - textFrom == plainTo - a) {
-            MergeStretch(cursor, paint, a, b, textFrom);
-            continue;
-        }
-        // Line breaks inside the block: each one is two characters of text.
-        const qsizetype end = std::min(offsets.ToText(b), paint.Length());
-        for (qsizetype i = textFrom; i < end;) {
-            const qsizetype runEnd = paint.RunEnd(i, end);
-            MergeRun(cursor, paint, paint.CodeAt(i), int(offsets.ToDoc(i)),
-                     int(offsets.ToDoc(runEnd)));
-            i = runEnd;
-        }
-    }
-}
-
-void HtmlHighlighter::MergeStretch(QTextCursor& cursor, const HtmlPaint& paint, int from, int to,
-                                   qsizetype textFrom) {
-    const qsizetype shift = qsizetype(from) - textFrom;
-    const qsizetype end = std::min(textFrom + (to - from), paint.Length());
-    for (qsizetype i = textFrom; i < end;) {
+    RunPositions positions(*cursor.document(), offsets);
+    const qsizetype end = std::min(offsets.ToText(to), paint.Length());
+    qsizetype i = offsets.ToText(from);
+    int a = positions.ToDoc(i);
+    while (i < end) {
         const qsizetype runEnd = paint.RunEnd(i, end);
-        MergeRun(cursor, paint, paint.CodeAt(i), int(i + shift), int(runEnd + shift));
+        const int b = positions.ToDoc(runEnd);
+        MergeRun(cursor, paint, paint.CodeAt(i), a, b);
         i = runEnd;
+        a = b;
     }
 }
 

@@ -64,8 +64,6 @@ private:
     bool ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets, int visibleEnd);
     void Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets, int from,
                int to);
-    void MergeStretch(QTextCursor& cursor, const HtmlPaint& paint, int from, int to,
-                      qsizetype textFrom);
     void MergeRun(QTextCursor& cursor, const HtmlPaint& paint, quint8 code, int from, int to);
     void OpenSlice(QTextCursor& cursor);
     void CloseSlice(QTextCursor& cursor);

@@ -146,8 +146,26 @@ def click_entry_of(records, name):
         return None
 
     x, y = wait_for(name + " shown in the list", place)
-    xdotool("mousemove", 1279, 1023, "mousemove", x, y, "click", 1)
+    x, y = left_click(x, y)
     return "%s clicked at %d,%d" % (name, x, y)
+
+
+last_left_click = None
+
+
+def left_click(x, y):
+    """One click of the left button, from somewhere else onto x,y. The X
+    server's clicks come as fast as the script sends them: two on one spot
+    within the double-click time (0.4 s) make a double click, which no
+    person means by two single clicks. So a click never lands within a few
+    pixels of the last one; it goes a little to the side. Answers where it
+    went."""
+    global last_left_click
+    if last_left_click and abs(last_left_click[0] - x) < 8 and abs(last_left_click[1] - y) < 8:
+        x += 12 if x <= last_left_click[0] else -12
+    xdotool("mousemove", 1279, 1023, "mousemove", x, y, "click", 1)
+    last_left_click = (x, y)
+    return x, y
 
 
 def press(node):
@@ -155,7 +173,7 @@ def press(node):
     through the bus would wait for a handler that opens a modal box.) The
     caller waits for what the click does."""
     ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xdotool("mousemove", ext.x + ext.width // 2, ext.y + ext.height // 2, "click", 1)
+    left_click(ext.x + ext.width // 2, ext.y + ext.height // 2)
 
 
 # The X server hands keys and clicks to the program in the order they were
@@ -624,10 +642,13 @@ def step_new_rename_find(prog, records, view, watcher):
     check(eventually("the hit selected", lambda: selection() == "passport"),
           "the opened record shows the hit selected: %r" % selection())
 
-    # Back to Welcome, which the exit step changes and leaves unsaved: the
-    # list still has the focus from the Return, and Welcome is its last entry.
-    key("End")
-    wait_for("Welcome selected with End", lambda: selected_name(records) == "Welcome")
+    # Back to Welcome, which the exit step changes and leaves unsaved: a key
+    # in the list, which still has the focus from the Return, moves the
+    # selection away, and a click on Welcome brings it there.
+    key("Home")
+    wait_for("the first entry selected with Home",
+             lambda: selected_name(records) == list_names(records)[0])
+    click_entry(records, "Welcome")
     key("Return")
     wait_for("Welcome open again",
              lambda: (text_of(view) or "").startswith("Hello. Welcome"))

@@ -9,7 +9,10 @@
 // end right after it), jump_ms (that jump and its paint), peak_kib, and the
 // load of the same file in the same process (load_ms, load_peak_kib). load
 // and highlight also print relayout_ms, the time of one more full layout of
-// the document as it then stands, taken after the peak memory.
+// the document as it then stands, taken after the peak memory. The *_cpu_ms
+// figures are the processor time of the same steps, which another program's
+// load on the machine disturbs less than the wall-clock figures: what to
+// compare two ways of colouring by.
 
 #include "bench.h"
 
@@ -36,9 +39,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// Processor milliseconds this process has used so far.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Nobody sits at a benchmark: a question is written out and answered with
 // its first button, so that a record opened read-only cannot stop the run.
@@ -195,7 +206,9 @@ int HighlightCommand(const QStringList& args) {
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != "--dump"))
         return 2;
     OpenedRecord record;
+    const double loadCpuStart = CpuMs();
     const double loadMs = TimedLoad(record, args[0]);
+    const double loadCpuMs = CpuMs() - loadCpuStart;
     if (loadMs < 0)
         return 1;
     const long loadPeak = PeakRssKiB();
@@ -205,11 +218,14 @@ int HighlightCommand(const QStringList& args) {
     double firstMs = 0;
     double jumpMs = 0;
     double stallMs = 0;
+    double fullCpuMs = 0;
     {
         RunWatch watch(*record.txtMain);
+        const double cpuStart = CpuMs();
         HighlightHtml(*record.txtMain, record.dialogs, &record.window);
         ForceLayout(*record.txtMain);
         fullMs = watch.Ms();
+        fullCpuMs = CpuMs() - cpuStart;
         // Right after the run, a jump to the end and the paint that shows it.
         QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         const double jumpStart = watch.Ms();
@@ -232,10 +248,11 @@ int HighlightCommand(const QStringList& args) {
         return 0;
     }
     const long peak = PeakRssKiB();
-    std::printf("highlight first_ms=%.1f full_ms=%.1f stall_ms=%.1f jump_ms=%.1f peak_kib=%ld "
-                "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f\n",
-                firstMs, fullMs, stallMs, jumpMs, peak, loadMs, loadPeak,
-                RelayoutMs(*record.txtMain));
+    std::printf(
+        "highlight first_ms=%.1f full_ms=%.1f stall_ms=%.1f jump_ms=%.1f peak_kib=%ld "
+        "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f full_cpu_ms=%.1f load_cpu_ms=%.1f\n",
+        firstMs, fullMs, stallMs, jumpMs, peak, loadMs, loadPeak, RelayoutMs(*record.txtMain),
+        fullCpuMs, loadCpuMs);
     return 0;
 }
 

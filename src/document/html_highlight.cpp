@@ -117,18 +117,6 @@ private:
     std::function<void()> f;
 };
 
-QTextCharFormat FormatFor(const HtmlStyles& styles) {
-    // Exactly what the view's SelColor, SelBold and SelItalic merge.
-    QTextCharFormat f;
-    if (styles.color)
-        f.setForeground(ColorFromBgr(*styles.color));
-    if (styles.bold)
-        f.setFontWeight(*styles.bold ? QFont::Bold : QFont::Normal);
-    if (styles.italic)
-        f.setFontItalic(*styles.italic);
-    return f;
-}
-
 // A long line is shaped again, as a whole, for every paint and every hit
 // test unless its layout keeps its glyphs; a jump to its end would then cost
 // as much as laying it out.
@@ -385,7 +373,7 @@ void HtmlHighlighter::MergeRun(QTextCursor& cursor, const HtmlPaint& paint, quin
         return;
     auto& format = formatCache->formats[code];
     if (!format)
-        format = FormatFor(paint.StylesOf(code));
+        format = HtmlCharFormat(paint.StylesOf(code));
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(*format);
@@ -658,6 +646,18 @@ void HtmlHighlighter::Fail(int number, const QString& description) {
                        QStringLiteral("Error in while highlightinh HTML code: ") + description +
                            QStringLiteral("\r\n") + QString::number(number),
                        QStringLiteral("Notelode"), MsgIcon::None, MsgButtons::Ok);
+}
+
+QTextCharFormat HtmlCharFormat(const HtmlStyles& styles) {
+    // Exactly what the view's SelColor, SelBold and SelItalic merge.
+    QTextCharFormat f;
+    if (styles.color)
+        f.setForeground(ColorFromBgr(*styles.color));
+    if (styles.bold)
+        f.setFontWeight(*styles.bold ? QFont::Bold : QFont::Normal);
+    if (styles.italic)
+        f.setFontItalic(*styles.italic);
+    return f;
 }
 
 void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent) {

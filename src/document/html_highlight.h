@@ -10,6 +10,8 @@ class Dialogs;
 class HeldInput;
 class HtmlPaint;
 class QProgressBar;
+class QTextCharFormat;
+struct HtmlStyles;
 class QProgressDialog;
 class QTextBlock;
 class QTextCursor;
@@ -113,5 +115,8 @@ private:
     bool progressShown = false;
     bool yieldNow = false;
 };
+
+// The format that the colouring merges into characters with these styles.
+QTextCharFormat HtmlCharFormat(const HtmlStyles& styles);
 
 void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent);

@@ -114,8 +114,14 @@ bool AllColoured(QTextBlock from, const QTextBlock& to) {
 }
 
 // A view shown at a small size, so that most lines are out of view.
-// With `asRecord`, the text is shown as an opened record is, its long lines
-// in pieces.
+// As an opened record shows: lines too long to lay out quickly in pieces.
+void ShowAsRecord(RichTextBox& box, const QString& text) {
+    RecordContent content;
+    content.lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.ShowRecord(std::move(content));
+}
+
+// With `asRecord`, the text is shown as an opened record is.
 struct ShownView {
     RichTextBox box;
     ScriptedDialogs dialogs;
@@ -124,13 +130,10 @@ struct ShownView {
         box.show();
         QApplication::setActiveWindow(&box);
         box.setFocus();
-        if (asRecord) {
-            RecordContent content;
-            content.lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            box.ShowRecord(std::move(content));
-        } else {
+        if (asRecord)
+            ShowAsRecord(box, text);
+        else
             box.SetText(text);
-        }
     }
     bool Ready() { return QTest::qWaitForWindowActive(&box); }
     QTextBlock BlockAt(QPoint point) const { return box.cursorForPosition(point).block(); }
@@ -694,15 +697,21 @@ void TestHtmlHighlight::jumpToTheEndDuringAndAfterARun() {
 
 void TestHtmlHighlight::undoAfterARunKeepsEarlierHistory_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("few lines") << kSample;
-    QTest::newRow("many lines, in slices") << ManyLines(3000);
-    QTest::newRow("one long line") << LongLine(3000);
+    QTest::addColumn<bool>("asRecord");
+    QTest::newRow("few lines") << kSample << false;
+    QTest::newRow("many lines, in slices") << ManyLines(3000) << false;
+    QTest::newRow("one long line") << LongLine(3000) << false;
+    QTest::newRow("one line in pieces") << LongLine(3000) << true;
 }
 
 void TestHtmlHighlight::undoAfterARunKeepsEarlierHistory() {
     QFETCH(QString, text);
+    QFETCH(bool, asRecord);
     RichTextBox box;
-    box.SetText(text);
+    if (asRecord)
+        ShowAsRecord(box, text);
+    else
+        box.SetText(text);
     QTextDocument* document = box.document();
     // The user's own edit before the run.
     QTextCursor edit(document);

@@ -33,8 +33,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -147,8 +149,9 @@ public:
     explicit RunWatch(RichTextBox& txtMain) : txtMain(txtMain) {
         // The view does not scroll during the run: the lines in view now are
         // the ones the first coloured paint must show, those of them that the
-        // scan gives a colour. A hit test in the page's top margin can land
-        // anywhere, so the top line is looked for just below it.
+        // scan gives a colour where they show (a line that runs on past the
+        // right edge, up to the edge). A hit test in the page's top margin
+        // can land anywhere, so the top line is looked for just below it.
         const QRect area = txtMain.viewport()->rect();
         const int margin = int(txtMain.document()->documentMargin());
         const QTextBlock first = txtMain.cursorForPosition(QPoint(0, margin + 1)).block();
@@ -158,10 +161,11 @@ public:
         ScanHtml(text, paint);
         const TextOffsets& offsets = txtMain.Offsets();
         for (QTextBlock b = first; b.isValid(); b = b.next()) {
-            const qsizetype end = offsets.ToText(b.position() + b.length() - 1);
+            const int shown = ShownLength(b, area.right() + 1);
+            const qsizetype end = offsets.ToText(b.position() + shown);
             for (qsizetype t = offsets.ToText(b.position()); t < end; ++t) {
                 if (paint.StylesOf(paint.CodeAt(t)).color) {
-                    inView.push_back(b);
+                    inView.push_back({b, shown});
                     break;
                 }
             }
@@ -195,10 +199,43 @@ protected:
     }
 
 private:
-    bool InViewColoured() const { return std::all_of(inView.begin(), inView.end(), &HasColour); }
+    struct Shown {
+        QTextBlock block;
+        int length = 0; // characters from the line's start
+    };
+
+    // The record is plain text in the document's font when the run starts;
+    // a hit test would keep the shaped line and change what is measured.
+    int ShownLength(const QTextBlock& block, int right) const {
+        const int whole = block.length() - 1;
+        if (txtMain.lineWrapMode() != QTextEdit::NoWrap)
+            return whole;
+        const QFontMetricsF metrics(txtMain.document()->defaultFont());
+        const double edge = txtMain.horizontalScrollBar()->value() + right;
+        const QString text = block.text();
+        double x = txtMain.document()->documentMargin();
+        int shown = 0;
+        while (shown < whole && x < edge)
+            x += metrics.horizontalAdvance(text[shown++]);
+        return shown;
+    }
+
+    static bool Coloured(const Shown& shown) {
+        const int end = shown.block.position() + shown.length;
+        for (QTextBlock::iterator it = shown.block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() >= end)
+                break;
+            if (f.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+                return true;
+        }
+        return false;
+    }
+
+    bool InViewColoured() const { return std::all_of(inView.begin(), inView.end(), &Coloured); }
 
     RichTextBox& txtMain;
-    std::vector<QTextBlock> inView;
+    std::vector<Shown> inView;
     QElapsedTimer clock;
     QTimer tick;
     double lastTickMs = 0;

@@ -8,6 +8,8 @@
 #include <QTextEdit>
 #include <optional>
 
+class LayoutDriver;
+
 // The document view. It offers the members the program drives: `Text` with
 // CR LF line ends, `LoadFile`, `RightMargin` and the selection members, all
 // counting offsets in `Text` (a CR LF is two characters) and mapping them onto
@@ -77,8 +79,11 @@ private:
     // Makes doc (a child of this view) the view's document.
     void AttachDocument(QTextDocument* doc);
     void WatchPageHeight();
+    // The vertical scroll bar's maximum for the one QTextEdit just set.
+    int VerticalMaximum(int maximum) const;
     void KeepPageHeight();
 
+    LayoutDriver* layoutDriver = nullptr;
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = kNoWrapMargin;
     bool wrapsLines = false; // some line is shown in pieces

@@ -35,8 +35,9 @@ def search_message(what):
 
 
 def step_name_search(records, watcher):
-    """A whole name, in any case; F4 steps on; a beginning is no whole name."""
-    menu_entry(watcher, lambda: right_click(records), "Search for complete entry")
+    """A whole name, in any case; F4 steps on; a beginning is no whole name.
+    The first search is chosen from the keyboard, with the menu key."""
+    menu_entry(watcher, lambda: key("Menu"), "Search for complete entry")
     input_box("search field", "welcome")
     check(eventually("the entry", lambda: selected_name(records) == "Welcome"),
           "Search for complete entry finds Welcome in any case: %r" % selected_name(records))

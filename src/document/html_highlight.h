@@ -4,11 +4,14 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Dialogs;
 class HeldInput;
 class HtmlPaint;
 class QProgressBar;
+class QTextCharFormat;
+struct HtmlStyles;
 class QProgressDialog;
 class QTextBlock;
 class QTextCursor;
@@ -54,13 +57,16 @@ private:
         int to = 0;
     };
 
-    Span VisibleSpan() const;
+    // The stretches of text in view, in order.
+    std::vector<Span> VisibleSpans() const;
     bool Scan(const QString& text, std::unique_ptr<HtmlPaint>& paint, const TextOffsets& offsets,
-              Span visible);
-    void ColourSpan(const HtmlPaint& paint, const TextOffsets& offsets, Span span);
-    bool ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets, Span visible);
+              const std::vector<Span>& visible);
+    void ColourSpans(const HtmlPaint& paint, const TextOffsets& offsets,
+                     const std::vector<Span>& spans);
+    bool ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets, int visibleEnd);
     void Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets, int from,
                int to);
+    void MergeRun(QTextCursor& cursor, const HtmlPaint& paint, quint8 code, int from, int to);
     void OpenSlice(QTextCursor& cursor);
     void CloseSlice(QTextCursor& cursor);
     void KeepLayoutClose(const QTextBlock& next, const QTextBlock& unlaid, int distance);
@@ -109,5 +115,8 @@ private:
     bool progressShown = false;
     bool yieldNow = false;
 };
+
+// The format that the colouring merges into characters with these styles.
+QTextCharFormat HtmlCharFormat(const HtmlStyles& styles);
 
 void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent);

@@ -15,6 +15,11 @@ constexpr int kSliceBlocks = 400;
 constexpr int kSliceChars = 16000;
 // A tick lays out slices for this long, then lets the events in.
 constexpr qint64 kTickMs = 8;
+// Qt's layout keeps positions in 26.6 fixed point, which wrap round to
+// negative ones at 2^25 pixels. Once they have, every paint makes it lay out
+// the whole rest at once, seconds of a frozen window: the background layout
+// stops short of that. The rest is laid out only if the user goes there.
+constexpr double kStopAtPx = 33554432.0 - 1000000.0;
 // Qt's layout runs its lazy steps on a timer of this interval.
 constexpr int kLayoutTimerMs = 10;
 } // namespace
@@ -96,9 +101,11 @@ bool LayoutDriver::Advance(int slices) {
         if (byChars.isValid() && byChars.blockNumber() < to.blockNumber())
             to = byChars;
         // Asking for a block's place lays the document out up to it.
-        layout->blockBoundingRect(to);
+        const double bottom = layout->blockBoundingRect(to).bottom();
         laidOutBlock = to.blockNumber();
         ++slicesDone;
+        if (bottom > kStopAtPx || bottom < 0)
+            laidOutBlock = last;
     }
     return laidOutBlock < last;
 }

@@ -17,7 +17,7 @@ bool IsPiece(const QTextBlock& block) {
 // A stretch of neighbouring pieces of one line, written out as one string.
 class LineWindow {
 public:
-    LineWindow(QTextBlock first, QTextBlock last) : first(first), last(last) {
+    LineWindow(const QTextBlock& first, const QTextBlock& last) : first(first), last(last) {
         for (QTextBlock b = first;; b = b.next()) {
             pieces.push_back({b.position(), int(text.size())});
             text += b.text();

@@ -115,6 +115,7 @@ private:
     bool cancelled = false;
     bool progressShown = false;
     bool yieldNow = false;
+    bool plainBefore = false;
 };
 
 // The format that the colouring merges into characters with these styles.

@@ -6,13 +6,17 @@
 //            view may finish its layout in the background)
 // lag_ms=    the longest the event loop kept a 20 ms probe waiting until then,
 //            what a key or a pop-up menu would have waited
+// end_ms=    with --keys N: moving the caret to the end until the view has
+//            painted it there
 // key_ms=    with --keys N: the median of N keys typed at the end of the text,
 //            each until the view has painted it
+// height_px= how tall the part laid out by then is
 // peak_kib=  the peak resident memory
 // --baseline does the same for a bare shown QTextEdit given the decoded text;
 // --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
 #include "bench.h"
+#include "document/layout_progress.h"
 #include "document/rich_text_box.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
@@ -133,11 +137,19 @@ QString SplitLongLines(const QString& text, qsizetype most) {
     return out;
 }
 
-double TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
-    QTextCursor end = view.textCursor();
-    end.movePosition(QTextCursor::End);
-    view.setTextCursor(end);
-    RunUntilPaintedAndIdle(watch, watch.paints);
+struct Keys {
+    double endMs = 0;
+    double keyMs = 0;
+};
+
+Keys TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
+    Keys result;
+    result.endMs = TimeMs([&] {
+        QTextCursor end = view.textCursor();
+        end.movePosition(QTextCursor::End);
+        view.setTextCursor(end);
+        RunUntilPaintedAndIdle(watch, watch.paints);
+    });
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
         const int before = watch.paints;
@@ -150,7 +162,8 @@ double TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
         }));
     }
     std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
+    result.keyMs = times.empty() ? 0 : times[times.size() / 2];
+    return result;
 }
 
 int OpenWindow(const QStringList& argsIn) {
@@ -233,10 +246,14 @@ int OpenWindow(const QStringList& argsIn) {
     const char* name = baseline ? "open-window-baseline" : "open-window";
     std::printf("%s load_ms=%.1f ms=%.1f busy_ms=%.1f lag_ms=%.1f", name, loadMs, idleMs,
                 settled.busyMs, settled.lagMs);
-    if (keys > 0)
-        std::printf(" key_ms=%.1f", TypeKeys(view, watch, keys));
+    if (keys > 0) {
+        const Keys typed = TypeKeys(view, watch, keys);
+        std::printf(" end_ms=%.1f key_ms=%.1f", typed.endMs, typed.keyMs);
+    }
+    // The height laid out so far: asking the layout for its size would lay
+    // out the rest first, which past its limit may never end.
     std::printf(" blocks=%d height_px=%.0f peak_kib=%ld\n", view.document()->blockCount(),
-                view.document()->documentLayout()->documentSize().height(), PeakRssKiB());
+                MeasureLayoutProgress(*view.document()).bottom, PeakRssKiB());
     return 0;
 }
 

@@ -52,6 +52,11 @@ constexpr qsizetype kMaxDepth = 1024;
 // a separator. Writers number a few hundred at most; text in a font or colour
 // past the limit shows in the document's default.
 constexpr qsizetype kMaxTableEntries = 1 << 18;
+// A document keeps every distinct format it was given, some 500 bytes each,
+// and writers use a few dozen. Past this many, text takes no new font, size
+// or colour, so that a file of nothing but new combinations of them costs a
+// bounded amount of memory; its bold, italics and the like still show.
+constexpr qsizetype kMaxDocumentFormats = 4096;
 // Font names are at most 31 characters on the systems that write rich text;
 // the rest of a longer one is dropped rather than held.
 constexpr qsizetype kMaxFontName = 256;
@@ -61,6 +66,13 @@ constexpr qsizetype kMaxFontName = 256;
 // Both kinds of line end read back as the same CR LF, so only the spacing
 // around the paragraph's pieces could show it, and that is taken away.
 constexpr int kMaxLineBreaksPerBlock = 256;
+
+// Qt lays a block out item by item, and each change of format is an item
+// that costs some microseconds: a block of thousands of tiny runs took tens
+// of milliseconds at every key, and the first screen of such blocks most of
+// a second. Past this many runs a paragraph goes on in a block that wraps
+// its line, as a long one does.
+constexpr int kMaxRunsPerBlock = 256;
 
 bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
@@ -153,6 +165,7 @@ private:
     bool blockContinues = false; // the pending block goes on with a long paragraph
     int lineBreaks = 0;          // in the current block
     qsizetype blockChars = 0;    // in the current block
+    int blockRuns = 0;           // runs of one format in the current block
     RtfParaProps blockProps;     // what the cursor's block was given
     // Documents use a handful of character formats over and over.
     std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
@@ -700,6 +713,9 @@ void RtfReader::FlushRun() {
     if (run.isEmpty())
         return;
     const QTextCharFormat format = FormatFor(runProps);
+    if (blockRuns >= kMaxRunsPerBlock && blockChars > 0)
+        ContinueBlock(format);
+    ++blockRuns;
     QStringView rest = run;
     while (blockChars + rest.size() > kMaxBlockChars) {
         qsizetype take = kMaxBlockChars - blockChars;
@@ -722,6 +738,7 @@ void RtfReader::ContinueBlock(const QTextCharFormat& format) {
     block.setProperty(kWrapsLineProperty, true);
     cursor.insertBlock(block, format);
     blockChars = 0;
+    blockRuns = 0;
 }
 
 void RtfReader::SetBlockProps(const RtfParaProps& props) {
@@ -748,6 +765,7 @@ void RtfReader::StartPendingBlock() {
     blockContinues = false;
     lineBreaks = 0;
     blockChars = 0;
+    blockRuns = 0;
     cursor.insertBlock(format, FormatFor(Top().chars));
 }
 
@@ -791,6 +809,16 @@ QTextCharFormat RtfReader::FormatFor(const RtfCharProps& props) {
     constexpr size_t kMaxFormats = 64;
     if (formats.size() >= kMaxFormats)
         formats.erase(formats.begin());
+    if (cursor.document()->allFormats().size() >= kMaxDocumentFormats) {
+        // Only the styles, of which there are few, still tell runs apart.
+        RtfCharProps styles = props;
+        styles.font = -1;
+        styles.halfPoints = kRtfDefaultHalfPoints;
+        styles.foreground = 0;
+        styles.background = 0;
+        formats.emplace_back(props, MakeCharFormat(styles, QString(), std::nullopt, std::nullopt));
+        return formats.back().second;
+    }
     const auto font = fonts.constFind(props.font);
     const QString family = font != fonts.constEnd() ? font->name : QString();
     formats.emplace_back(

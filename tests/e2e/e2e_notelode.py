@@ -130,10 +130,15 @@ def xdotool(*args):
 
 def click_entry_of(records, name):
     """Clicks a list entry as a hand on a mouse would: from somewhere else,
-    onto where the entry is shown now. A pointer resting on an entry since an
-    earlier click may have brought up the entry's tooltip; and after the list
-    was rebuilt, an entry's node can still answer the place of an entry that
-    is gone, so the place is taken only once it lies inside the list."""
+    onto where the entry is shown now."""
+    x, y = left_click(*entry_place(records, name))
+    return "%s clicked at %d,%d" % (name, x, y)
+
+
+def entry_place(records, name):
+    """Where a list entry is shown now. After the list was rebuilt, an
+    entry's node can still answer the place of an entry that is gone, so
+    the place is taken only once it lies inside the list."""
     def place():
         box = records.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         for c in children(records):
@@ -145,9 +150,7 @@ def click_entry_of(records, name):
                 return e.x + e.width // 2, e.y + min(e.height // 2, 12)
         return None
 
-    x, y = wait_for(name + " shown in the list", place)
-    x, y = left_click(x, y)
-    return "%s clicked at %d,%d" % (name, x, y)
+    return wait_for(name + " shown in the list", place)
 
 
 last_left_click = None
@@ -324,8 +327,9 @@ def list_names(records):
     return [c.name for c in children(records)]
 
 
-def menu_entry(watcher, open_menu, caption):
-    """Opens a pop-up menu and activates one entry by moving onto it."""
+def menu_entry(watcher, open_menu, caption, sub_entry=None):
+    """Opens a pop-up menu and activates one entry by moving onto it; with
+    sub_entry, that entry of the submenu `caption`."""
     entries = watcher.menu_after(open_menu)
     # The keyboard skips separators and disabled entries.
     names = [e[0].replace("&", "") for e in entries if e[0] != "-" and e[1]]
@@ -333,6 +337,17 @@ def menu_entry(watcher, open_menu, caption):
         key("Down")
     wait_for("the menu entry " + caption,
              lambda: (watcher.focused_entry().name or "").replace("&", "") == caption)
+    if sub_entry is not None:
+        top = watcher.focused_entry().parent
+        key("Right")
+        first = wait_for("the submenu", lambda: (lambda f: f if f and f.parent != top else None)(
+            watcher.focused_entry()))
+        subs = [c.name.replace("&", "") for c in children(first.parent)
+                if c.getRole() != pyatspi.ROLE_SEPARATOR]
+        for _ in range(subs.index(sub_entry)):
+            key("Down")
+        wait_for("the submenu entry " + sub_entry,
+                 lambda: (watcher.focused_entry().name or "").replace("&", "") == sub_entry)
     key("Return")
     wait_for("the pop-up menu to close", lambda: watcher.menu is None)
 
@@ -495,18 +510,36 @@ def run():
     step_conflict(prog, frame, records, view, watcher)
     step_new_rename_find(prog, records, view, watcher)
 
-    # Exit with a changed record: one question, answered No.
     key("ctrl+End")
     type_into(view, " unsaved", "the typed end", lambda t: t.endswith(" unsaved"))
+    exit_asking(proc, frame, "No")
+    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
+        check(f.read() == saved, "No left the record as it was saved")
+    second_start(prog, watcher)
+
+
+def exit_asking(proc, frame, reply, escape_first=False):
+    """Exit with a changed record: one question, answered with `reply`;
+    Escape first, which is no answer, when asked to."""
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
     alert = modal(pyatspi.ROLE_ALERT)
     check(alert_text(alert) == "Do you want to save changes?",
           "Exit with a changed record asks: %r" % alert_text(alert))
-    answer(alert, "No")
-    check_exited(proc, "Exit ends the program after one question")
-    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
-        check(f.read() == saved, "No left the record as it was saved")
-    second_start(prog, watcher)
+    if escape_first:
+        key("Escape")
+        # Checks that the box does not go: nothing to wait for, so a pause.
+        pump(0.5)
+        check(showing(alert) and proc.poll() is None, "Escape leaves the question open")
+    answer(alert, reply)
+    check_exited(proc, "Exit ends the program after one question, answered " + reply)
+
+
+def close_tips():
+    tips = wait_for("the tips window", lambda: find(app_node(), role=pyatspi.ROLE_DIALOG,
+                                                    name="Tips"))
+    press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+    wait_for("the tips window to close",
+             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None)
 
 
 def check_exited(proc, what):
@@ -595,9 +628,13 @@ def step_new_rename_find(prog, records, view, watcher):
     check(eventually("the new record opened", lambda: text_of(view) == ""),
           "the new record is open in the view")
 
-    click_into(view)
+    # The new record has the keyboard: what is typed next is its text.
     type_into(view, "Pack the passport.", "the typed record",
               lambda t: t == "Pack the passport.")
+    # Ctrl+S belongs to the active window. The test's X server has no window
+    # manager to give the window back the keyboard when a box closes, as a
+    # desktop's does; a click into the view does.
+    click_into(view)
     save_with_ctrl_s(made, b"Pack the passport.\r\n")
 
     # F2 in the list proposes the current name.

@@ -468,6 +468,12 @@ void TestRichTextBox::keysAtTheJoinsOfPieces_data() {
     row("shift+left over a join", join, true, 0, Qt::Key_Left, shift);
     row("ctrl+right over a join", join, false, 0, Qt::Key_Right, ctrl);
     row("ctrl+left over a join", join, true, 0, Qt::Key_Left, ctrl);
+    row("ctrl+right in a word across a join", join - 1, false, 0, Qt::Key_Right, ctrl);
+    row("ctrl+left in a word across a join", join + 2, false, 0, Qt::Key_Left, ctrl);
+    row("ctrl+shift+left in a word across a join", join + 2, false, 0, Qt::Key_Left, ctrl | shift);
+    row("ctrl+left from after the space that starts a piece", pairJoin + 1, false, 0, Qt::Key_Left,
+        ctrl);
+    row("ctrl+right through a word over two joins", pairJoin + 32, false, 0, Qt::Key_Right, ctrl);
     row("backspace on a selection across two joins", join - 6, false, 4200, Qt::Key_Backspace,
         none);
     row("typing over a selection across a join", join - 2, false, 6, Qt::Key_Q, none);

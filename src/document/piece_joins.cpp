@@ -83,10 +83,10 @@ private:
 
 // Where the key's deletion ends, counted in the window's text, as the view's
 // own keys count inside one block.
-int Target(const QString& text, int caret, LineDeletion kind) {
+int Target(const QString& text, int caret, LineStep kind) {
     QTextLayout layout(text);
     switch (kind) {
-    case LineDeletion::PreviousChar: {
+    case LineStep::PreviousChar: {
         // Backspace takes a code point, not a whole grapheme.
         if (caret <= 0)
             return caret;
@@ -95,11 +95,11 @@ int Target(const QString& text, int caret, LineDeletion kind) {
             --at;
         return at;
     }
-    case LineDeletion::NextChar:
+    case LineStep::NextChar:
         return layout.nextCursorPosition(caret, QTextLayout::SkipCharacters);
-    case LineDeletion::StartOfWord:
+    case LineStep::PreviousWord:
         return layout.previousCursorPosition(caret, QTextLayout::SkipWords);
-    case LineDeletion::EndOfWord:
+    case LineStep::NextWord:
         return layout.nextCursorPosition(caret, QTextLayout::SkipWords);
     }
     return caret;
@@ -116,12 +116,11 @@ bool CrossedOnlyJoin(const QTextDocument& doc, int before, int after) {
     return std::abs(after - before) == 1 && IsJoinAt(doc, std::min(before, after));
 }
 
-std::optional<DocRange> DeletionAcrossJoins(const QTextDocument& doc, int caret,
-                                            LineDeletion kind) {
+std::optional<DocRange> StepAcrossJoins(const QTextDocument& doc, int caret, LineStep kind) {
     const QTextBlock block = doc.findBlock(caret);
     if (!IsPiece(block) && !IsPiece(block.next()))
         return std::nullopt;
-    const bool backward = kind == LineDeletion::PreviousChar || kind == LineDeletion::StartOfWord;
+    const bool backward = kind == LineStep::PreviousChar || kind == LineStep::PreviousWord;
     LineWindow window(block, block);
     int at = 0;
     int target = 0;

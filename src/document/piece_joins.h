@@ -28,12 +28,12 @@ struct DocRange {
 // What a key reaches with the caret at `caret` (no selection) when the
 // characters lie across a join: the same characters the key reaches on the
 // line written out whole, the caret at one end of the range. The range
-// never begins or ends on a join and holds no line end of the record's.
-// Empty when no join is in the way and the key's own handling is right (a
-// real line end included).
+// never begins or ends on a join; it holds a line end of the record's only
+// where emptied pieces stand between the caret and that line end. Empty
+// when no join is in the way and the key's own handling is right.
 std::optional<DocRange> StepAcrossJoins(const QTextDocument& doc, int caret, LineStep step);
 
-// Removes the characters of `range` in one undo step and leaves the joins
-// inside it, so that a key never merges pieces into a block longer than a
+// Removes the characters and line ends of `range` in one undo step and
+// leaves the joins inside it, so that a key never merges pieces into a block longer than a
 // piece. The cursor ends where the range began.
 void RemoveKeepingJoins(QTextCursor& cursor, DocRange range);

@@ -10,7 +10,8 @@
 // end right after it), jump_ms (that jump and its paint), peak_kib, and the
 // load of the same file in the same process (load_ms, load_peak_kib). load
 // and highlight also print relayout_ms, the time of one more full layout of
-// the document as it then stands, taken after the peak memory. The *_cpu_ms
+// the document as it then stands, taken after the peak memory; highlight
+// also prints run_stall_ms, the longest gap up to the jump. The *_cpu_ms
 // figures are the processor time of the same steps, which another program's
 // load on the machine disturbs less than the wall-clock figures: what to
 // compare two ways of colouring by.
@@ -184,6 +185,8 @@ public:
     ~RunWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     double Ms() const { return double(clock.nsecsElapsed()) / 1e6; }
+    // Including the gap still open now.
+    double LongestGapSoFar() const { return std::max(stallMs, Ms() - lastTickMs); }
     double firstMs = -1;
     double stallMs = 0;
 
@@ -258,6 +261,7 @@ int HighlightCommand(const QStringList& args) {
     double firstMs = 0;
     double jumpMs = 0;
     double stallMs = 0;
+    double runStallMs = 0;
     double fullCpuMs = 0;
     {
         RunWatch watch(*record.txtMain);
@@ -266,6 +270,7 @@ int HighlightCommand(const QStringList& args) {
         ForceLayout(*record.txtMain);
         fullMs = watch.Ms();
         fullCpuMs = CpuMs() - cpuStart;
+        runStallMs = watch.LongestGapSoFar();
         // Right after the run, a jump to the end and the paint that shows it.
         QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         const double jumpStart = watch.Ms();
@@ -288,11 +293,11 @@ int HighlightCommand(const QStringList& args) {
         return 0;
     }
     const long peak = PeakRssKiB();
-    std::printf(
-        "highlight first_ms=%.1f full_ms=%.1f stall_ms=%.1f jump_ms=%.1f peak_kib=%ld "
-        "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f full_cpu_ms=%.1f load_cpu_ms=%.1f\n",
-        firstMs, fullMs, stallMs, jumpMs, peak, loadMs, loadPeak, RelayoutMs(*record.txtMain),
-        fullCpuMs, loadCpuMs);
+    std::printf("highlight first_ms=%.1f full_ms=%.1f stall_ms=%.1f jump_ms=%.1f peak_kib=%ld "
+                "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f full_cpu_ms=%.1f load_cpu_ms=%.1f "
+                "run_stall_ms=%.1f\n",
+                firstMs, fullMs, stallMs, jumpMs, peak, loadMs, loadPeak,
+                RelayoutMs(*record.txtMain), fullCpuMs, loadCpuMs, runStallMs);
     return 0;
 }
 

@@ -22,8 +22,9 @@ class UpdateHold;
 
 // Colours the HTML code shown in the view, changing formatting only. The
 // scan runs over one copy of the text, and its net effect is merged into the
-// document run by run: the lines in view first, as soon as the scan has
-// passed them, then the whole text from the top in slices that Qt lays out
+// document run by run: the lines in view first (of a line that runs on past
+// the view's right edge, as far as it shows), as soon as the scan has passed
+// them, then the whole text from the top in slices that Qt lays out
 // as each one ends, so that the window repaints and scrolls in between. All
 // of it is one undo step. Keys typed and clicks made during the run are held
 // and delivered in order when it ends. A run that has taken half a second
@@ -114,6 +115,7 @@ private:
     bool cancelled = false;
     bool progressShown = false;
     bool yieldNow = false;
+    bool plainBefore = false;
 };
 
 // The format that the colouring merges into characters with these styles.

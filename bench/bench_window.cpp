@@ -1,7 +1,10 @@
 // Opening a record in a real, shown window, as a person sees it:
 //   open-window FILE [--baseline] [--keys N]
+// first_paint_ms= from the Open to the view's first paint after it (a large
+//            record shows its first part while the rest loads)
 // ms=        from the Open to the first idle of the event loop once the view
 //            has painted the new text
+// done_ms=   from the Open until the whole record is in the view
 // busy_ms=   from the Open until the process stops using the processor (the
 //            view may finish its layout in the background)
 // lag_ms=    the longest the event loop kept a 20 ms probe waiting until then,
@@ -76,6 +79,33 @@ void RunUntilPaintedAndIdle(const PaintWatch& watch, int paintsBefore) {
     QTimer::singleShot(0, &loop, [] {});
     loop.exec();
     QObject::disconnect(c);
+}
+
+// When the view first painted after the Open.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* viewport, const QElapsedTimer& clock) : clock(clock) {
+        viewport->installEventFilter(this);
+    }
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && ms < 0)
+            ms = double(clock.nsecsElapsed()) / 1e6;
+        return false;
+    }
+
+private:
+    const QElapsedTimer& clock;
+};
+
+// Opens the record as the program does; `doneMs` gets when all of it is in.
+FileError OpenAsProgram(RichTextBox& txtMain, const QString& path, const QElapsedTimer& clock,
+                        double& doneMs) {
+    QObject::connect(&txtMain, &RichTextBox::recordLoaded, &txtMain,
+                     [&clock, &doneMs] { doneMs = double(clock.nsecsElapsed()) / 1e6; });
+    return txtMain.OpenRecordFile(path);
 }
 
 struct Settled {
@@ -207,6 +237,8 @@ int OpenWindow(const QStringList& argsIn) {
     QElapsedTimer clock;
     clock.start();
     const int paintsBefore = watch.paints;
+    const FirstPaint firstPaint(view.viewport(), clock);
+    double doneMs = -1;
     if (baseline) {
         QByteArray bytes;
         if (!ReadRegularFile(args[0], bytes).ok()) {
@@ -219,7 +251,7 @@ int OpenWindow(const QStringList& argsIn) {
             text = SplitLongLines(text, split);
         bare.setPlainText(text);
     } else {
-        const FileError error = txtMain.LoadFile(args[0]);
+        const FileError error = OpenAsProgram(txtMain, args[0], clock, doneMs);
         if (!error.ok()) {
             std::fprintf(stderr, "open-window: %d %s\n", error.number,
                          qPrintable(error.description));
@@ -230,9 +262,12 @@ int OpenWindow(const QStringList& argsIn) {
     RunUntilPaintedAndIdle(watch, paintsBefore);
     const double idleMs = double(clock.nsecsElapsed()) / 1e6;
     const Settled settled = RunUntilQuiet(clock);
+    if (baseline)
+        doneMs = loadMs;
     const char* name = baseline ? "open-window-baseline" : "open-window";
-    std::printf("%s load_ms=%.1f ms=%.1f busy_ms=%.1f lag_ms=%.1f", name, loadMs, idleMs,
-                settled.busyMs, settled.lagMs);
+    std::printf("%s load_ms=%.1f first_paint_ms=%.1f ms=%.1f done_ms=%.1f busy_ms=%.1f "
+                "lag_ms=%.1f",
+                name, loadMs, firstPaint.ms, idleMs, doneMs, settled.busyMs, settled.lagMs);
     if (keys > 0)
         std::printf(" key_ms=%.1f", TypeKeys(view, watch, keys));
     std::printf(" blocks=%d height_px=%.0f peak_kib=%ld\n", view.document()->blockCount(),

@@ -29,6 +29,43 @@ FileError ReadRecordFile(const QString& path, RecordContent& content) {
 
 namespace {
 
+bool StartsWithWideMark(QByteArrayView head) {
+    return head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
+           head.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4));
+}
+
+// The head of a UTF-8 or single-byte file without a character cut in two.
+QByteArrayView WholeCharacters(QByteArrayView head) {
+    const qsizetype lineEnd = head.lastIndexOf('\n');
+    if (lineEnd >= 0)
+        return head.first(lineEnd + 1);
+    qsizetype end = head.size();
+    for (int back = 0; back < 3 && end > 0 && (uchar(head[end - 1]) & 0xC0) == 0x80; ++back)
+        --end;
+    if (end > 0 && uchar(head[end - 1]) >= 0xC0)
+        --end;
+    return head.first(end);
+}
+
+} // namespace
+
+QString PreviewRecordLines(QByteArrayView head) {
+    if (StartsWithWideMark(head)) {
+        // Whole UTF-32 units are whole UTF-16 ones too; a surrogate pair cut
+        // in two leaves a unit or two more to drop.
+        for (qsizetype end = head.size() & ~qsizetype(3); end >= 4; end -= 2) {
+            DecodedText decoded = DecodeText(head.first(end));
+            if (decoded.encoding != TextEncoding::Windows1252 &&
+                decoded.encoding != TextEncoding::Utf8)
+                return SplitRecordLines(std::move(decoded.text));
+        }
+        return {};
+    }
+    return SplitRecordLines(DecodeText(WholeCharacters(head)).text);
+}
+
+namespace {
+
 // The view turns the line and paragraph separators into line ends, its own
 // frame marks into frames, and shows nothing after a NUL.
 bool CannotHold(char16_t c) {

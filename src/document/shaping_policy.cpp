@@ -74,9 +74,9 @@ bool DocumentNeedsShaping(const QTextDocument& document) {
 
 } // namespace
 
-ShapingFollowsText::ShapingFollowsText(QTextDocument* document)
+ShapingFollowsText::ShapingFollowsText(QTextDocument* document, std::optional<bool> needsShaping)
     : QObject(document), document(document) {
-    Apply(!DocumentNeedsShaping(*document));
+    Apply(!(needsShaping ? *needsShaping : DocumentNeedsShaping(*document)));
     connect(document, &QTextDocument::contentsChange, this, &ShapingFollowsText::Changed);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringView>
+#include <optional>
 
 class QTextDocument;
 
@@ -17,7 +18,10 @@ bool NeedsShaping(QStringView text);
 // as a whole decides afresh. Lives as long as the document it watches.
 class ShapingFollowsText : public QObject {
 public:
-    explicit ShapingFollowsText(QTextDocument* document);
+    // `needsShaping`, when known (the loader found it out on its thread),
+    // spares reading the whole document again.
+    explicit ShapingFollowsText(QTextDocument* document,
+                                std::optional<bool> needsShaping = std::nullopt);
 
 private:
     void Changed(int from, int removed, int added);

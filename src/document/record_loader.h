@@ -1,0 +1,47 @@
+#pragma once
+
+#include "document/record_file.h"
+
+#include <QString>
+#include <QTextDocument>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// What a finished load hands over: the record as read (its text already in
+// `document`), or the error that stopped it.
+struct LoadedRecord {
+    FileError error;
+    RecordContent content;
+    // The record's whole text, built without a layout, owned by no object yet
+    // and living in the thread that asked for the load.
+    std::unique_ptr<QTextDocument> document;
+    bool wrapsLines = false;
+    bool needsShaping = false;
+};
+
+// Reads a plain record and builds its document on a worker thread, so the
+// window goes on answering while a large record loads. `ready` is called on
+// the worker once the result can be taken. Going away cancels the work and
+// waits for the worker, which stops within milliseconds of the cancel.
+class RecordLoader {
+public:
+    RecordLoader(QString path, std::function<void()> ready);
+    ~RecordLoader();
+    RecordLoader(const RecordLoader&) = delete;
+    RecordLoader& operator=(const RecordLoader&) = delete;
+
+    bool IsReady() const { return ready.load(); }
+    // Waits for the worker to finish and gives its result; once only.
+    LoadedRecord Take();
+
+private:
+    void Run(QString path, std::function<void()> onReady, QThread* home);
+
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> ready{false};
+    LoadedRecord result;
+    std::thread worker;
+};

@@ -115,6 +115,10 @@ struct Settled {
 
 // Runs the event loop until the process goes quiet, probing how long events
 // wait meanwhile.
+// --settle-max-ms: a bare view whose layout never settles (a document past
+// Qt's layout limit) is measured until then.
+qint64 settleMaxMs = -1;
+
 Settled RunUntilQuiet(const QElapsedTimer& clock) {
     Settled result;
     QEventLoop loop;
@@ -128,6 +132,10 @@ Settled RunUntilQuiet(const QElapsedTimer& clock) {
     std::vector<Sample> samples{{clock.elapsed(), CpuMs()}};
     QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.elapsed();
+        if (settleMaxMs >= 0 && now > settleMaxMs) {
+            result.busyMs = double(now);
+            loop.quit();
+        }
         result.lagMs = std::max(result.lagMs, double(now - expected));
         expected = now + kProbeMs;
         samples.push_back({now, CpuMs()});
@@ -200,6 +208,11 @@ int OpenWindow(const QStringList& argsIn) {
     if (splitAt >= 0 && splitAt + 1 < args.size()) {
         split = args[splitAt + 1].toInt();
         args.remove(splitAt, 2);
+    }
+    const qsizetype settleAt = args.indexOf(QStringLiteral("--settle-max-ms"));
+    if (settleAt >= 0 && settleAt + 1 < args.size()) {
+        settleMaxMs = args[settleAt + 1].toLongLong();
+        args.remove(settleAt, 2);
     }
     const qsizetype wrapAt = args.indexOf(QStringLiteral("--wrap-px"));
     int wrapPx = -1;
@@ -277,7 +290,8 @@ int OpenWindow(const QStringList& argsIn) {
 
 const BenchCommand
     openWindowCommand("open-window",
-                      "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX]",
+                      "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX] "
+                      "[--settle-max-ms MS]",
                       OpenWindow, BenchDisplay::Real);
 
 } // namespace

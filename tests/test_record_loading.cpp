@@ -268,6 +268,8 @@ void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
     QVERIFY(scrolled > 0);
     QVERIFY(l.box.IsLoading());
     l.box.FinishLoading();
+    // The scroll bars go back once the record is laid out that far.
+    QApplication::processEvents();
     // The whole record is in where the first part stood.
     QCOMPARE(l.box.textCursor().position(), clicked);
     QCOMPARE(l.box.verticalScrollBar()->value(), scrolled);

@@ -3,9 +3,12 @@
 #include "document/plain_document.h"
 #include "document/shaping_policy.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QThread>
 
-RecordLoader::RecordLoader(QString path, std::function<void()> ready) {
+RecordLoader::RecordLoader(QString path, QFont font, QTextOption option,
+                           std::function<void()> ready)
+    : font(std::move(font)), option(std::move(option)) {
     worker = std::thread(&RecordLoader::Run, this, std::move(path), std::move(ready),
                          QThread::currentThread());
 }
@@ -26,18 +29,12 @@ void RecordLoader::Run(QString path, std::function<void()> onReady, QThread* hom
     LoadedRecord loaded;
     loaded.error = ReadRecordFile(path, loaded.content);
     if (loaded.error.ok() && !cancel) {
-        RecordContent& content = loaded.content;
-        if (content.rich) {
-            loaded.document = std::move(content.rich);
+        if (loaded.content.rich) {
+            loaded.document = std::move(loaded.content.rich);
+            loaded.document->setDefaultFont(font);
             loaded.wrapsLines = true;
         } else {
-            loaded.document = std::make_unique<QTextDocument>();
-            loaded.document->setUndoRedoEnabled(false);
-            loaded.wrapsLines = FillPlainDocument(*loaded.document, content.lines, &cancel);
-            loaded.document->setUndoRedoEnabled(true);
-            loaded.needsShaping = !cancel && NeedsShaping(content.lines);
-            // The text now lives in the document.
-            content.lines = QString();
+            Build(loaded);
         }
     }
     if (cancel)
@@ -48,4 +45,26 @@ void RecordLoader::Run(QString path, std::function<void()> onReady, QThread* hom
     ready = true;
     if (onReady)
         onReady();
+}
+
+void RecordLoader::Build(LoadedRecord& loaded) {
+    RecordContent& content = loaded.content;
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    loaded.wrapsLines = FillPlainDocument(*doc, content.lines, &cancel);
+    doc->setUndoRedoEnabled(true);
+    if (cancel)
+        return;
+    loaded.needsShaping = NeedsShaping(content.lines);
+    // The text now lives in the document.
+    content.lines = QString();
+    doc->setDefaultFont(font);
+    SetShaping(*doc, loaded.needsShaping);
+    doc->setDefaultTextOption(option);
+    // Making the layout takes a pass over every block, done here rather than
+    // in the window. Without a page it lays out nothing yet: the view gives
+    // it one.
+    doc->setPageSize(QSizeF(0, 0));
+    doc->documentLayout();
+    loaded.document = std::move(doc);
 }

@@ -2,8 +2,10 @@
 
 #include "document/record_file.h"
 
+#include <QFont>
 #include <QString>
 #include <QTextDocument>
+#include <QTextOption>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -11,7 +13,8 @@
 #include <thread>
 
 // What a finished load hands over: the record as read (its text already in
-// `document`), or the error that stopped it.
+// `document`, which has its layout, the view's font and text option), or the
+// error that stopped it.
 struct LoadedRecord {
     FileError error;
     RecordContent content;
@@ -28,7 +31,9 @@ struct LoadedRecord {
 // waits for the worker, which stops within milliseconds of the cancel.
 class RecordLoader {
 public:
-    RecordLoader(QString path, std::function<void()> ready);
+    // `font` and `option`: the view's, given to the document before it has
+    // a layout, since each change of them afterwards lays it out anew.
+    RecordLoader(QString path, QFont font, QTextOption option, std::function<void()> ready);
     ~RecordLoader();
     RecordLoader(const RecordLoader&) = delete;
     RecordLoader& operator=(const RecordLoader&) = delete;
@@ -39,6 +44,11 @@ public:
 
 private:
     void Run(QString path, std::function<void()> onReady, QThread* home);
+    // Builds the document of a plain record's lines.
+    void Build(LoadedRecord& loaded);
+
+    const QFont font;
+    const QTextOption option;
 
     std::atomic<bool> cancel{false};
     std::atomic<bool> ready{false};

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +50,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     font.setPointSizeF(8.5);
     document()->setDefaultFont(font);
     SetRightMargin(kNoWrapMargin);
-    WatchDocument();
+    WatchDocument(document());
 
     // Layout of large records.
     WatchPageHeight();
@@ -88,8 +89,8 @@ void RichTextBox::changeEvent(QEvent* event) {
     KeepPageHeight();
 }
 
-void RichTextBox::WatchDocument(std::optional<bool> needsShaping) {
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+void RichTextBox::WatchDocument(QTextDocument* doc, std::optional<bool> needsShaping) {
+    connect(doc, &QTextDocument::contentsChanged, this, [this] {
         offsets.reset();
         pendingStart.reset();
     });
@@ -99,16 +100,20 @@ void RichTextBox::WatchDocument(std::optional<bool> needsShaping) {
     // times slower than the same page plain. Text that needs the shaper
     // keeps it; Latin text loses only kerning, which this small dialog font
     // barely uses.
-    new ShapingFollowsText(document(), needsShaping);
+    new ShapingFollowsText(doc, needsShaping);
 }
 
 void RichTextBox::AttachDocument(QTextDocument* doc, std::optional<bool> needsShaping) {
+    SwapDocument(doc, needsShaping);
+    WatchPageHeight();
+}
+
+void RichTextBox::SwapDocument(QTextDocument* doc, std::optional<bool> needsShaping) {
     const QPointer<QTextDocument> old = document();
     setDocument(doc);
     // The reader cuts long paragraphs the same way.
     wrapsLines = true;
-    WatchPageHeight();
-    WatchDocument(needsShaping);
+    WatchDocument(doc, needsShaping);
     offsets.reset();
     pendingStart.reset();
     doc->setModified(false);
@@ -239,9 +244,10 @@ FileError RichTextBox::OpenRecordFile(const QString& path) {
     }
     ShowPlainText(PreviewRecordLines(head));
     document()->setModified(false);
-    loader = std::make_unique<RecordLoader>(path, [this] {
-        QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
-    });
+    loader = std::make_unique<RecordLoader>(
+        path, document()->defaultFont(), document()->defaultTextOption(), [this] {
+            QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
+        });
     return {};
 }
 
@@ -281,22 +287,30 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
 
     QTextDocument* doc = loaded.document.release();
     doc->setParent(this);
-    doc->setDefaultFont(document()->defaultFont());
-    AttachDocument(doc, loaded.needsShaping);
+    SwapDocument(doc, loaded.needsShaping);
     wrapsLines = loaded.wrapsLines;
     loadedEncoding = loaded.content.encoding;
-
-    // Laid out as far as the first part was seen, so the scroll bars reach
-    // where they stood.
     const int last = doc->characterCount() - 1;
-    doc->documentLayout()->blockBoundingRect(doc->findBlock(std::min(lastShown, last)));
     QTextCursor c(doc);
     c.setPosition(std::min(anchor, last));
     c.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
     setTextCursor(c);
-    horizontalScrollBar()->setValue(across);
-    verticalScrollBar()->setValue(down);
     emit recordLoaded(facts);
+
+    // Setting the page height lays a large record out anew, as the swap did,
+    // each a pass over all of its blocks: one per turn of the event loop
+    // keeps the window answering. The scroll bars go back to where they stood
+    // once the record is laid out that far.
+    const QPointer<QTextDocument> swapped = doc;
+    QTimer::singleShot(0, this, [this, swapped, lastShown, across, down] {
+        if (!swapped || document() != swapped)
+            return;
+        WatchPageHeight();
+        swapped->documentLayout()->blockBoundingRect(
+            swapped->findBlock(std::min(lastShown, swapped->characterCount() - 1)));
+        horizontalScrollBar()->setValue(across);
+        verticalScrollBar()->setValue(down);
+    });
 }
 
 void RichTextBox::SetRightMargin(double twips) {

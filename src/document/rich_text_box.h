@@ -109,9 +109,11 @@ private:
     std::vector<qsizetype> WrapPositions() const;
     // Blocks after firstBlock up to the caret's are no pieces of a line.
     void UnmarkNewBlocks(int firstBlock);
-    void WatchDocument(std::optional<bool> needsShaping = std::nullopt);
+    void WatchDocument(QTextDocument* doc, std::optional<bool> needsShaping = std::nullopt);
     // Makes doc (a child of this view) the view's document.
     void AttachDocument(QTextDocument* doc, std::optional<bool> needsShaping = std::nullopt);
+    // The same but for the page height, which the caller sees to.
+    void SwapDocument(QTextDocument* doc, std::optional<bool> needsShaping);
     void LoaderReady();
     // The loaded record in the view, where the caret, the selection and the
     // scrolling of its first part were.

@@ -12,6 +12,9 @@ class QTextDocument;
 // Hebrew, Thai, combining marks and emoji sequences among them, unshaped.
 bool NeedsShaping(QStringView text);
 
+// Gives the document's default font the text shaper or not.
+void SetShaping(QTextDocument& document, bool shaping);
+
 // Lets a document's text skip the shaper, which makes laying out coloured
 // text several times faster, only while nothing in it needs one. A character
 // that does, typed or loaded, gives the document its shaper back; new content

@@ -35,6 +35,8 @@ private slots:
     void hoverColours();
     void fixedSize();
     void returnAndDoubleClickOpen();
+    void quickSecondClickActsOnTheEntryUnderThePointer_data();
+    void quickSecondClickActsOnTheEntryUnderThePointer();
     void htmlEntryColoursTheRecord();
     void tabOrderAndAccessibleNames();
     void splashShowsVersionAndHandsOver();
@@ -266,6 +268,57 @@ void TestMainWindow::returnAndDoubleClickOpen() {
     w.Records().Select(0);
     w.cmdOpen->setFocus();
     QTest::keyClick(&w, Qt::Key_Return);
+    QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
+}
+
+void TestMainWindow::quickSecondClickActsOnTheEntryUnderThePointer_data() {
+    QTest::addColumn<QString>("between");
+    QTest::newRow("nothing between: a plain double click") << "";
+    QTest::newRow("a key moved the selection away") << "key";
+    QTest::newRow("a search selected another entry") << "search";
+    QTest::newRow("the refresh tick rebuilt the list") << "tick";
+}
+
+// The window system folds a press that follows the last one on the same
+// spot within the double-click time into a double click, and the list then
+// never sees that press. A person who clicks an entry, moves the selection
+// (a key, a search hit) and clicks the entry again soon after gets a double
+// click on it: it must select and open that entry, not the one selected.
+void TestMainWindow::quickSecondClickActsOnTheEntryUnderThePointer() {
+    QFETCH(QString, between);
+    MainWindowFixture f;
+    f.folder.writeFile("Data/first.txt", "one\r\n");
+    f.folder.writeFile("Data/second.txt", "two\r\n");
+    f.folder.writeFile("Data/third.txt", "three\r\n");
+    frmMain& w = f.Create();
+    w.activatedOnce = true; // no tips window over the list
+    w.Form_Load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect entry = w.List1->visualRect(w.List1->model()->index(0, 0));
+    const QPoint at = w.List1->viewport()->mapTo(&w, entry.center());
+
+    // Through the window, as the window system delivers clicks: only there
+    // are two presses folded into a double click.
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(w.Records().SelectedIndex(), 0);
+    if (between == QLatin1String("key")) {
+        QTest::keyClick(w.List1, Qt::Key_Down);
+        QCOMPARE(w.Records().SelectedIndex(), 1);
+    } else if (between == QLatin1String("search")) {
+        w.Records().Select(2);
+    } else if (between == QLatin1String("tick")) {
+        f.folder.writeFile("Data/fourth.txt", "four\r\n");
+        w.tmrCheck_Timer();
+        QCOMPARE(w.Records().SelectedIndex(), -1);
+    }
+    // The test clock steps past the double-click time after each click; the
+    // second click comes within it, as a quick hand's would.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
+
+    QCOMPARE(w.Records().SelectedIndex(), 0);
+    QCOMPARE(w.Document().OpenedFile(), f.folder.dataPath() + "/first.txt");
     QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
 }
 

@@ -44,6 +44,8 @@ private slots:
     void modifiedChangedIsSignalled();
     void realConflictBoxOffersThreeWays_data();
     void realConflictBoxOffersThreeWays();
+    void realSaveQuestionIsLeftOnlyByItsButtons_data();
+    void realSaveQuestionIsLeftOnlyByItsButtons();
 };
 
 namespace {
@@ -483,19 +485,29 @@ void TestRecordDocument::modifiedChangedIsSignalled() {
 namespace {
 
 // Once the real box is open: its buttons, then the given one pressed (or
-// Escape typed when none is given). Comes back through the event loop until
-// the box is there, never by time.
-void AnswerRealBox(QMessageBox::StandardButton press, QStringList& buttons) {
+// Escape typed when none is given). With `stayed`, Escape and a close
+// request come first, and the button is pressed only when the box is still
+// open after them (`stayed` says whether it was). Comes back through the
+// event loop until the box is there, never by time.
+void AnswerRealBox(QMessageBox::StandardButton press, QStringList& buttons,
+                   bool* stayed = nullptr) {
     QMetaObject::invokeMethod(
         qApp,
-        [press, &buttons] {
+        [press, &buttons, stayed] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) {
-                AnswerRealBox(press, buttons);
+                AnswerRealBox(press, buttons, stayed);
                 return;
             }
             for (QAbstractButton* b : box->buttons())
                 buttons.append(b->text().remove(QLatin1Char('&')));
+            if (stayed) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                box->close();
+                *stayed = box->isVisible() && !box->clickedButton();
+                if (!*stayed)
+                    return;
+            }
             if (press == QMessageBox::NoButton)
                 QTest::keyClick(box, Qt::Key_Escape);
             else
@@ -526,6 +538,31 @@ void TestRecordDocument::realConflictBoxOffersThreeWays() {
              result);
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"Cancel", "No", "Yes"}));
+}
+
+void TestRecordDocument::realSaveQuestionIsLeftOnlyByItsButtons_data() {
+    QTest::addColumn<int>("press");
+    QTest::addColumn<MsgResult>("result");
+    QTest::newRow("yes after Escape and close") << int(QMessageBox::Yes) << MsgResult::Yes;
+    QTest::newRow("no after Escape and close") << int(QMessageBox::No) << MsgResult::No;
+}
+
+// A question of two answers has no way out but them: Escape or closing the
+// box would otherwise answer No, and No to "Do you want to save changes?"
+// drops the changes of a person who only meant to go back.
+void TestRecordDocument::realSaveQuestionIsLeftOnlyByItsButtons() {
+    QFETCH(int, press);
+    QFETCH(MsgResult, result);
+    QtDialogs dialogs;
+    QStringList buttons;
+    bool stayed = false;
+    AnswerRealBox(QMessageBox::StandardButton(press), buttons, &stayed);
+    QCOMPARE(dialogs.MessageBox(nullptr, QStringLiteral("Do you want to save changes?"),
+                                QStringLiteral("sure?"), MsgIcon::Question, MsgButtons::YesNo),
+             result);
+    QVERIFY(stayed);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"No", "Yes"}));
 }
 
 NOTELODE_TEST_MAIN(TestRecordDocument)

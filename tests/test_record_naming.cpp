@@ -113,6 +113,8 @@ private slots:
     void newRecordCancelledDoesNothing();
     void newRecordOffersToSaveTheModifiedOneFirst();
     void newRecordThroughTheKey();
+    void newRecordTakesWhatIsTypedNext_data();
+    void newRecordTakesWhatIsTypedNext();
     void rename_data();
     void rename();
     void renameDoesNothingWhenNoneIsSelected();
@@ -314,6 +316,42 @@ void TestRecordNaming::newRecordThroughTheKey() {
     QCOMPARE(FolderNames(win.folder), (QStringList{"from list.txt", "from view.txt"}));
     // The key is no edit of the record it opened.
     QVERIFY(!w.Document().IsModified());
+}
+
+void TestRecordNaming::newRecordTakesWhatIsTypedNext_data() {
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("made and opened: the view has the keyboard")
+        << std::optional(QString("Diary")) << true;
+    QTest::newRow("cancelled: the list keeps it") << std::optional<QString>() << false;
+    QTest::newRow("refused name: the list keeps it") << std::optional(QString("a/b")) << false;
+}
+
+// A new record is empty and open: what the user types next is its text, not
+// a search in the list the input box was called from.
+void TestRecordNaming::newRecordTakesWhatIsTypedNext() {
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(bool, opened);
+    NamingWindow win({"a.txt"});
+    frmMain& w = *win.window;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Records().Select(0);
+    w.List1->setFocus();
+    win.dialogs.inputAnswers.push_back(answer);
+    QTest::keyClick(w.List1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(win.window->Document().OpenedFile().isEmpty(), !opened);
+
+    QWidget* typedInto = QApplication::focusWidget();
+    QCOMPARE(typedInto, opened ? static_cast<QWidget*>(w.txtMain) : w.List1);
+    QTest::keyClicks(typedInto, "Pack");
+    if (opened) {
+        QCOMPARE(w.txtMain->Text(), QStringLiteral("Pack"));
+        QVERIFY(w.Document().IsModified());
+    } else {
+        QCOMPARE(win.Selected(), QStringLiteral("a.txt"));
+    }
 }
 
 void TestRecordNaming::rename_data() {

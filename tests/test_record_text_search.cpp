@@ -103,6 +103,7 @@ private slots:
     void requestsWhileASearchRunsArePassedOver();
     void windowSearchSelectsAndNeverOpens();
     void f3ContinuesTheLastSearchStarted();
+    void f3AndF4StepOnFromTheViewToo();
     void openingTheHitSelectsItInTheView();
 };
 
@@ -444,6 +445,36 @@ void TestRecordTextSearch::f3ContinuesTheLastSearchStarted() {
     w.mnuContinueSearchBeginning->trigger();
     QCOMPARE(w.Records().SelectedIndex(), 3);
     QVERIFY(finished.isEmpty() && !w.TextSearch().Running());
+}
+
+// Ctrl+F works from the view, so its next step must too: F3 and F4 have no
+// meaning in the text, and typed there they would otherwise be lost.
+void TestRecordTextSearch::f3AndF4StepOnFromTheViewToo() {
+    SearchWindow f;
+    frmMain& w = *f.window;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy finished(&w.TextSearch(), &RecordTextSearch::Finished);
+    const QString hint = w.txtMain->Text();
+
+    w.txtMain->setFocus();
+    f.dialogs.inputAnswers.push_back(QStringLiteral("e"));
+    QTest::keyClick(w.txtMain, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(WaitForResult(finished), 0);
+    QTest::keyClick(w.txtMain, Qt::Key_F3);
+    QCOMPARE(WaitForResult(finished), 1);
+
+    f.dialogs.inputAnswers.push_back(QStringLiteral("D-LAST"));
+    w.mnuSearchForCompleteEntry->trigger();
+    QCOMPARE(w.Records().SelectedIndex(), 3);
+    w.Records().Select(0);
+    QTest::keyClick(w.txtMain, Qt::Key_F4);
+    QCOMPARE(w.Records().SelectedIndex(), 3);
+
+    // Neither key is text.
+    QCOMPARE(w.txtMain->Text(), hint);
+    QVERIFY(w.Document().OpenedFile().isEmpty());
 }
 
 void TestRecordTextSearch::openingTheHitSelectsItInTheView() {

@@ -1,4 +1,5 @@
 #include "document/format_dump.h"
+#include "document/layout_driver.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
@@ -6,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,6 +28,9 @@ private slots:
     void rightMarginSwitchesWrapping();
     void tallDocumentIsLaidOutToItsEnd_data();
     void tallDocumentIsLaidOutToItsEnd();
+    void tallDocumentKeepsItsScrollBar_data();
+    void tallDocumentKeepsItsScrollBar();
+    void pastTheLayoutLimitNothingHangs();
     void longLinesSaveTheirBytes_data();
     void longLinesSaveTheirBytes();
     void longLineEditsAndSelections();
@@ -188,6 +193,61 @@ void TestRichTextBox::rightMarginSwitchesWrapping() {
     QCOMPARE(box.lineWrapMode(), QTextEdit::NoWrap);
 }
 
+namespace {
+// Lines of a font so large that a few tens of thousands of them are as tall
+// as millions of the view's own.
+constexpr int kHugePixelSize = 600; // \fs900: 450 points at 96 dpi
+
+int LinesForHeight(double px) {
+    QFont font;
+    font.setPixelSize(kHugePixelSize);
+    return int(px / QFontMetricsF(font).lineSpacing()) + 1;
+}
+
+// Fills the view with `lines` lines of "x" in a huge font, each ended.
+void FillTallRecord(RichTextBox& box, TestProgramFolder& folder, bool richText, int lines) {
+    if (richText) {
+        QByteArray rtf = "{\\rtf1\\ansi\\fs900 ";
+        for (int i = 0; i < lines; ++i)
+            rtf += "x\\par ";
+        rtf += "}";
+        QVERIFY(box.LoadFile(folder.writeFile(QStringLiteral("Data/tall.rtf"), rtf)).ok());
+    } else {
+        QFont font;
+        font.setPixelSize(kHugePixelSize);
+        box.document()->setDefaultFont(font);
+        box.SetText(QStringLiteral("x\r\n").repeated(lines));
+    }
+}
+
+// The same in a shown view of the main window's size.
+void ShowTallRecord(RichTextBox& box, TestProgramFolder& folder, bool richText, double rightMargin,
+                    int lines) {
+    box.resize(393, 401);
+    box.SetRightMargin(rightMargin);
+    box.show();
+    FillTallRecord(box, folder, richText, lines);
+}
+
+// Runs the view's background layout and its events to the end, or reports
+// how it failed to get there within a bound of slices.
+bool LayOutInBackground(RichTextBox& box) {
+    auto* driver = box.findChild<LayoutDriver*>();
+    if (!driver)
+        return false;
+    constexpr int kSlicesPerRound = 20;
+    constexpr int kMostRounds = 5000;
+    for (int round = 0; round < kMostRounds; ++round) {
+        QCoreApplication::processEvents();
+        if (!driver->Advance(kSlicesPerRound)) {
+            QCoreApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 // Past some 8.4 million pixels (about 640 000 lines of the view's font) a
 // document without pages no longer advances in Qt's layout, which then never
 // finishes. Large fonts reach that height with few lines.
@@ -203,30 +263,80 @@ void TestRichTextBox::tallDocumentIsLaidOutToItsEnd() {
     QFETCH(bool, richText);
     QFETCH(double, rightMargin);
     constexpr double kTallPx = 9000000.0;
-    constexpr int kPixelSize = 600; // \fs900: 450 points at 96 dpi
-    QFont font;
-    font.setPixelSize(kPixelSize);
-    const int lines = int(kTallPx / QFontMetricsF(font).lineSpacing()) + 100;
+    const int lines = LinesForHeight(kTallPx) + 100;
     RichTextBox box;
     box.resize(400, 400);
     box.SetRightMargin(rightMargin);
-    if (richText) {
-        TestProgramFolder folder;
-        QByteArray rtf = "{\\rtf1\\ansi\\fs900 ";
-        for (int i = 0; i < lines; ++i)
-            rtf += "x\\par ";
-        rtf += "}";
-        QVERIFY(box.LoadFile(folder.writeFile(QStringLiteral("Data/tall.rtf"), rtf)).ok());
-    } else {
-        box.document()->setDefaultFont(font);
-        box.SetText(QStringLiteral("x\r\n").repeated(lines));
-    }
+    TestProgramFolder folder;
+    FillTallRecord(box, folder, richText, lines);
     QCOMPARE(box.document()->blockCount(), lines + 1);
     const QSizeF size = box.document()->documentLayout()->documentSize();
     const QRectF last =
         box.document()->documentLayout()->blockBoundingRect(box.document()->lastBlock().previous());
     QVERIFY2(last.top() > kTallPx * 0.9, qPrintable(QString::number(last.top())));
     QVERIFY(size.height() >= last.bottom());
+}
+
+// Past some 21.5 million pixels (1.6 million lines of the view's font),
+// QTextEdit's own estimate of a document's height overflows: the scroll bar
+// would vanish, the view widen, and the document be laid out again from the
+// top, for ever.
+void TestRichTextBox::tallDocumentKeepsItsScrollBar_data() {
+    QTest::addColumn<bool>("richText");
+    QTest::addColumn<double>("rightMargin");
+    QTest::newRow("plain text, lines run on") << false << 1000000.0;
+    QTest::newRow("plain text, wrapped at the view") << false << 0.0;
+    QTest::newRow("plain text, wrapped at a width") << false << 3000.0;
+    QTest::newRow("rich text record") << true << 1000000.0;
+}
+
+void TestRichTextBox::tallDocumentKeepsItsScrollBar() {
+    QFETCH(bool, richText);
+    QFETCH(double, rightMargin);
+    TestProgramFolder folder;
+    RichTextBox box;
+    const int lines = LinesForHeight(24000000.0);
+    ShowTallRecord(box, folder, richText, rightMargin, lines);
+    QScrollBar* bar = box.verticalScrollBar();
+    QVERIFY2(LayOutInBackground(box), "the layout never got to the end");
+    QVERIFY(bar->isVisible());
+    QTextDocument* doc = box.document();
+    const QRectF last = doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+    QVERIFY2(last.top() > 23000000.0, qPrintable(QString::number(last.top())));
+    // The range reaches the last line, and no further than the page's end.
+    QVERIFY2(bar->maximum() + box.viewport()->height() >= last.bottom(),
+             qPrintable(QStringLiteral("%1 for %2").arg(bar->maximum()).arg(last.bottom())));
+    QVERIFY2(bar->maximum() <= last.bottom(),
+             qPrintable(QStringLiteral("%1 for %2").arg(bar->maximum()).arg(last.bottom())));
+
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(box.textCursor().position(), doc->characterCount() - 1);
+    QVERIFY2(box.viewport()->rect().contains(box.cursorRect().center()),
+             qPrintable(QStringLiteral("caret at %1, bar at %2 of %3")
+                            .arg(box.cursorRect().center().y())
+                            .arg(bar->value())
+                            .arg(bar->maximum())));
+}
+
+// Qt's layout keeps positions in 26.6 fixed point and cannot place lines
+// past 2^25 pixels. A record taller than that cannot show its end, but it
+// opens, its layout ends, keys work, and it saves what it holds.
+void TestRichTextBox::pastTheLayoutLimitNothingHangs() {
+    TestProgramFolder folder;
+    RichTextBox box;
+    const int lines = LinesForHeight(40000000.0);
+    ShowTallRecord(box, folder, false, 1000000.0, lines);
+    const QString text = box.Text();
+    QVERIFY2(LayOutInBackground(box), "the layout never got to the end");
+    QVERIFY(box.verticalScrollBar()->isVisible());
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY2(LayOutInBackground(box), "the layout never got to the end");
+    QTest::keyClicks(&box, QStringLiteral("yz"));
+    QVERIFY2(LayOutInBackground(box), "the layout never got to the end");
+    QCOMPARE(box.Text(), text + QStringLiteral("yz"));
+    QVERIFY(box.verticalScrollBar()->isVisible());
 }
 
 // A line too long to lay out at every key is shown in pieces of a few

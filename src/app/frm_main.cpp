@@ -341,6 +341,15 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The searches' next steps, from wherever the keyboard is: the list
+    // takes them itself, and in the view, whose text they are no key of,
+    // they arrive here. Ctrl+F works from the view, and so must its F3.
+    if ((event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) &&
+        event->modifiers() == Qt::NoModifier) {
+        List1_FunctionKey(event->key());
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -524,8 +533,13 @@ void frmMain::mnuContinueSearchEntry_Click() {
 void frmMain::mnuNew_Click() {
     // The new record opens the way any record does, so a modified one is
     // offered for saving first.
-    if (recordOps->New())
-        cmdOpen_Click();
+    if (!recordOps->New())
+        return;
+    cmdOpen_Click();
+    // It is empty and open: what the user types next is its text, not a
+    // search in the list the name was asked from.
+    if (document->OpenedFile() == records->EntryFullPath(records->SelectedIndex()))
+        txtMain->setFocus();
 }
 
 void frmMain::mnuRename_Click() {

@@ -42,6 +42,18 @@ void RecordListBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void RecordListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The window system folds a press on the spot of the last one, within
+    // the double-click time, into the double click, and that press never
+    // arrives here. The view takes such a double click for one on the entry
+    // it last saw pressed, even when a key or a search has selected another
+    // since: the click would be lost and the other entry opened. The press
+    // would have selected the entry under the pointer, so the double click
+    // does.
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex under = indexAt(event->position().toPoint());
+        if (under.isValid() && !selectionModel()->isSelected(under))
+            selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect);
+    }
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit DblClick();

@@ -1,9 +1,12 @@
 #include "rich_text_box.h"
 
+#include "document/layout_driver.h"
+#include "document/layout_progress.h"
 #include "document/plain_document.h"
 #include "document/record_loader.h"
 #include "document/rtf_reader.h"
 #include "document/shaping_policy.h"
+#include "document/tall_scroll_bar.h"
 #include "platform/twips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -21,6 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
+
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
 // Qt's document layout keeps its positions in 26.6 fixed point. A document
@@ -30,6 +35,8 @@ constexpr double kTwipsPerPixel = 15.0;
 // about 33 million pixels; the few pixels left between pages are the
 // document's margins, once every 75 000 lines or so.
 constexpr qreal kPageHeightPx = 1000000.0;
+// Where those positions run out: 2^31 sixty-fourths of a pixel.
+constexpr double kLayoutLimitPx = 33554432.0;
 
 // Lines longer than a block's most are shown in pieces (see
 // FillPlainDocument).
@@ -53,6 +60,9 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     WatchDocument(document());
 
     // Layout of large records.
+    layoutDriver = new LayoutDriver(this);
+    setVerticalScrollBar(new TallScrollBar(
+        Qt::Vertical, [this](int maximum) { return VerticalMaximum(maximum); }, this));
     WatchPageHeight();
 }
 
@@ -61,12 +71,32 @@ RichTextBox::~RichTextBox() {
     loader.reset();
 }
 
+int RichTextBox::VerticalMaximum(int maximum) const {
+    // QTextEdit extrapolates the height of a document still being laid out
+    // in an int of hundredths: past some 21 million pixels (1.6 million
+    // lines) it overflows, the range turns negative, the bar hides, the
+    // viewport widens and the whole document is laid out again, for ever.
+    // Such a document's range comes from its layout instead.
+    constexpr double kExtrapolatesUpTo = double(std::numeric_limits<int>::max()) / 100.0;
+    const LayoutProgress progress = MeasureLayoutProgress(*document());
+    // Past its 26.6 fixed point limit the layout's positions wrap round to
+    // negative ones; the range stops at the limit, so that such a document
+    // too keeps its bar instead of being laid out again and again.
+    const bool wrapped = progress.bottom < 0;
+    if (!wrapped && progress.bottom <= kExtrapolatesUpTo)
+        return maximum;
+    const double height =
+        wrapped ? kLayoutLimitPx : progress.EstimatedHeight(document()->documentMargin());
+    return int(std::clamp(height, 0.0, kLayoutLimitPx) - viewport()->height());
+}
+
 void RichTextBox::WatchPageHeight() {
     // QTextEdit lays the document out anew, with an unbounded page, also from
     // its own handler of a size change (a scroll bar appearing); this handler
     // is connected after it and so runs after it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &RichTextBox::KeepPageHeight);
+    layoutDriver->Watch(document());
     KeepPageHeight();
 }
 

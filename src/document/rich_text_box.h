@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class LayoutDriver;
+
 class RecordLoader;
 struct LoadedRecord;
 
@@ -121,8 +123,11 @@ private:
     // For the const readers, which must see the whole record.
     void CompleteLoad() const;
     void WatchPageHeight();
+    // The vertical scroll bar's maximum for the one QTextEdit just set.
+    int VerticalMaximum(int maximum) const;
     void KeepPageHeight();
 
+    LayoutDriver* layoutDriver = nullptr;
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = kNoWrapMargin;
     bool wrapsLines = false; // some line is shown in pieces

@@ -2,8 +2,10 @@
 
 #include "platform/file_names.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -69,11 +71,39 @@ protected:
     }
 };
 
+// A message box that only its buttons answer when none of them means "go
+// back". Qt would take Escape and the title bar's close button for No, and
+// No to "Do you want to save changes?" drops the changes of a person who
+// only meant to leave the question; a Yes/No box cannot be left that way.
+class AnswerBox : public QMessageBox {
+public:
+    AnswerBox(QWidget* parent, bool onlyButtons) : QMessageBox(parent), onlyButtons(onlyButtons) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (onlyButtons && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (onlyButtons && !clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool onlyButtons;
+};
+
 } // namespace
 
 MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QString& title,
                                 MsgIcon icon, MsgButtons buttons) {
-    QMessageBox box(parent);
+    AnswerBox box(parent, buttons == MsgButtons::YesNo);
     box.setWindowTitle(title);
     // The text carries record and file names from outside. As rich text a
     // name such as `<font color=red>...` would change what the question

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_notelode import (WORK, EXE, DATA, check, wait_for, find, app_node, main_window,
                           showing, press, alert_text, answer, list_names, children, modal,
-                          check_exited, main, pyatspi)
+                          check_exited, close_tips, main, pyatspi)
 
 PER_USER = os.path.join(os.environ["XDG_DATA_HOME"], "Notelode", "Data")
 SAMPLES = ["letter.2004", "page", "Recipes", "Shopping list", "Welcome"]
@@ -27,14 +27,6 @@ def start(*args):
 def shown_main_window():
     return wait_for("the main window",
                     lambda: (lambda w: w if w and showing(w) else None)(main_window()))
-
-
-def close_tips():
-    tips = wait_for("the tips window", lambda: find(app_node(), role=pyatspi.ROLE_DIALOG,
-                                                    name="Tips"))
-    press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
-    wait_for("the tips window to close",
-             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None)
 
 
 def exit_program(frame, proc, what):

@@ -146,8 +146,26 @@ def click_entry_of(records, name):
         return None
 
     x, y = wait_for(name + " shown in the list", place)
-    xdotool("mousemove", 1279, 1023, "mousemove", x, y, "click", 1)
+    x, y = left_click(x, y)
     return "%s clicked at %d,%d" % (name, x, y)
+
+
+last_left_click = None
+
+
+def left_click(x, y):
+    """One click of the left button, from somewhere else onto x,y. The X
+    server's clicks come as fast as the script sends them: two on one spot
+    within the double-click time (0.4 s) make a double click, which no
+    person means by two single clicks. So a click never lands within a few
+    pixels of the last one; it goes a little to the side. Answers where it
+    went."""
+    global last_left_click
+    if last_left_click and abs(last_left_click[0] - x) < 8 and abs(last_left_click[1] - y) < 8:
+        x += 12 if x <= last_left_click[0] else -12
+    xdotool("mousemove", 1279, 1023, "mousemove", x, y, "click", 1)
+    last_left_click = (x, y)
+    return x, y
 
 
 def press(node):
@@ -155,7 +173,7 @@ def press(node):
     through the bus would wait for a handler that opens a modal box.) The
     caller waits for what the click does."""
     ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xdotool("mousemove", ext.x + ext.width // 2, ext.y + ext.height // 2, "click", 1)
+    left_click(ext.x + ext.width // 2, ext.y + ext.height // 2)
 
 
 # The X server hands keys and clicks to the program in the order they were
@@ -306,8 +324,9 @@ def list_names(records):
     return [c.name for c in children(records)]
 
 
-def menu_entry(watcher, open_menu, caption):
-    """Opens a pop-up menu and activates one entry by moving onto it."""
+def menu_entry(watcher, open_menu, caption, sub_entry=None):
+    """Opens a pop-up menu and activates one entry by moving onto it; with
+    sub_entry, that entry of the submenu `caption`."""
     entries = watcher.menu_after(open_menu)
     # The keyboard skips separators and disabled entries.
     names = [e[0].replace("&", "") for e in entries if e[0] != "-" and e[1]]
@@ -315,6 +334,17 @@ def menu_entry(watcher, open_menu, caption):
         key("Down")
     wait_for("the menu entry " + caption,
              lambda: (watcher.focused_entry().name or "").replace("&", "") == caption)
+    if sub_entry is not None:
+        top = watcher.focused_entry().parent
+        key("Right")
+        first = wait_for("the submenu", lambda: (lambda f: f if f and f.parent != top else None)(
+            watcher.focused_entry()))
+        subs = [c.name.replace("&", "") for c in children(first.parent)
+                if c.getRole() != pyatspi.ROLE_SEPARATOR]
+        for _ in range(subs.index(sub_entry)):
+            key("Down")
+        wait_for("the submenu entry " + sub_entry,
+                 lambda: (watcher.focused_entry().name or "").replace("&", "") == sub_entry)
     key("Return")
     wait_for("the pop-up menu to close", lambda: watcher.menu is None)
 
@@ -477,18 +507,36 @@ def run():
     step_conflict(prog, frame, records, view, watcher)
     step_new_rename_find(prog, records, view, watcher)
 
-    # Exit with a changed record: one question, answered No.
     key("ctrl+End")
     type_into(view, " unsaved", "the typed end", lambda t: t.endswith(" unsaved"))
+    exit_asking(proc, frame, "No")
+    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
+        check(f.read() == saved, "No left the record as it was saved")
+    second_start(prog, watcher)
+
+
+def exit_asking(proc, frame, reply, escape_first=False):
+    """Exit with a changed record: one question, answered with `reply`;
+    Escape first, which is no answer, when asked to."""
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
     alert = modal(pyatspi.ROLE_ALERT)
     check(alert_text(alert) == "Do you want to save changes?",
           "Exit with a changed record asks: %r" % alert_text(alert))
-    answer(alert, "No")
-    check_exited(proc, "Exit ends the program after one question")
-    with open(os.path.join(prog, "Data", "Welcome.txt"), "rb") as f:
-        check(f.read() == saved, "No left the record as it was saved")
-    second_start(prog, watcher)
+    if escape_first:
+        key("Escape")
+        # Checks that the box does not go: nothing to wait for, so a pause.
+        pump(0.5)
+        check(showing(alert) and proc.poll() is None, "Escape leaves the question open")
+    answer(alert, reply)
+    check_exited(proc, "Exit ends the program after one question, answered " + reply)
+
+
+def close_tips():
+    tips = wait_for("the tips window", lambda: find(app_node(), role=pyatspi.ROLE_DIALOG,
+                                                    name="Tips"))
+    press(find(tips, pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+    wait_for("the tips window to close",
+             lambda: find(app_node(), role=pyatspi.ROLE_DIALOG, name="Tips") is None)
 
 
 def check_exited(proc, what):
@@ -577,9 +625,13 @@ def step_new_rename_find(prog, records, view, watcher):
     check(eventually("the new record opened", lambda: text_of(view) == ""),
           "the new record is open in the view")
 
-    click_into(view)
+    # The new record has the keyboard: what is typed next is its text.
     type_into(view, "Pack the passport.", "the typed record",
               lambda t: t == "Pack the passport.")
+    # Ctrl+S belongs to the active window. The test's X server has no window
+    # manager to give the window back the keyboard when a box closes, as a
+    # desktop's does; a click into the view does.
+    click_into(view)
     save_with_ctrl_s(made, b"Pack the passport.\r\n")
 
     # F2 in the list proposes the current name.
@@ -624,10 +676,13 @@ def step_new_rename_find(prog, records, view, watcher):
     check(eventually("the hit selected", lambda: selection() == "passport"),
           "the opened record shows the hit selected: %r" % selection())
 
-    # Back to Welcome, which the exit step changes and leaves unsaved: the
-    # list still has the focus from the Return, and Welcome is its last entry.
-    key("End")
-    wait_for("Welcome selected with End", lambda: selected_name(records) == "Welcome")
+    # Back to Welcome, which the exit step changes and leaves unsaved: a key
+    # in the list, which still has the focus from the Return, moves the
+    # selection away, and a click on Welcome brings it there.
+    key("Home")
+    wait_for("the first entry selected with Home",
+             lambda: selected_name(records) == list_names(records)[0])
+    click_entry(records, "Welcome")
     key("Return")
     wait_for("Welcome open again",
              lambda: (text_of(view) or "").startswith("Hello. Welcome"))

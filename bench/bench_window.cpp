@@ -16,6 +16,7 @@
 // --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
 #include "bench.h"
+#include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QStyleFactory>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -106,6 +109,45 @@ FileError OpenAsProgram(RichTextBox& txtMain, const QString& path, const QElapse
     QObject::connect(&txtMain, &RichTextBox::recordLoaded, &txtMain,
                      [&clock, &doneMs] { doneMs = double(clock.nsecsElapsed()) / 1e6; });
     return txtMain.OpenRecordFile(path);
+}
+
+// The design measured beside the worker's (--design slices): the whole file
+// read and decoded at once, its first 64 KB shown, the rest appended to the
+// view's own document from the event loop, a slice of about 10 ms at a time.
+FileError OpenInSlices(QTextEdit& view, const QString& path, const QElapsedTimer& clock,
+                       double& doneMs) {
+    auto content = std::make_shared<RecordContent>();
+    const FileError error = ReadRecordFile(path, *content);
+    if (!error.ok() || content->rich)
+        return error;
+    const QString& lines = content->lines;
+    qsizetype at = lines.indexOf(u'\n', std::min<qsizetype>(lines.size(), 64 << 10));
+    at = at < 0 ? lines.size() : at;
+    view.document()->setUndoRedoEnabled(false);
+    view.setPlainText(lines.first(at));
+    auto step = std::make_shared<qsizetype>(1 << 16);
+    auto* slices = new QTimer(&view);
+    QObject::connect(slices, &QTimer::timeout, &view,
+                     [&view, &clock, &doneMs, content, at, step, slices]() mutable {
+                         QElapsedTimer slice;
+                         slice.start();
+                         const QString& text = content->lines;
+                         qsizetype end = text.indexOf(u'\n', std::min(text.size(), at + *step));
+                         end = end < 0 ? text.size() : end;
+                         QTextCursor c(view.document());
+                         c.movePosition(QTextCursor::End);
+                         c.insertText(text.sliced(at, end - at));
+                         at = end;
+                         // Slices of about 10 ms, whatever a character costs.
+                         const qint64 took = std::max<qint64>(slice.elapsed(), 1);
+                         *step = std::clamp<qsizetype>(*step * 10 / took, 4096, 1 << 22);
+                         if (at >= text.size()) {
+                             slices->stop();
+                             doneMs = double(clock.nsecsElapsed()) / 1e6;
+                         }
+                     });
+    slices->start(0);
+    return {};
 }
 
 struct Settled {
@@ -209,6 +251,7 @@ int OpenWindow(const QStringList& argsIn) {
         split = args[splitAt + 1].toInt();
         args.remove(splitAt, 2);
     }
+    const bool inSlices = args.removeAll(QStringLiteral("--design=slices")) > 0;
     const qsizetype settleAt = args.indexOf(QStringLiteral("--settle-max-ms"));
     if (settleAt >= 0 && settleAt + 1 < args.size()) {
         settleMaxMs = args[settleAt + 1].toLongLong();
@@ -264,7 +307,8 @@ int OpenWindow(const QStringList& argsIn) {
             text = SplitLongLines(text, split);
         bare.setPlainText(text);
     } else {
-        const FileError error = OpenAsProgram(txtMain, args[0], clock, doneMs);
+        const FileError error = inSlices ? OpenInSlices(txtMain, args[0], clock, doneMs)
+                                         : OpenAsProgram(txtMain, args[0], clock, doneMs);
         if (!error.ok()) {
             std::fprintf(stderr, "open-window: %d %s\n", error.number,
                          qPrintable(error.description));
@@ -291,7 +335,7 @@ int OpenWindow(const QStringList& argsIn) {
 const BenchCommand
     openWindowCommand("open-window",
                       "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX] "
-                      "[--settle-max-ms MS]",
+                      "[--settle-max-ms MS] [--design=slices]",
                       OpenWindow, BenchDisplay::Real);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/test_env.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -40,6 +41,7 @@ private slots:
     void documentWaitsForTheRecord_data();
     void documentWaitsForTheRecord();
     void unsavableBytesAfterTheFirstPart();
+    void renamedWhileLoading();
 };
 
 namespace {
@@ -76,6 +78,23 @@ struct Loading {
     void Open() {
         QVERIFY(box.OpenRecordFile(path).ok());
         QVERIFY(box.IsLoading());
+    }
+};
+
+// A record document over a view that loads in the background, with the
+// record r.txt opened and still loading.
+struct OpenDocument {
+    TestProgramFolder folder;
+    RichTextBox view;
+    ScriptedDialogs dialogs;
+    RecordDocument doc{view, dialogs, {}, nullptr};
+    QString path;
+    explicit OpenDocument(const QByteArray& bytes) {
+        path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+        view.SetBackgroundLoad(kFromBytes, kShownBytes);
+        doc.Open(path);
+        if (!view.IsLoading())
+            qFatal("the record did not load in the background");
     }
 };
 
@@ -356,48 +375,48 @@ void TestRecordLoading::documentWaitsForTheRecord_data() {
 void TestRecordLoading::documentWaitsForTheRecord() {
     QFETCH(QByteArray, bytes);
     QFETCH(TextEncoding, encoding);
-    TestProgramFolder folder;
-    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
-    RichTextBox view;
-    view.SetBackgroundLoad(kFromBytes, kShownBytes);
-    ScriptedDialogs dialogs;
-    RecordDocument doc(view, dialogs, {}, nullptr);
-    QSignalSpy modified(&doc, &RecordDocument::modifiedChanged);
-    doc.Open(path);
-    QVERIFY(view.IsLoading());
-    QCOMPARE(doc.OpenedFile(), path);
-    QVERIFY(!doc.IsModified());
-    QCOMPARE(doc.SaveEncoding(), encoding);
-    QVERIFY(!view.IsLoading());
-    QVERIFY(!doc.IsReadOnly());
+    OpenDocument o(bytes);
+    QSignalSpy modified(&o.doc, &RecordDocument::modifiedChanged);
+    QCOMPARE(o.doc.OpenedFile(), o.path);
+    QVERIFY(!o.doc.IsModified());
+    QCOMPARE(o.doc.SaveEncoding(), encoding);
+    QVERIFY(!o.view.IsLoading());
+    QVERIFY(!o.doc.IsReadOnly());
     QCOMPARE(modified.count(), 0);
     // Saved as read, with the stamp of the whole file: no conflict asked.
-    dialogs.messageAnswers.push_back(MsgResult::Yes);
-    QVERIFY(doc.Save());
-    QCOMPARE(dialogs.asked.size(), qsizetype(1));
-    QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), bytes);
+    o.dialogs.messageAnswers.push_back(MsgResult::Yes);
+    QVERIFY(o.doc.Save());
+    QCOMPARE(o.dialogs.asked.size(), qsizetype(1));
+    QCOMPARE(o.folder.readFile(QStringLiteral("Data/r.txt")), bytes);
 }
 
 void TestRecordLoading::unsavableBytesAfterTheFirstPart() {
-    TestProgramFolder folder;
     QByteArray bytes = Lines(300);
     bytes.insert(bytes.size() - 4, '\0');
-    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
-    RichTextBox view;
-    view.SetBackgroundLoad(kFromBytes, kShownBytes);
-    ScriptedDialogs dialogs;
-    RecordDocument doc(view, dialogs, {}, nullptr);
-    doc.Open(path);
-    QVERIFY(view.IsLoading());
+    OpenDocument o(bytes);
     // A key waits for the record, which turns out read-only: it edits nothing.
-    QTest::keyClicks(&view, QStringLiteral("x"));
-    QVERIFY(doc.IsReadOnly());
-    QVERIFY(view.isReadOnly());
-    QVERIFY(!doc.IsModified());
-    QCOMPARE(dialogs.asked.size(), qsizetype(1));
-    QVERIFY(dialogs.asked[0].text.contains(QStringLiteral("NUL bytes")));
-    QVERIFY(!doc.Save());
-    QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), bytes);
+    QTest::keyClicks(&o.view, QStringLiteral("x"));
+    QVERIFY(o.doc.IsReadOnly());
+    QVERIFY(o.view.isReadOnly());
+    QVERIFY(!o.doc.IsModified());
+    QCOMPARE(o.dialogs.asked.size(), qsizetype(1));
+    QVERIFY(o.dialogs.asked[0].text.contains(QStringLiteral("NUL bytes")));
+    QVERIFY(!o.doc.Save());
+    QCOMPARE(o.folder.readFile(QStringLiteral("Data/r.txt")), bytes);
+}
+
+void TestRecordLoading::renamedWhileLoading() {
+    OpenDocument o(Lines(300));
+    const QString renamed = o.folder.dataPath() + QStringLiteral("/renamed.txt");
+    QVERIFY(QFile::rename(o.path, renamed));
+    o.doc.FollowRename(o.path, renamed);
+    // The file opened is read, whatever its name is now, and saved under it.
+    QTest::keyClicks(&o.view, QStringLiteral("x"));
+    QCOMPARE(o.doc.OpenedFile(), renamed);
+    o.dialogs.messageAnswers.push_back(MsgResult::Yes);
+    QVERIFY(o.doc.Save());
+    QCOMPARE(o.folder.readFile(QStringLiteral("Data/renamed.txt")), "x" + Lines(300));
+    QVERIFY(!QFile::exists(o.path));
 }
 
 NOTELODE_TEST_MAIN(TestRecordLoading)

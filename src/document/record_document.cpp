@@ -228,4 +228,7 @@ void RecordDocument::EditTracking() {
 void RecordDocument::FollowRename(const QString& from, const QString& to) {
     if (openedFile == from)
         openedFile = to;
+    // A record still loading is open under its new name once it is in.
+    if (loadingFile == from)
+        loadingFile = to;
 }

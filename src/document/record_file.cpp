@@ -8,8 +8,19 @@
 
 FileError ReadRecordFile(const QString& path, RecordContent& content) {
     content = RecordContent{};
+    FileError error;
+    struct stat st {};
+    const int fd = OpenRegularFile(path, error, &st);
+    if (fd < 0)
+        return error;
+    return ReadOpenedRecordFile(fd, path, st, content);
+}
+
+FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& st,
+                               RecordContent& content) {
+    content = RecordContent{};
     QByteArray bytes;
-    FileError error = ReadRegularFile(path, bytes, &content.stamp);
+    FileError error = ReadOpenedFile(fd, path, st, bytes, &content.stamp);
     if (!error.ok())
         return error;
     if (IsRichText(bytes)) {

@@ -6,10 +6,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QThread>
 
-RecordLoader::RecordLoader(QString path, QFont font, QTextOption option,
-                           std::function<void()> ready)
+RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, QFont font,
+                           QTextOption option, std::function<void()> ready)
     : font(std::move(font)), option(std::move(option)) {
-    worker = std::thread(&RecordLoader::Run, this, std::move(path), std::move(ready),
+    worker = std::thread(&RecordLoader::Run, this, fd, std::move(path), st, std::move(ready),
                          QThread::currentThread());
 }
 
@@ -25,9 +25,10 @@ LoadedRecord RecordLoader::Take() {
     return std::move(result);
 }
 
-void RecordLoader::Run(QString path, std::function<void()> onReady, QThread* home) {
+void RecordLoader::Run(int fd, QString path, struct stat st, std::function<void()> onReady,
+                       QThread* home) {
     LoadedRecord loaded;
-    loaded.error = ReadRecordFile(path, loaded.content);
+    loaded.error = ReadOpenedRecordFile(fd, path, st, loaded.content);
     if (loaded.error.ok() && !cancel) {
         if (loaded.content.rich) {
             loaded.document = std::move(loaded.content.rich);

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
+
 // What a finished load hands over: the record as read (its text already in
 // `document`, which has its layout, the view's font and text option), or the
 // error that stopped it.
@@ -33,7 +35,10 @@ class RecordLoader {
 public:
     // `font` and `option`: the view's, given to the document before it has
     // a layout, since each change of them afterwards lays it out anew.
-    RecordLoader(QString path, QFont font, QTextOption option, std::function<void()> ready);
+    // Reads the file `fd` that OpenRegularFile opened (status `st`) and
+    // closes it.
+    RecordLoader(int fd, QString path, const struct stat& st, QFont font, QTextOption option,
+                 std::function<void()> ready);
     ~RecordLoader();
     RecordLoader(const RecordLoader&) = delete;
     RecordLoader& operator=(const RecordLoader&) = delete;
@@ -43,7 +48,7 @@ public:
     LoadedRecord Take();
 
 private:
-    void Run(QString path, std::function<void()> onReady, QThread* home);
+    void Run(int fd, QString path, struct stat st, std::function<void()> onReady, QThread* home);
     // Builds the document of a plain record's lines.
     void Build(LoadedRecord& loaded);
 

@@ -258,13 +258,14 @@ FileError RichTextBox::OpenRecordFile(const QString& path) {
     const int fd = OpenRegularFile(path, error, &st);
     if (fd < 0)
         return error;
+    // Read without moving the file's offset, from which the whole record is
+    // read next: the file opened here, whatever becomes of its name.
     QByteArray head(qsizetype(std::min<qint64>(st.st_size, previewBytes)), Qt::Uninitialized);
     const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
-    ::close(fd);
     head.truncate(std::max<ssize_t>(got, 0));
     if (qint64(st.st_size) < backgroundFromBytes || IsRichText(head)) {
         RecordContent content;
-        error = ReadRecordFile(path, content);
+        error = ReadOpenedRecordFile(fd, path, st, content);
         if (!error.ok())
             return error;
         RecordFacts facts{{}, content.encoding, content.cannotHold, content.stamp};
@@ -275,7 +276,7 @@ FileError RichTextBox::OpenRecordFile(const QString& path) {
     ShowPlainText(PreviewRecordLines(head));
     document()->setModified(false);
     loader = std::make_unique<RecordLoader>(
-        path, document()->defaultFont(), document()->defaultTextOption(), [this] {
+        fd, path, st, document()->defaultFont(), document()->defaultTextOption(), [this] {
             QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
         });
     return {};

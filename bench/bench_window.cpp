@@ -11,6 +11,7 @@
 //            what a key or a pop-up menu would have waited
 // key_ms=    with --keys N: the median of N keys typed at the end of the text,
 //            each until the view has painted it
+// done_peak_kib= the peak resident memory when the whole record was in
 // peak_kib=  the peak resident memory
 // --baseline does the same for a bare shown QTextEdit given the decoded text;
 // --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
@@ -104,10 +105,14 @@ private:
 };
 
 // Opens the record as the program does; `doneMs` gets when all of it is in.
+long donePeakKiB = 0;
+
 FileError OpenAsProgram(RichTextBox& txtMain, const QString& path, const QElapsedTimer& clock,
                         double& doneMs) {
-    QObject::connect(&txtMain, &RichTextBox::recordLoaded, &txtMain,
-                     [&clock, &doneMs] { doneMs = double(clock.nsecsElapsed()) / 1e6; });
+    QObject::connect(&txtMain, &RichTextBox::recordLoaded, &txtMain, [&clock, &doneMs] {
+        doneMs = double(clock.nsecsElapsed()) / 1e6;
+        donePeakKiB = PeakRssKiB();
+    });
     return txtMain.OpenRecordFile(path);
 }
 
@@ -316,19 +321,26 @@ int OpenWindow(const QStringList& argsIn) {
         }
     }
     const double loadMs = double(clock.nsecsElapsed()) / 1e6;
+    const long loadPeakKiB = PeakRssKiB();
     RunUntilPaintedAndIdle(watch, paintsBefore);
     const double idleMs = double(clock.nsecsElapsed()) / 1e6;
     const Settled settled = RunUntilQuiet(clock);
-    if (baseline)
+    if (baseline) {
         doneMs = loadMs;
+        donePeakKiB = loadPeakKiB;
+    }
     const char* name = baseline ? "open-window-baseline" : "open-window";
     std::printf("%s load_ms=%.1f first_paint_ms=%.1f ms=%.1f done_ms=%.1f busy_ms=%.1f "
                 "lag_ms=%.1f",
                 name, loadMs, firstPaint.ms, idleMs, doneMs, settled.busyMs, settled.lagMs);
     if (keys > 0)
         std::printf(" key_ms=%.1f", TypeKeys(view, watch, keys));
-    std::printf(" blocks=%d height_px=%.0f peak_kib=%ld\n", view.document()->blockCount(),
-                view.document()->documentLayout()->documentSize().height(), PeakRssKiB());
+    // The peak first: the height below makes a view lay out all of its
+    // document, which a bare view of a very large record never finishes.
+    std::printf(" done_peak_kib=%ld peak_kib=%ld", donePeakKiB, PeakRssKiB());
+    std::fflush(stdout);
+    std::printf(" blocks=%d height_px=%.0f\n", view.document()->blockCount(),
+                view.document()->documentLayout()->documentSize().height());
     return 0;
 }
 

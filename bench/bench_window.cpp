@@ -104,9 +104,10 @@ private:
     const QElapsedTimer& clock;
 };
 
-// Opens the record as the program does; `doneMs` gets when all of it is in.
+// The peak memory when the whole record was in the view.
 long donePeakKiB = 0;
 
+// Opens the record as the program does; `doneMs` gets when all of it is in.
 FileError OpenAsProgram(RichTextBox& txtMain, const QString& path, const QElapsedTimer& clock,
                         double& doneMs) {
     QObject::connect(&txtMain, &RichTextBox::recordLoaded, &txtMain, [&clock, &doneMs] {
@@ -149,6 +150,7 @@ FileError OpenInSlices(QTextEdit& view, const QString& path, const QElapsedTimer
                          if (at >= text.size()) {
                              slices->stop();
                              doneMs = double(clock.nsecsElapsed()) / 1e6;
+                             donePeakKiB = PeakRssKiB();
                          }
                      });
     slices->start(0);

@@ -93,7 +93,7 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
     const QString path = loadingFile;
     loadingFile.clear();
     if (!facts.error.ok()) {
-        // The file went before the rest of it could be read: what the view
+        // Reading the rest of the file failed (an I/O error): what the view
         // showed of it is gone, and nothing is open.
         openedFile.clear();
         cannotHold.clear();

@@ -2,6 +2,7 @@
 //   notelode-bench load FILE
 //   notelode-bench highlight FILE [--dump]
 //   notelode-bench html-scan FILE
+//   notelode-bench highlight-designs FILE [ROUNDS]
 //   notelode-bench html-gen OUT SIZE [normal|notag|longtag|oneline|spaces|quotes|unclosed|junk]
 // highlight prints first_ms (the first paint with every line in view
 // coloured), full_ms (all formats applied and the whole document laid out),
@@ -9,7 +10,11 @@
 // end right after it), jump_ms (that jump and its paint), peak_kib, and the
 // load of the same file in the same process (load_ms, load_peak_kib). load
 // and highlight also print relayout_ms, the time of one more full layout of
-// the document as it then stands, taken after the peak memory.
+// the document as it then stands, taken after the peak memory; highlight
+// also prints run_stall_ms, the longest gap up to the jump. The *_cpu_ms
+// figures are the processor time of the same steps, which another program's
+// load on the machine disturbs less than the wall-clock figures: what to
+// compare two ways of colouring by.
 
 #include "bench.h"
 
@@ -18,6 +23,7 @@
 #include "document/html_paint.h"
 #include "document/html_scan.h"
 #include "document/record_document.h"
+#include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
 #include "platform/dialogs.h"
@@ -28,17 +34,28 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// Processor milliseconds this process has used so far.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Nobody sits at a benchmark: a question is written out and answered with
 // its first button, so that a record opened read-only cannot stop the run.
@@ -133,8 +150,9 @@ public:
     explicit RunWatch(RichTextBox& txtMain) : txtMain(txtMain) {
         // The view does not scroll during the run: the lines in view now are
         // the ones the first coloured paint must show, those of them that the
-        // scan gives a colour. A hit test in the page's top margin can land
-        // anywhere, so the top line is looked for just below it.
+        // scan gives a colour where they show (a line that runs on past the
+        // right edge, up to the edge). A hit test in the page's top margin
+        // can land anywhere, so the top line is looked for just below it.
         const QRect area = txtMain.viewport()->rect();
         const int margin = int(txtMain.document()->documentMargin());
         const QTextBlock first = txtMain.cursorForPosition(QPoint(0, margin + 1)).block();
@@ -144,10 +162,11 @@ public:
         ScanHtml(text, paint);
         const TextOffsets& offsets = txtMain.Offsets();
         for (QTextBlock b = first; b.isValid(); b = b.next()) {
-            const qsizetype end = offsets.ToText(b.position() + b.length() - 1);
+            const int shown = ShownLength(b, area.right() + 1);
+            const qsizetype end = offsets.ToText(b.position() + shown);
             for (qsizetype t = offsets.ToText(b.position()); t < end; ++t) {
                 if (paint.StylesOf(paint.CodeAt(t)).color) {
-                    inView.push_back(b);
+                    inView.push_back({b, shown});
                     break;
                 }
             }
@@ -166,6 +185,8 @@ public:
     ~RunWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     double Ms() const { return double(clock.nsecsElapsed()) / 1e6; }
+    // Including the gap still open now.
+    double LongestGapSoFar() const { return std::max(stallMs, Ms() - lastTickMs); }
     double firstMs = -1;
     double stallMs = 0;
 
@@ -181,10 +202,43 @@ protected:
     }
 
 private:
-    bool InViewColoured() const { return std::all_of(inView.begin(), inView.end(), &HasColour); }
+    struct Shown {
+        QTextBlock block;
+        int length = 0; // characters from the line's start
+    };
+
+    // The record is plain text in the document's font when the run starts;
+    // a hit test would keep the shaped line and change what is measured.
+    int ShownLength(const QTextBlock& block, int right) const {
+        const int whole = block.length() - 1;
+        if (txtMain.lineWrapMode() != QTextEdit::NoWrap)
+            return whole;
+        const QFontMetricsF metrics(txtMain.document()->defaultFont());
+        const double edge = txtMain.horizontalScrollBar()->value() + right;
+        const QString text = block.text();
+        double x = txtMain.document()->documentMargin();
+        int shown = 0;
+        while (shown < whole && x < edge)
+            x += metrics.horizontalAdvance(text[shown++]);
+        return shown;
+    }
+
+    static bool Coloured(const Shown& shown) {
+        const int end = shown.block.position() + shown.length;
+        for (QTextBlock::iterator it = shown.block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() >= end)
+                break;
+            if (f.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+                return true;
+        }
+        return false;
+    }
+
+    bool InViewColoured() const { return std::all_of(inView.begin(), inView.end(), &Coloured); }
 
     RichTextBox& txtMain;
-    std::vector<QTextBlock> inView;
+    std::vector<Shown> inView;
     QElapsedTimer clock;
     QTimer tick;
     double lastTickMs = 0;
@@ -195,7 +249,9 @@ int HighlightCommand(const QStringList& args) {
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != "--dump"))
         return 2;
     OpenedRecord record;
+    const double loadCpuStart = CpuMs();
     const double loadMs = TimedLoad(record, args[0]);
+    const double loadCpuMs = CpuMs() - loadCpuStart;
     if (loadMs < 0)
         return 1;
     const long loadPeak = PeakRssKiB();
@@ -205,11 +261,16 @@ int HighlightCommand(const QStringList& args) {
     double firstMs = 0;
     double jumpMs = 0;
     double stallMs = 0;
+    double runStallMs = 0;
+    double fullCpuMs = 0;
     {
         RunWatch watch(*record.txtMain);
+        const double cpuStart = CpuMs();
         HighlightHtml(*record.txtMain, record.dialogs, &record.window);
         ForceLayout(*record.txtMain);
         fullMs = watch.Ms();
+        fullCpuMs = CpuMs() - cpuStart;
+        runStallMs = watch.LongestGapSoFar();
         // Right after the run, a jump to the end and the paint that shows it.
         QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         const double jumpStart = watch.Ms();
@@ -233,9 +294,207 @@ int HighlightCommand(const QStringList& args) {
     }
     const long peak = PeakRssKiB();
     std::printf("highlight first_ms=%.1f full_ms=%.1f stall_ms=%.1f jump_ms=%.1f peak_kib=%ld "
-                "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f\n",
+                "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f full_cpu_ms=%.1f load_cpu_ms=%.1f "
+                "run_stall_ms=%.1f\n",
                 firstMs, fullMs, stallMs, jumpMs, peak, loadMs, loadPeak,
-                RelayoutMs(*record.txtMain));
+                RelayoutMs(*record.txtMain), fullCpuMs, loadCpuMs, runStallMs);
+    return 0;
+}
+
+// Ways of putting the scan's colours into the document, side by side in one
+// process, each on a fresh view of the record, ROUNDS times (default 3):
+//   merge    one mergeCharFormat a run, in one edit block (what the program
+//            does, less its slices)
+//   set      one setCharFormat a run with the run's own format: the same only
+//            on text that has no formats of its own
+//   insert   each line's text taken out and put back run by run with its
+//            formats, in the same undo step
+//   joined   the most common format merged over each stretch of coloured
+//            runs, then every other run over it where it overrides all of it
+//   no-undo  merge with the undo stack off: not a way (the colouring must be
+//            undoable), only the share of the undo records
+// Prints the median apply_ms (the calls), close_ms (ending the edit block,
+// which lays the changed lines out), whether the formats equal merge's and
+// whether one undo gives the plain text back.
+struct DesignRun {
+    int from = 0;
+    int to = 0;
+    quint8 code = 0;
+};
+
+struct DesignFigures {
+    double applyMs = 0;
+    double closeMs = 0;
+    QString dump;
+    bool undoRestores = false;
+};
+
+void MergeRuns(QTextCursor& cursor, const std::vector<DesignRun>& runs,
+               const std::vector<QTextCharFormat>& formats, bool set) {
+    for (const DesignRun& r : runs) {
+        if (r.code == 0)
+            continue;
+        cursor.setPosition(r.from);
+        cursor.setPosition(r.to, QTextCursor::KeepAnchor);
+        if (set)
+            cursor.setCharFormat(formats[r.code]);
+        else
+            cursor.mergeCharFormat(formats[r.code]);
+    }
+}
+
+void InsertRuns(QTextCursor& cursor, const std::vector<DesignRun>& runs,
+                const std::vector<QTextCharFormat>& formats) {
+    QTextDocument* document = cursor.document();
+    const QString raw = document->toRawText();
+    const int last = document->characterCount() - 1;
+    size_t k = 0;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        const int start = b.position();
+        const int end = start + b.length() - 1;
+        // The text as read has one format a line.
+        const QTextCharFormat old =
+            b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+        while (k < runs.size() && runs[k].to <= start)
+            ++k;
+        if (end > start) {
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            for (size_t m = k; m < runs.size() && runs[m].from < end; ++m) {
+                const int a = std::max(runs[m].from, start);
+                const int z = std::min(runs[m].to, end);
+                QTextCharFormat format = old;
+                if (runs[m].code != 0)
+                    format.merge(formats[runs[m].code]);
+                cursor.insertText(raw.mid(a, z - a), format);
+            }
+        }
+        while (k < runs.size() && runs[k].to <= end)
+            ++k;
+        if (k < runs.size() && runs[k].from <= end && runs[k].code != 0 && end < last) {
+            cursor.setPosition(end);
+            cursor.setPosition(end + 1, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(formats[runs[k].code]);
+        }
+    }
+}
+
+void JoinedRuns(QTextCursor& cursor, const std::vector<DesignRun>& runs,
+                const std::vector<QTextCharFormat>& formats, const HtmlPaint& paint) {
+    std::vector<int> counts(formats.size());
+    for (const DesignRun& r : runs)
+        ++counts[r.code];
+    counts[0] = 0;
+    const quint8 common = quint8(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    const HtmlStyles base = paint.StylesOf(common);
+    auto overrides = [&](quint8 code) {
+        const HtmlStyles s = paint.StylesOf(code);
+        return code != 0 && (!base.color || s.color) && (!base.bold || s.bold) &&
+               (!base.italic || s.italic);
+    };
+    for (size_t i = 0; i < runs.size();) {
+        size_t j = i;
+        while (j < runs.size() && overrides(runs[j].code) &&
+               (j == i || runs[j].from == runs[j - 1].to))
+            ++j;
+        if (j - i < 2) {
+            MergeRuns(cursor, {runs[i]}, formats, false);
+            i = std::max(j, i + 1);
+            continue;
+        }
+        cursor.setPosition(runs[i].from);
+        cursor.setPosition(runs[j - 1].to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(formats[common]);
+        for (size_t m = i; m < j; ++m) {
+            if (runs[m].code != common)
+                MergeRuns(cursor, {runs[m]}, formats, false);
+        }
+        i = j;
+    }
+}
+
+DesignFigures RunDesign(const QString& path, const QString& design) {
+    RecordContent content;
+    DesignFigures figures;
+    if (!ReadRecordFile(path, content).ok())
+        return figures;
+    RichTextBox box;
+    box.resize(1000, 700);
+    box.ShowRecord(std::move(content));
+    QTextDocument* document = box.document();
+    ForceLayout(box);
+    const QString plainDump = FormatRunsDump(*document);
+    const QString plainText = box.Text();
+    HtmlPaint paint(plainText.size());
+    ScanHtml(plainText, paint);
+    const TextOffsets& offsets = box.Offsets();
+    std::vector<DesignRun> runs;
+    for (qsizetype i = 0; i < paint.Length();) {
+        const qsizetype end = paint.RunEnd(i);
+        runs.push_back({int(offsets.ToDoc(i)), int(offsets.ToDoc(end)), paint.CodeAt(i)});
+        i = end;
+    }
+    std::vector<QTextCharFormat> formats(256);
+    for (int code = 1; code < 256; ++code)
+        formats[size_t(code)] = HtmlCharFormat(paint.StylesOf(quint8(code)));
+    if (design == "no-undo")
+        document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    figures.applyMs = TimeMs([&] {
+        cursor.beginEditBlock();
+        if (design == "insert")
+            InsertRuns(cursor, runs, formats);
+        else if (design == "joined")
+            JoinedRuns(cursor, runs, formats, paint);
+        else
+            MergeRuns(cursor, runs, formats, design == "set");
+    });
+    figures.closeMs = TimeMs([&] {
+        cursor.endEditBlock();
+        ForceLayout(box);
+    });
+    figures.dump = FormatRunsDump(*document);
+    if (document->isUndoRedoEnabled()) {
+        document->undo();
+        figures.undoRestores = FormatRunsDump(*document) == plainDump && box.Text() == plainText;
+    }
+    return figures;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+int DesignsCommand(const QStringList& args) {
+    if (args.isEmpty() || args.size() > 2)
+        return 2;
+    const int rounds = args.size() == 2 ? std::max(1, args[1].toInt()) : 3;
+    const QStringList designs = {"merge", "set", "insert", "joined", "no-undo"};
+    std::vector<std::vector<double>> apply(size_t(designs.size())), close(apply);
+    std::vector<bool> same(size_t(designs.size()), true), undo(same);
+    QString reference;
+    // Rounds interleave the designs, so that the machine's load falls on all.
+    for (int round = 0; round < rounds; ++round) {
+        for (qsizetype d = 0; d < designs.size(); ++d) {
+            const DesignFigures f = RunDesign(args[0], designs[d]);
+            if (f.dump.isEmpty())
+                return 1;
+            if (d == 0 && round == 0)
+                reference = f.dump;
+            apply[size_t(d)].push_back(f.applyMs);
+            close[size_t(d)].push_back(f.closeMs);
+            same[size_t(d)] = same[size_t(d)] && f.dump == reference;
+            undo[size_t(d)] = undo[size_t(d)] && (designs[d] == "no-undo" || f.undoRestores);
+        }
+    }
+    for (qsizetype d = 0; d < designs.size(); ++d) {
+        std::printf("design %-8s apply_ms=%.1f close_ms=%.1f total_ms=%.1f same=%d undo_ok=%d\n",
+                    qPrintable(designs[d]), Median(apply[size_t(d)]), Median(close[size_t(d)]),
+                    Median(apply[size_t(d)]) + Median(close[size_t(d)]), int(same[size_t(d)]),
+                    int(undo[size_t(d)]));
+    }
     return 0;
 }
 
@@ -340,6 +599,8 @@ int GenerateCommand(const QStringList& args) {
 
 const BenchCommand loadCmd("load", "load FILE", &LoadCommand);
 const BenchCommand highlightCmd("highlight", "highlight FILE [--dump]", &HighlightCommand);
+const BenchCommand designsCmd("highlight-designs", "highlight-designs FILE [ROUNDS]",
+                              &DesignsCommand);
 const BenchCommand scanCmd("html-scan", "html-scan FILE", &ScanCommand);
 const BenchCommand
     generateCmd("html-gen",

@@ -5,8 +5,15 @@
 //                     writes a document of about SIZE bytes with varied
 //                     formatting; PERCENT of the runs of words (33 unless
 //                     given) have a format of their own
+//   rtf-hostile OUT SIZE KIND
+//                     writes about SIZE bytes of one construct over and over
+//                     (KIND: see the usage), the worst a reader can meet
+//   open-vs FILE BASELINE [RUNS]
+//                     opens both files in the view by turns, RUNS times
+//                     each (5 unless given): medians and their ratio
 #include "bench.h"
 
+#include "document/rich_text_box.h"
 #include "document/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -219,7 +226,93 @@ int GenerateRtf(const QStringList& args) {
     return 0;
 }
 
+// One construct repeated: each row is the text before, the unit repeated and
+// the text after.
+struct HostileKind {
+    const char* name;
+    const char* head;
+    const char* unit;
+    const char* tail;
+};
+constexpr HostileKind kHostileKinds[] = {
+    {"line", "{\\rtf1 ", "ab\\line ", "}"},
+    {"formats", "{\\rtf1 ", "{\\b ab}{\\i cd}", "}"},
+    {"tabs", "{\\rtf1 ", "ab\\tab ", "}"},
+    {"par", "{\\rtf1 ", "ab\\par ", "}"},
+    {"groups", "{\\rtf1 ", "{ab}", "}"},
+    {"nested", "{\\rtf1 ", "{a", "}"},
+    {"unicode", "{\\rtf1 ", "\\u8364?", "}"},
+    {"hex", "{\\rtf1 ", "\\'e9", "}"},
+    {"bin", "{\\rtf1 ", "{\\bin4 abcd}x", "}"},
+    {"colortbl", "{\\rtf1 {\\colortbl", ";", "}x}"},
+    {"fonttbl", "{\\rtf1 {\\fonttbl", "{\\f1 A;}", "}x}"},
+};
+
+int GenerateHostile(const QStringList& args) {
+    bool ok = args.size() == 3;
+    const qsizetype size = ok ? args[1].toLongLong(&ok) : 0;
+    const HostileKind* kind = nullptr;
+    for (const HostileKind& k : kHostileKinds) {
+        if (ok && args[2] == QLatin1String(k.name))
+            kind = &k;
+    }
+    if (!ok || size <= 0 || !kind) {
+        std::fprintf(stderr, "usage: notelode-bench rtf-hostile OUT SIZE KIND\nKIND:");
+        for (const HostileKind& k : kHostileKinds)
+            std::fprintf(stderr, " %s", k.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    QByteArray rtf = kind->head;
+    const QByteArray unit = kind->unit;
+    const QByteArray tail = kind->tail;
+    rtf.reserve(size + unit.size() + tail.size());
+    while (rtf.size() + unit.size() + tail.size() <= size)
+        rtf += unit;
+    rtf += tail;
+    QFile file(args[0]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    return 0;
+}
+
+// Opening in the view as a person does it, the file and its baseline by
+// turns, so that both meet the same load of a shared machine.
+int OpenVersus(const QStringList& args) {
+    bool ok = args.size() == 2 || args.size() == 3;
+    const int runs = ok && args.size() == 3 ? args[2].toInt(&ok) : 5;
+    if (!ok || runs < 1) {
+        std::fprintf(stderr, "usage: notelode-bench open-vs FILE BASELINE [RUNS]\n");
+        return 2;
+    }
+    std::vector<double> times[2];
+    for (int i = 0; i < runs; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            auto box = std::make_unique<RichTextBox>();
+            FileError error;
+            times[which].push_back(TimeMs([&] { error = box->LoadFile(args[which]); }));
+            if (!error.ok()) {
+                std::fprintf(stderr, "open-vs: %s: %s\n", qPrintable(args[which]),
+                             qPrintable(error.description));
+                return 1;
+            }
+        }
+    }
+    double medians[2];
+    for (int which = 0; which < 2; ++which) {
+        std::sort(times[which].begin(), times[which].end());
+        medians[which] = times[which][times[which].size() / 2];
+    }
+    std::printf("file ms=%.1f baseline ms=%.1f ratio=%.2f (medians of %d)\n", medians[0],
+                medians[1], medians[0] / medians[1], runs);
+    return 0;
+}
+
 const BenchCommand rtfCommand("rtf", "rtf FILE", BenchRtf);
+const BenchCommand rtfHostileCommand("rtf-hostile", "rtf-hostile OUT SIZE KIND", GenerateHostile);
+const BenchCommand openVsCommand("open-vs", "open-vs FILE BASELINE [RUNS]", OpenVersus);
 const BenchCommand rtfGenCommand("rtf-gen", "rtf-gen OUT SIZE [PERCENT]", GenerateRtf);
 
 } // namespace

@@ -9,14 +9,18 @@
 //            view may finish its layout in the background)
 // lag_ms=    the longest the event loop kept a 20 ms probe waiting until then,
 //            what a key or a pop-up menu would have waited
+// end_ms=    with --keys N: moving the caret to the end until the view has
+//            painted it there
 // key_ms=    with --keys N: the median of N keys typed at the end of the text,
 //            each until the view has painted it
+// height_px= how tall the part laid out by then is
 // done_peak_kib= the peak resident memory when the whole record was in
 // peak_kib=  the peak resident memory
 // --baseline does the same for a bare shown QTextEdit given the decoded text;
 // --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
 #include "bench.h"
+#include "document/layout_progress.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "platform/safe_file.h"
@@ -220,11 +224,19 @@ QString SplitLongLines(const QString& text, qsizetype most) {
     return out;
 }
 
-double TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
-    QTextCursor end = view.textCursor();
-    end.movePosition(QTextCursor::End);
-    view.setTextCursor(end);
-    RunUntilPaintedAndIdle(watch, watch.paints);
+struct Keys {
+    double endMs = 0;
+    double keyMs = 0;
+};
+
+Keys TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
+    Keys result;
+    result.endMs = TimeMs([&] {
+        QTextCursor end = view.textCursor();
+        end.movePosition(QTextCursor::End);
+        view.setTextCursor(end);
+        RunUntilPaintedAndIdle(watch, watch.paints);
+    });
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
         const int before = watch.paints;
@@ -237,7 +249,8 @@ double TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
         }));
     }
     std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
+    result.keyMs = times.empty() ? 0 : times[times.size() / 2];
+    return result;
 }
 
 int OpenWindow(const QStringList& argsIn) {
@@ -335,14 +348,15 @@ int OpenWindow(const QStringList& argsIn) {
     std::printf("%s load_ms=%.1f first_paint_ms=%.1f ms=%.1f done_ms=%.1f busy_ms=%.1f "
                 "lag_ms=%.1f",
                 name, loadMs, firstPaint.ms, idleMs, doneMs, settled.busyMs, settled.lagMs);
-    if (keys > 0)
-        std::printf(" key_ms=%.1f", TypeKeys(view, watch, keys));
-    // The peak first: the height below makes a view lay out all of its
-    // document, which a bare view of a very large record never finishes.
-    std::printf(" done_peak_kib=%ld peak_kib=%ld", donePeakKiB, PeakRssKiB());
-    std::fflush(stdout);
-    std::printf(" blocks=%d height_px=%.0f\n", view.document()->blockCount(),
-                view.document()->documentLayout()->documentSize().height());
+    if (keys > 0) {
+        const Keys typed = TypeKeys(view, watch, keys);
+        std::printf(" end_ms=%.1f key_ms=%.1f", typed.endMs, typed.keyMs);
+    }
+    // The height laid out so far: asking the layout for its size would lay
+    // out the rest first, which past its limit may never end.
+    std::printf(" blocks=%d height_px=%.0f done_peak_kib=%ld peak_kib=%ld\n",
+                view.document()->blockCount(), MeasureLayoutProgress(*view.document()).bottom,
+                donePeakKiB, PeakRssKiB());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "document/html_highlight.h"
 #include "document/html_paint.h"
 #include "document/html_scan.h"
+#include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
 #include "support/html_fixtures.h"
@@ -91,6 +92,17 @@ bool Coloured(const QTextBlock& block) {
     return block.length() <= 1 || HasColour(block);
 }
 
+// Whether some character of the block from `offset` on has a colour.
+bool ColouredFrom(const QTextBlock& block, int offset) {
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (f.position() + f.length() > block.position() + offset &&
+            f.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+            return true;
+    }
+    return false;
+}
+
 bool AllColoured(QTextBlock from, const QTextBlock& to) {
     for (; from.isValid(); from = from.next()) {
         if (!Coloured(from))
@@ -102,15 +114,26 @@ bool AllColoured(QTextBlock from, const QTextBlock& to) {
 }
 
 // A view shown at a small size, so that most lines are out of view.
+// As an opened record shows: lines too long to lay out quickly in pieces.
+void ShowAsRecord(RichTextBox& box, const QString& text) {
+    RecordContent content;
+    content.lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.ShowRecord(std::move(content));
+}
+
+// With `asRecord`, the text is shown as an opened record is.
 struct ShownView {
     RichTextBox box;
     ScriptedDialogs dialogs;
-    explicit ShownView(const QString& text) {
+    explicit ShownView(const QString& text, bool asRecord = false) {
         box.resize(300, 200);
         box.show();
         QApplication::setActiveWindow(&box);
         box.setFocus();
-        box.SetText(text);
+        if (asRecord)
+            ShowAsRecord(box, text);
+        else
+            box.SetText(text);
     }
     bool Ready() { return QTest::qWaitForWindowActive(&box); }
     QTextBlock BlockAt(QPoint point) const { return box.cursorForPosition(point).block(); }
@@ -129,13 +152,15 @@ bool LaidOutAsAWhole(QTextDocument& document) {
 }
 
 // What the scan makes of the text, one letter a document character, in the
-// letters of DumpFromLetters.
-QString ScanLetters(const QString& text) {
+// letters of DumpFromLetters. Each document character takes the styles of
+// its own offset in the text; with `shown`, its document has the view's
+// characters, pieces of long lines included.
+QString ScanLetters(const QString& text, const RichTextBox* shown = nullptr) {
     HtmlPaint paint(text.size());
     ScanHtml(text, paint);
     QString raw = text;
     raw.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
-    const TextOffsets offsets(raw);
+    const TextOffsets offsets = shown ? shown->Offsets() : TextOffsets(raw);
     QString letters;
     for (qsizetype d = 0; d < offsets.DocLength(); ++d) {
         const HtmlStyles styles = paint.StylesOf(paint.CodeAt(offsets.ToText(d)));
@@ -184,6 +209,8 @@ private slots:
     void linesInViewAreColouredFirst();
     void slicedRunEqualsTheScan_data();
     void slicedRunEqualsTheScan();
+    void piecedLinesEqualTheScan_data();
+    void piecedLinesEqualTheScan();
     void keysAndClicksDuringARunComeAfterItInOrder_data();
     void keysAndClicksDuringARunComeAfterItInOrder();
     void jumpToTheEndDuringAndAfterARun();
@@ -437,14 +464,20 @@ void TestHtmlHighlight::caretAtTheEndIsScrolledIntoView() {
 }
 
 void TestHtmlHighlight::linesInViewAreColouredFirst_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asRecord");
     QTest::addColumn<bool>("scrolled");
-    QTest::newRow("view at the top") << false;
-    QTest::newRow("view scrolled down") << true;
+    QTest::newRow("view at the top") << ManyLines(1500) << false << false;
+    QTest::newRow("view scrolled down") << ManyLines(1500) << false << true;
+    QTest::newRow("one line in pieces, view at the top") << LongLine(20000) << true << false;
+    QTest::newRow("one line in pieces, view scrolled down") << LongLine(20000) << true << true;
 }
 
 void TestHtmlHighlight::linesInViewAreColouredFirst() {
+    QFETCH(QString, text);
+    QFETCH(bool, asRecord);
     QFETCH(bool, scrolled);
-    ShownView view(ManyLines(1500));
+    ShownView view(text, asRecord);
     QVERIFY(view.Ready());
     QScrollBar* bar = view.box.verticalScrollBar();
     if (scrolled)
@@ -457,8 +490,10 @@ void TestHtmlHighlight::linesInViewAreColouredFirst() {
     QVERIFY(last.blockNumber() > first.blockNumber());
     QTextDocument* document = view.box.document();
     const QTextBlock above = document->findBlockByNumber(scrolled ? 3 : 0);
-    const QTextBlock below = document->findBlockByNumber(last.blockNumber() + 100);
+    const QTextBlock below = document->findBlockByNumber(last.blockNumber() + 30);
+    QVERIFY(below.isValid());
     QVERIFY(first != above || !scrolled);
+    QCOMPARE(first.blockFormat().boolProperty(kWrapsLineProperty), asRecord && scrolled);
 
     // The run is stopped, by an edit from elsewhere, at the first yield that
     // finds the lines in view coloured.
@@ -472,6 +507,9 @@ void TestHtmlHighlight::linesInViewAreColouredFirst() {
             return;
         seen = true;
         othersPlain = !Coloured(below) && (!scrolled || !Coloured(above));
+        // Of a line that runs on out of view, what is out of view waits.
+        if (asRecord)
+            othersPlain = othersPlain && !ColouredFrom(first, first.length() / 2);
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
         end.insertText(QStringLiteral("x"));
@@ -499,6 +537,48 @@ void TestHtmlHighlight::slicedRunEqualsTheScan_data() {
     QTest::newRow("empty lines") << QString(QStringLiteral("\r\n")).repeated(3000) + ManyLines(10) +
                                         QString(QStringLiteral("\r\n")).repeated(3000)
                                  << false;
+}
+
+void TestHtmlHighlight::piecedLinesEqualTheScan_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("breaksInLines");
+    QTest::newRow("one line in pieces") << LongLine(3000) << false;
+    QTest::newRow("lines in pieces among short ones")
+        << ManyLines(300) + LongLine(2000) + QStringLiteral("\r\n") + ManyLines(300) +
+               LongLine(1500)
+        << false;
+    QTest::newRow("a comment and a value cut by the pieces")
+        << QStringLiteral("<!-- ") + QString(QLatin1Char('c')).repeated(5000) +
+               QStringLiteral(" --><a t=\"") + QString(QLatin1Char('v')).repeated(9000) +
+               QStringLiteral("\">x</a>")
+        << false;
+    QTest::newRow("line breaks inside paragraphs") << ManyLines(400) << true;
+}
+
+void TestHtmlHighlight::piecedLinesEqualTheScan() {
+    QFETCH(QString, text);
+    QFETCH(bool, breaksInLines);
+    // As an opened record shows them: lines too long to lay out quickly are
+    // pieces, whose separators are no characters of the text. A rich text
+    // record's line breaks inside a paragraph are line ends of the text.
+    ShownView view(breaksInLines ? QString() : text, true);
+    QVERIFY(view.Ready());
+    if (breaksInLines) {
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        QString raw = lines[0];
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            raw += QChar(i % 2 ? QChar::LineSeparator : QChar::ParagraphSeparator) + lines[i];
+        QTextCursor(view.box.document()).insertText(raw);
+        QVERIFY(view.box.document()->blockCount() < lines.size() / 2 + 2);
+    } else {
+        QVERIFY(view.box.document()->blockCount() > text.count(QStringLiteral("\r\n")) + 2);
+    }
+    QCOMPARE(view.box.Text(), text);
+    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr).Run(),
+             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(FormatRunsDump(*view.box.document()), DumpFromLetters(ScanLetters(text, &view.box)));
+    QCOMPARE(view.box.Text(), text);
+    QVERIFY(LaidOutAsAWhole(*view.box.document()));
 }
 
 void TestHtmlHighlight::slicedRunEqualsTheScan() {
@@ -617,15 +697,21 @@ void TestHtmlHighlight::jumpToTheEndDuringAndAfterARun() {
 
 void TestHtmlHighlight::undoAfterARunKeepsEarlierHistory_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("few lines") << kSample;
-    QTest::newRow("many lines, in slices") << ManyLines(3000);
-    QTest::newRow("one long line") << LongLine(3000);
+    QTest::addColumn<bool>("asRecord");
+    QTest::newRow("few lines") << kSample << false;
+    QTest::newRow("many lines, in slices") << ManyLines(3000) << false;
+    QTest::newRow("one long line") << LongLine(3000) << false;
+    QTest::newRow("one line in pieces") << LongLine(3000) << true;
 }
 
 void TestHtmlHighlight::undoAfterARunKeepsEarlierHistory() {
     QFETCH(QString, text);
+    QFETCH(bool, asRecord);
     RichTextBox box;
-    box.SetText(text);
+    if (asRecord)
+        ShowAsRecord(box, text);
+    else
+        box.SetText(text);
     QTextDocument* document = box.document();
     // The user's own edit before the run.
     QTextCursor edit(document);

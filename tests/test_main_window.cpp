@@ -32,6 +32,8 @@ private slots:
     void menusHaveEveryEntry();
     void documentMenuStatesFollowTheView();
     void removeDisabledOnAnEmptyList();
+    void menuKeyOpensThePopUpMenus_data();
+    void menuKeyOpensThePopUpMenus();
     void hoverColours();
     void fixedSize();
     void returnAndDoubleClickOpen();
@@ -202,6 +204,52 @@ void TestMainWindow::removeDisabledOnAnEmptyList() {
     QVERIFY(!w.mnuRemove->isEnabled());
     QVERIFY(w.mnuAdd->isEnabled());
     QVERIFY(w.mnuSearchForBeginning->isEnabled());
+}
+
+void TestMainWindow::menuKeyOpensThePopUpMenus_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("menu"); // the menu expected, by object name
+    QTest::newRow("list, menu key") << "list" << int(Qt::Key_Menu) << 0 << "mnuList";
+    QTest::newRow("list, Shift+F10")
+        << "list" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "mnuList";
+    QTest::newRow("view, menu key") << "view" << int(Qt::Key_Menu) << 0 << "mnuDummy";
+    QTest::newRow("view, Shift+F10")
+        << "view" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "mnuDummy";
+    QTest::newRow("F10 alone opens nothing") << "list" << int(Qt::Key_F10) << 0 << "";
+}
+
+// Keyboard users reach the pop-up menus, with the rules of the right click.
+void TestMainWindow::menuKeyOpensThePopUpMenus() {
+    QFETCH(QString, where);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, menu);
+    MainWindowFixture f;
+    frmMain& w = f.Create();
+    w.activatedOnce = true;
+    w.Form_Load();
+    w.txtMain->SetText(QString());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget* target = where == QLatin1String("list") ? static_cast<QWidget*>(w.List1) : w.txtMain;
+    target->setFocus();
+
+    QString shown;
+    QTimer::singleShot(0, &w, [&shown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            shown = popup->objectName();
+            popup->close();
+        }
+    });
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(shown, menu);
+    if (menu == QLatin1String("mnuList"))
+        QVERIFY(!w.mnuRemove->isEnabled()); // the list is empty
+    if (menu == QLatin1String("mnuDummy"))
+        QVERIFY(!w.mnuPrint->isEnabled()); // the view is empty
+    QCOMPARE(w.txtMain->Text(), QString());
 }
 
 void TestMainWindow::hoverColours() {

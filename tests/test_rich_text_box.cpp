@@ -1,5 +1,6 @@
 #include "document/format_dump.h"
 #include "document/layout_driver.h"
+#include "document/piece_joins.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
@@ -34,6 +35,8 @@ private slots:
     void longLinesSaveTheirBytes_data();
     void longLinesSaveTheirBytes();
     void longLineEditsAndSelections();
+    void keysAtTheJoinsOfPieces_data();
+    void keysAtTheJoinsOfPieces();
 };
 
 void TestRichTextBox::offsetsRoundTrip_data() {
@@ -419,6 +422,120 @@ void TestRichTextBox::longLineEditsAndSelections() {
     QString expected = text.left(at) + QStringLiteral("\r\nx") + text.mid(at);
     expected.insert(6 + 9000, QStringLiteral("p\r\nq"));
     QCOMPARE(box.Text(), expected);
+}
+
+// A line whose pieces meet inside the word "abcdef", right after a
+// surrogate pair and twice inside its last word.
+QString LineAcrossJoins() {
+    QString line = QString(4093, u'x') + QStringLiteral(" abcdef ghi ");
+    line += QString(8190 - line.size(), u'y');
+    line += QStringLiteral(u"\U0001F600 words after the pair ") + QString(9000, u'z');
+    return line;
+}
+
+void TestRichTextBox::keysAtTheJoinsOfPieces_data() {
+    QTest::addColumn<qsizetype>("at");       // offset in the long line
+    QTest::addColumn<bool>("afterJoin");     // the caret stands after the join there
+    QTest::addColumn<qsizetype>("selected"); // characters selected from `at`
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const qsizetype join = 4096;
+    const qsizetype pairJoin = 8192;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    QTest::addColumn<bool>("rich"); // the record is rich text, cut into pieces as it is read
+    auto row = [](const char* name, qsizetype at, bool afterJoin, qsizetype selected, int key,
+                  Qt::KeyboardModifiers modifiers) {
+        for (const bool rich : {false, true}) {
+            QTest::addRow("%s%s", name, rich ? ", rich text" : "")
+                << at << afterJoin << selected << key << modifiers << rich;
+        }
+    };
+    row("backspace at the start of a piece", join, true, 0, Qt::Key_Backspace, none);
+    row("backspace at the end of a piece", join, false, 0, Qt::Key_Backspace, none);
+    row("delete at the end of a piece", join, false, 0, Qt::Key_Delete, none);
+    row("delete at the start of a piece", join, true, 0, Qt::Key_Delete, none);
+    row("backspace takes the surrogate pair before a join", pairJoin, true, 0, Qt::Key_Backspace,
+        none);
+    row("ctrl+backspace in a word across a join", join + 2, false, 0, Qt::Key_Backspace, ctrl);
+    row("ctrl+backspace at the start of a piece", join, true, 0, Qt::Key_Backspace, ctrl);
+    row("ctrl+delete at the end of a piece", join, false, 0, Qt::Key_Delete, ctrl);
+    row("ctrl+delete in a word across a join", join - 1, false, 0, Qt::Key_Delete, ctrl);
+    row("right over a join", join, false, 0, Qt::Key_Right, none);
+    row("left over a join", join, true, 0, Qt::Key_Left, none);
+    row("shift+right over a join", join, false, 0, Qt::Key_Right, shift);
+    row("shift+left over a join", join, true, 0, Qt::Key_Left, shift);
+    row("ctrl+right over a join", join, false, 0, Qt::Key_Right, ctrl);
+    row("ctrl+left over a join", join, true, 0, Qt::Key_Left, ctrl);
+    row("backspace on a selection across two joins", join - 6, false, 4200, Qt::Key_Backspace,
+        none);
+    row("typing over a selection across a join", join - 2, false, 6, Qt::Key_Q, none);
+    row("delete on a selection that ends at a join", join - 96, false, 96, Qt::Key_Delete, none);
+    row("ctrl+backspace after a word over two joins", LineAcrossJoins().size(), false, 0,
+        Qt::Key_Backspace, ctrl);
+    row("backspace at the start of the line", 0, false, 0, Qt::Key_Backspace, none);
+    row("delete at the end of the line", LineAcrossJoins().size(), false, 0, Qt::Key_Delete, none);
+}
+
+// Every key at the joins between the pieces of a long line does to the
+// record's text what it does to the same line written out whole, the caret
+// and selection included; undone, the record is as it was.
+void TestRichTextBox::keysAtTheJoinsOfPieces() {
+    QFETCH(qsizetype, at);
+    QFETCH(bool, afterJoin);
+    QFETCH(qsizetype, selected);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, rich);
+    const QString original = QStringLiteral("head\r\n") + LineAcrossJoins() + "\r\ntail";
+    const qsizetype offset = 6 + at;
+
+    TestProgramFolder folder;
+    QByteArray bytes = (original + "\r\n").toUtf8();
+    if (rich) {
+        QByteArray line;
+        for (const QChar c : LineAcrossJoins())
+            line += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
+                                       : "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+        bytes = "{\\rtf1 head\\par " + line + "\\par tail}";
+    }
+    const QString path = folder.writeFile(QStringLiteral("Data/long.txt"), bytes);
+    RichTextBox box;
+    QVERIFY(box.LoadFile(path).ok());
+    QCOMPARE(box.Text(), original);
+    box.SetSelStart(offset);
+    box.SetSelLength(selected);
+    if (afterJoin) {
+        QTextCursor c = box.textCursor();
+        QVERIFY(IsJoinAt(*box.document(), c.position()));
+        c.setPosition(c.position() + 1);
+        box.setTextCursor(c);
+    }
+
+    RichTextBox whole;
+    whole.SetText(original);
+    whole.SetSelStart(offset);
+    whole.SetSelLength(selected);
+
+    const int blocks = box.document()->blockCount();
+    const int lines = whole.document()->blockCount();
+    for (RichTextBox* view : {&box, &whole})
+        QTest::keyClick(view, Qt::Key(key), modifiers);
+    QCOMPARE(box.Text(), whole.Text());
+    // Without a selection a key leaves the joins where they were: only the
+    // line ends it takes or makes change the blocks.
+    if (selected == 0)
+        QCOMPARE(box.document()->blockCount() - blocks, whole.document()->blockCount() - lines);
+    QCOMPARE(box.SelStart(), whole.SelStart());
+    QCOMPARE(box.SelLength(), whole.SelLength());
+    for (RichTextBox* view : {&box, &whole})
+        QTest::keyClick(view, Qt::Key_Z);
+    QCOMPARE(box.Text(), whole.Text());
+
+    while (box.document()->isUndoAvailable())
+        box.document()->undo();
+    QCOMPARE(box.Text(), original);
 }
 
 NOTELODE_TEST_MAIN(TestRichTextBox)

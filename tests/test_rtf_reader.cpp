@@ -18,6 +18,17 @@ QString TextOf(const QTextDocument& doc) {
     return text;
 }
 
+// The text as the view gives it: CR LF line ends, the separators between the
+// pieces of a long paragraph left out.
+QString ViewText(const QTextDocument& doc) {
+    std::vector<qsizetype> wraps;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().boolProperty(kWrapsLineProperty))
+            wraps.push_back(b.position() - 1);
+    }
+    return ToCrLfText(doc.toRawText(), wraps);
+}
+
 QString Read(const QByteArray& rtf) {
     QTextDocument doc;
     ReadRtf(rtf, doc);
@@ -56,6 +67,9 @@ private slots:
     void longParagraphOfLineBreaks();
     void longParagraphWrapsInBlocks_data();
     void longParagraphWrapsInBlocks();
+    void hostileInputHasBoundedWork_data();
+    void hostileInputHasBoundedWork();
+    void newFormatsWithoutEndAreBounded();
     void characterFormats();
     void paragraphFormats();
     void documentHoldsOnlyTextBlocks();
@@ -431,6 +445,102 @@ void TestRtfReader::longParagraphWrapsInBlocks() {
     QVERIFY2(longest <= kMaxBlockChars, qPrintable(QString::number(longest)));
     QVERIFY(!wraps.empty());
     QCOMPARE(ToCrLfText(doc.toRawText(), wraps), text);
+}
+
+// One construct over and over, the worst a writer could send. What the
+// document holds bounds what it costs to build, to lay out and to edit: its
+// blocks, their runs of one format and tabs, their line breaks and
+// characters, and the formats it keeps. Each grows at most in proportion to the input, and
+// no block holds more than a bounded share of it.
+void TestRtfReader::hostileInputHasBoundedWork_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("unitText"); // what one unit reads as
+    QTest::addColumn<QString>("tailText");
+    QTest::addColumn<double>("runsPerUnit");   // most runs of one format
+    QTest::addColumn<double>("blocksPerUnit"); // most blocks
+    const QByteArray start = "{\\rtf1 ";
+    auto row = [&](const char* name, const QByteArray& head, const QByteArray& unit,
+                   const QByteArray& tail, const QString& unitText, const QString& tailText,
+                   double runs, double blocks) {
+        QTest::newRow(name) << head << unit << tail << unitText << tailText << runs << blocks;
+    };
+    row("line breaks", start, "ab\\line ", "}", "ab\r\n", "", 0.01, 0.01);
+    row("alternating formats", start, "{\\b ab}{\\i cd}", "}", "abcd", "", 2, 0.01);
+    row("tabs", start, "ab\\tab ", "}", "ab\t", "", 0.01, 0.01);
+    row("paragraphs", start, "ab\\par ", "}", "ab\r\n", "", 1, 1);
+    row("alternating paragraph formats", start, "\\pard\\qc a\\par\\pard\\li99 b\\par ", "}",
+        "a\r\nb\r\n", "", 2, 2);
+    row("groups", start, "{ab}", "}", "ab", "", 0.01, 0.01);
+    row("groups never closed", start, "{a", "}", "a", "", 0.01, 0.01);
+    row("unicode escapes", start, "\\u8364?", "}", QStringLiteral(u"\u20AC"), "", 0.01, 0.01);
+    row("hex escapes", start, "\\'e9", "}", QStringLiteral(u"\u00E9"), "", 0.01, 0.01);
+    row("binary data", start, "{\\bin4 abcd}x", "}", "x", "", 0.01, 0.01);
+    row("formats without text", start, "\\b\\i\\ul\\b0\\i0\\ulnone ", "x}", "", "x", 0.01, 0.01);
+    row("colour table", start + "{\\colortbl", "\\red1\\green2\\blue3;", "}x}", "", "x", 0.01,
+        0.01);
+    row("font table", start + "{\\fonttbl", "{\\f1 A;}", "}x}", "", "x", 0.01, 0.01);
+}
+
+void TestRtfReader::hostileInputHasBoundedWork() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, unit);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, unitText);
+    QFETCH(QString, tailText);
+    QFETCH(double, runsPerUnit);
+    QFETCH(double, blocksPerUnit);
+    constexpr int kUnits = 40000;
+    QTextDocument doc;
+    ReadRtf(head + unit.repeated(kUnits) + tail, doc);
+
+    qsizetype runs = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        qsizetype blockRuns = 0;
+        for (QTextBlock::iterator f = b.begin(); !f.atEnd(); ++f)
+            ++blockRuns;
+        runs += blockRuns;
+        QVERIFY2(b.length() - 1 <= kMaxBlockChars, qPrintable(QString::number(b.length())));
+        // Qt lays out each run and each tab as an item of its own.
+        const qsizetype items = blockRuns + b.text().count(u'\t');
+        QVERIFY2(items <= 256, qPrintable(QString::number(items)));
+        QVERIFY(b.text().count(QChar::LineSeparator) <= 256);
+    }
+    QCOMPARE(ViewText(doc), unitText.repeated(kUnits) + tailText);
+    const qsizetype most = 8;
+    QVERIFY2(runs <= qsizetype(runsPerUnit * kUnits) + most, qPrintable(QString::number(runs)));
+    QVERIFY2(doc.blockCount() <= qsizetype(blocksPerUnit * kUnits) + most,
+             qPrintable(QString::number(doc.blockCount())));
+    QVERIFY2(doc.allFormats().size() <= 32, qPrintable(QString::number(doc.allFormats().size())));
+}
+
+void TestRtfReader::newFormatsWithoutEndAreBounded() {
+    // Every run in a combination of colour and size of its own: the
+    // document keeps a bounded number of formats, and runs past them keep
+    // their bold and italics but no colour or size.
+    QByteArray rtf = "{\\rtf1{\\colortbl;";
+    for (int i = 0; i < 100; ++i)
+        rtf += "\\red" + QByteArray::number(i + 1) + "\\green0\\blue0;";
+    rtf += "}";
+    constexpr int kRuns = 10000;
+    for (int k = 0; k < kRuns; ++k)
+        rtf += "{\\cf" + QByteArray::number(k % 100 + 1) + "\\fs" +
+               QByteArray::number(k / 100 + 2) + " a}";
+    rtf += "{\\b\\i\\cf5\\fs99 z}}";
+    QTextDocument doc;
+    ReadRtf(rtf, doc);
+    QCOMPARE(ViewText(doc), QString(kRuns, u'a') + u'z');
+    QVERIFY2(doc.allFormats().size() <= 4096 + 8,
+             qPrintable(QString::number(doc.allFormats().size())));
+    const QTextCharFormat first = FormatAt(doc, QStringLiteral("a"));
+    QCOMPARE(first.foreground().color(), QColor(1, 0, 0));
+    QCOMPARE(first.fontPointSize(), 1.0);
+    const QTextCharFormat last = FormatAt(doc, QStringLiteral("z"));
+    QCOMPARE(last.fontWeight(), int(QFont::Bold));
+    QVERIFY(last.fontItalic());
+    QVERIFY(!last.hasProperty(QTextFormat::ForegroundBrush));
+    QCOMPARE(last.fontPointSize(), 12.0);
 }
 
 void TestRtfReader::characterFormats() {

@@ -135,6 +135,9 @@ void frmMain::BuildControls() {
     setTabOrder(cmdOpen, cmdEnd);
     List1->setFocus();
 
+    List1->installEventFilter(this);
+    txtMain->installEventFilter(this);
+
     connect(cmdOpen, &QToolButton::clicked, this, &frmMain::cmdOpen_Click);
     connect(cmdEnd, &QToolButton::clicked, this, &frmMain::cmdEnd_Click);
     connect(List1, &RecordListBox::DblClick, this, &frmMain::List1_DblClick);
@@ -360,7 +363,34 @@ void frmMain::SetButtonColor(QToolButton* button, const QColor& color) {
     button->setPalette(pal);
 }
 
+namespace {
+
+// The keys that open a pop-up menu from the keyboard on every desktop.
+bool IsMenuKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier) ||
+           (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+}
+
+} // namespace
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Without a mouse the two pop-up menus are reached with the menu key,
+    // shown where the keyboard is: at the current entry, at the caret.
+    if (watched == List1 && IsMenuKey(event)) {
+        const QRect entry = List1->visualRect(List1->currentIndex());
+        List1_MouseDown(Qt::RightButton, List1->viewport()->mapToGlobal(entry.bottomLeft()));
+        return true;
+    }
+    if (watched == txtMain && IsMenuKey(event)) {
+        // A key pressed in the view, as every other one is.
+        txtMain_KeyDown();
+        txtMain_MouseDown(Qt::RightButton, {},
+                          txtMain->viewport()->mapToGlobal(txtMain->cursorRect().bottomLeft()));
+        return true;
+    }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (watched == cmdOpen)
             SetButtonColor(cmdOpen, HoverColor());

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -116,18 +117,6 @@ private:
     std::function<void()> f;
 };
 
-QTextCharFormat FormatFor(const HtmlStyles& styles) {
-    // Exactly what the view's SelColor, SelBold and SelItalic merge.
-    QTextCharFormat f;
-    if (styles.color)
-        f.setForeground(ColorFromBgr(*styles.color));
-    if (styles.bold)
-        f.setFontWeight(*styles.bold ? QFont::Bold : QFont::Normal);
-    if (styles.italic)
-        f.setFontItalic(*styles.italic);
-    return f;
-}
-
 // A long line is shaped again, as a whole, for every paint and every hit
 // test unless its layout keeps its glyphs; a jump to its end would then cost
 // as much as laying it out.
@@ -136,6 +125,15 @@ void KeepLongLineGlyphs(QTextDocument& document) {
         if (block.length() > kLongLine && block.layout())
             block.layout()->setCacheEnabled(true);
     }
+}
+
+// Whether every character format the document holds is empty: then no
+// character has a format of its own.
+bool OnlyPlainText(const QTextDocument& document) {
+    const QList<QTextFormat> formats = document.allFormats();
+    return std::all_of(formats.begin(), formats.end(), [](const QTextFormat& f) {
+        return !f.isCharFormat() || f.properties().isEmpty();
+    });
 }
 
 double LineHeight(const QTextDocument& document) {
@@ -160,6 +158,28 @@ HtmlHighlighter::~HtmlHighlighter() {
     CloseProgress();
 }
 
+namespace {
+// How much of a line that runs on past the view's right edge, `across`
+// pixels from the line's start, shows: colouring more than shows costs the
+// layout and every paint of the line, while a hit test would shape all of
+// it. The characters' own advances, a quarter more of them for kerning and
+// marks, bound it instead; colours never make text narrower.
+int ShownChars(const QTextBlock& block, int across) {
+    if (block.length() <= across)
+        return across;
+    double width = 0;
+    int chars = 0;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd() && width <= across; ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFontMetricsF metrics(fragment.charFormat().font());
+        const QString text = fragment.text();
+        for (qsizetype i = 0; i < text.size() && width <= across; ++i, ++chars)
+            width += std::max(0.0, metrics.horizontalAdvance(text[i]));
+    }
+    return std::min(across, chars + chars / 4 + 8);
+}
+} // namespace
+
 HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     QTextDocument* document = txtMain.document();
     QObject guard;
@@ -172,6 +192,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     startLength = document->characterCount();
     wasModified = document->isModified();
     undoStepsBefore = document->availableUndoSteps();
+    plainBefore = OnlyPlainText(*document);
     lastYieldMs = hooks.elapsedMs();
     // Delivered when the run has ended, whichever way.
     HeldInput held;
@@ -182,7 +203,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
         {
             LayoutTimerHold timerHold(document->documentLayout());
             KeepLongLineGlyphs(*document);
-            const Span visible = VisibleSpan();
+            const std::vector<Span> visible = VisibleSpans();
             const TextOffsets offsets = txtMain.Offsets();
             std::unique_ptr<HtmlPaint> paint;
             {
@@ -192,8 +213,9 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
                     return StopOutcome();
             }
             if (!visibleDone)
-                ColourSpan(*paint, offsets, visible);
-            coloured = ColourInSlices(*paint, offsets, visible) && FinishLayout();
+                ColourSpans(*paint, offsets, visible);
+            const int visibleEnd = visible.empty() ? 0 : visible.back().to;
+            coloured = ColourInSlices(*paint, offsets, visibleEnd) && FinishLayout();
         }
         if (!coloured)
             return StopOutcome();
@@ -214,7 +236,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     return Outcome::Failed;
 }
 
-HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
+std::vector<HtmlHighlighter::Span> HtmlHighlighter::VisibleSpans() const {
     QTextDocument* document = txtMain.document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const QRect area = txtMain.viewport()->rect();
@@ -226,51 +248,66 @@ HtmlHighlighter::Span HtmlHighlighter::VisibleSpan() const {
     QTextBlock block = document->findBlock(first);
     if (block.previous().isValid())
         block = block.previous();
-    Span span{block.position(), block.position()};
     const double bottom = txtMain.verticalScrollBar()->value() + area.height();
-    // At least one pixel a character: a bound for the part of a long line in
-    // view that needs no hit test, which would shape the whole line.
+    // At least one pixel a character: a bound for the part of a line in view
+    // that needs no hit test, which would shape the whole line.
+    const int across = txtMain.horizontalScrollBar()->value() + area.width() + 1;
     const int rows = int(area.height() / LineHeight(*document)) + 1;
-    const int longLineChars = (txtMain.horizontalScrollBar()->value() + area.width() + 1) * rows;
+    // Unless the view wraps lines, only the start of a line shows, up to the
+    // right edge: the pieces of a long line each show as much.
+    const bool wraps = txtMain.lineWrapMode() != QTextEdit::NoWrap;
+    std::vector<Span> spans;
+    bool any = false;
+    auto add = [&](int from, int to) {
+        any = any || to > from;
+        if (!spans.empty() && spans.back().to >= from)
+            spans.back().to = std::max(spans.back().to, to);
+        else
+            spans.push_back({from, to});
+    };
     for (; block.isValid(); block = block.next()) {
-        if (span.to > span.from && layout->blockBoundingRect(block).top() >= bottom)
+        if (any && layout->blockBoundingRect(block).top() >= bottom)
             break;
-        const int end = std::min(block.position() + block.length(), last);
+        const int start = block.position();
+        const int end = std::min(start + block.length(), last);
         if (block.length() > kLongLine) {
             // Showing a line's colours means laying all of it out: worth it
             // first only while that takes a fraction of a second.
+            const int from = std::max(first, start);
             if (block.length() <= kLongestLineFirst)
-                span.to = std::min(end, std::max(first, block.position()) + longLineChars);
+                add(from, std::min(end, from + across * rows));
             break;
         }
-        span.to = end;
+        add(start, wraps ? end : std::min(end, start + ShownChars(block, across)));
     }
-    return span;
+    return spans;
 }
 
 bool HtmlHighlighter::Scan(const QString& text, std::unique_ptr<HtmlPaint>& paint,
-                           const TextOffsets& offsets, Span visible) {
+                           const TextOffsets& offsets, const std::vector<Span>& visible) {
     const qsizetype n = text.size();
     // Every selection of a later step starts at most one character before
     // its scan position, so what lies further back is final.
-    const qsizetype visibleEnd = offsets.ToText(visible.to);
+    const qsizetype visibleEnd = visible.empty() ? 0 : offsets.ToText(visible.back().to);
     HtmlPaint* painted = nullptr;
     paint = std::make_unique<SteppingPaint>(n, [&, this](qsizetype p) {
         if (!visibleDone && p - 2 >= visibleEnd)
-            ColourSpan(*painted, offsets, visible);
+            ColourSpans(*painted, offsets, visible);
         return Continue(kScanShare * double(p) / double(n));
     });
     painted = paint.get();
     return ScanHtml(text, *paint);
 }
 
-void HtmlHighlighter::ColourSpan(const HtmlPaint& paint, const TextOffsets& offsets, Span span) {
+void HtmlHighlighter::ColourSpans(const HtmlPaint& paint, const TextOffsets& offsets,
+                                  const std::vector<Span>& spans) {
     visibleDone = true;
-    if (!view || span.from >= span.to)
+    if (!view || spans.empty())
         return;
     QTextCursor cursor(view->document());
     OpenSlice(cursor);
-    Merge(cursor, paint, offsets, span.from, span.to);
+    for (const Span& span : spans)
+        Merge(cursor, paint, offsets, span.from, span.to);
     CloseSlice(cursor);
     // Let the window show it at once.
     yieldNow = true;
@@ -280,27 +317,81 @@ struct HtmlHighlighter::FormatCache {
     std::array<std::optional<QTextCharFormat>, 256> formats;
 };
 
+namespace {
+// Text offsets to document positions for runs that come in order. Inside a
+// line the two move on together, so a line needs one search instead of one
+// a run, which costs many where a long line shows in pieces.
+class RunPositions {
+public:
+    RunPositions(const QTextDocument& document, const TextOffsets& offsets)
+        : document(document), offsets(offsets) {}
+
+    int ToDoc(qsizetype textOffset) {
+        if (textOffset >= linearFrom && textOffset <= linearTo)
+            return int(textOffset + shift);
+        const qsizetype position = offsets.ToDoc(textOffset);
+        Follow(document.findBlock(int(position)));
+        return int(position);
+    }
+
+private:
+    void Follow(const QTextBlock& block) {
+        linearFrom = 1;
+        linearTo = 0;
+        if (!block.isValid())
+            return;
+        const int start = block.position();
+        const int separator = start + block.length() - 1;
+        const qsizetype textStart = offsets.ToText(start);
+        // A line break inside the block is two characters of text; the
+        // first offset of a piece is also the end of the piece before.
+        if (offsets.ToText(separator) - textStart != separator - start)
+            return;
+        linearFrom = textStart + 1;
+        linearTo = textStart + (separator - start);
+        shift = start - textStart;
+    }
+
+    const QTextDocument& document;
+    const TextOffsets& offsets;
+    qsizetype linearFrom = 1;
+    qsizetype linearTo = 0;
+    qsizetype shift = 0;
+};
+} // namespace
+
 void HtmlHighlighter::Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets,
                             int from, int to) {
     if (!formatCache)
         formatCache = std::make_unique<FormatCache>();
-    auto& formats = formatCache->formats;
+    RunPositions positions(*cursor.document(), offsets);
     const qsizetype end = std::min(offsets.ToText(to), paint.Length());
-    for (qsizetype i = offsets.ToText(from); i < end;) {
+    qsizetype i = offsets.ToText(from);
+    int a = positions.ToDoc(i);
+    while (i < end) {
         const qsizetype runEnd = paint.RunEnd(i, end);
-        const quint8 code = paint.CodeAt(i);
-        const qsizetype a = offsets.ToDoc(i);
-        const qsizetype b = offsets.ToDoc(runEnd);
-        if (code != 0 && a < b) {
-            auto& format = formats[code];
-            if (!format)
-                format = FormatFor(paint.StylesOf(code));
-            cursor.setPosition(int(a));
-            cursor.setPosition(int(b), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(*format);
-        }
+        const int b = positions.ToDoc(runEnd);
+        MergeRun(cursor, paint, paint.CodeAt(i), a, b);
         i = runEnd;
+        a = b;
     }
+}
+
+void HtmlHighlighter::MergeRun(QTextCursor& cursor, const HtmlPaint& paint, quint8 code, int from,
+                               int to) {
+    if (code == 0 || from >= to)
+        return;
+    auto& format = formatCache->formats[code];
+    if (!format)
+        format = HtmlCharFormat(paint.StylesOf(code));
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    // Where the text had no formats of its own, merging gives the run's
+    // format alone, which setting it gives a tenth faster.
+    if (plainBefore)
+        cursor.setCharFormat(*format);
+    else
+        cursor.mergeCharFormat(*format);
 }
 
 void HtmlHighlighter::OpenSlice(QTextCursor& cursor) {
@@ -323,7 +414,7 @@ void HtmlHighlighter::CloseSlice(QTextCursor& cursor) {
 }
 
 bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets,
-                                     Span visible) {
+                                     int visibleEnd) {
     if (!view)
         return false;
     QTextDocument* document = view->document();
@@ -390,7 +481,7 @@ bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& 
             KeepLayoutClose(block, unlaid, sliceBlocks / 2);
         while (unlaid.isValid() && unlaid.layout() && unlaid.layout()->lineCount() > 0)
             unlaid = unlaid.next();
-        if (scrollHold && (!block.isValid() || block.position() >= visible.to))
+        if (scrollHold && (!block.isValid() || block.position() >= visibleEnd))
             RestoreScroll();
         if (!Continue(done(block.isValid() ? block.position() : last)))
             return false;
@@ -570,6 +661,18 @@ void HtmlHighlighter::Fail(int number, const QString& description) {
                        QStringLiteral("Error in while highlightinh HTML code: ") + description +
                            QStringLiteral("\r\n") + QString::number(number),
                        QStringLiteral("Notelode"), MsgIcon::None, MsgButtons::Ok);
+}
+
+QTextCharFormat HtmlCharFormat(const HtmlStyles& styles) {
+    // Exactly what the view's SelColor, SelBold and SelItalic merge.
+    QTextCharFormat f;
+    if (styles.color)
+        f.setForeground(ColorFromBgr(*styles.color));
+    if (styles.bold)
+        f.setFontWeight(*styles.bold ? QFont::Bold : QFont::Normal);
+    if (styles.italic)
+        f.setFontItalic(*styles.italic);
+    return f;
 }
 
 void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent) {

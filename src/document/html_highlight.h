@@ -4,11 +4,14 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Dialogs;
 class HeldInput;
 class HtmlPaint;
 class QProgressBar;
+class QTextCharFormat;
+struct HtmlStyles;
 class QProgressDialog;
 class QTextBlock;
 class QTextCursor;
@@ -19,8 +22,9 @@ class UpdateHold;
 
 // Colours the HTML code shown in the view, changing formatting only. The
 // scan runs over one copy of the text, and its net effect is merged into the
-// document run by run: the lines in view first, as soon as the scan has
-// passed them, then the whole text from the top in slices that Qt lays out
+// document run by run: the lines in view first (of a line that runs on past
+// the view's right edge, as far as it shows), as soon as the scan has passed
+// them, then the whole text from the top in slices that Qt lays out
 // as each one ends, so that the window repaints and scrolls in between. All
 // of it is one undo step. Keys typed and clicks made during the run are held
 // and delivered in order when it ends. A run that has taken half a second
@@ -54,13 +58,16 @@ private:
         int to = 0;
     };
 
-    Span VisibleSpan() const;
+    // The stretches of text in view, in order.
+    std::vector<Span> VisibleSpans() const;
     bool Scan(const QString& text, std::unique_ptr<HtmlPaint>& paint, const TextOffsets& offsets,
-              Span visible);
-    void ColourSpan(const HtmlPaint& paint, const TextOffsets& offsets, Span span);
-    bool ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets, Span visible);
+              const std::vector<Span>& visible);
+    void ColourSpans(const HtmlPaint& paint, const TextOffsets& offsets,
+                     const std::vector<Span>& spans);
+    bool ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets, int visibleEnd);
     void Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets, int from,
                int to);
+    void MergeRun(QTextCursor& cursor, const HtmlPaint& paint, quint8 code, int from, int to);
     void OpenSlice(QTextCursor& cursor);
     void CloseSlice(QTextCursor& cursor);
     void KeepLayoutClose(const QTextBlock& next, const QTextBlock& unlaid, int distance);
@@ -108,6 +115,10 @@ private:
     bool cancelled = false;
     bool progressShown = false;
     bool yieldNow = false;
+    bool plainBefore = false;
 };
+
+// The format that the colouring merges into characters with these styles.
+QTextCharFormat HtmlCharFormat(const HtmlStyles& styles);
 
 void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include "document/layout_driver.h"
 #include "document/layout_progress.h"
+#include "document/piece_joins.h"
 #include "document/plain_document.h"
 #include "document/record_loader.h"
 #include "document/rtf_reader.h"
@@ -428,11 +429,62 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     // the part shown so far.
     FinishLoading();
     emit KeyDown(event->key(), event->modifiers());
+    if (DeleteAcrossJoin(event))
+        return;
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const int firstBlock = document()->findBlock(textCursor().selectionStart()).blockNumber();
+    const int caret = textCursor().position();
     QTextEdit::keyPressEvent(event);
     if (newLine)
         UnmarkNewBlocks(firstBlock);
+    StepOverJoins(event, caret);
+}
+
+bool RichTextBox::DeleteAcrossJoin(QKeyEvent* event) {
+    if (!wrapsLines || isReadOnly() || textCursor().hasSelection())
+        return false;
+    LineDeletion kind;
+    if (event->matches(QKeySequence::DeleteStartOfWord))
+        kind = LineDeletion::StartOfWord;
+    else if (event->matches(QKeySequence::DeleteEndOfWord))
+        kind = LineDeletion::EndOfWord;
+    else if (event->matches(QKeySequence::Delete))
+        kind = LineDeletion::NextChar;
+    else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier))
+        kind = LineDeletion::PreviousChar;
+    else
+        return false;
+    const std::optional<DocRange> range =
+        DeletionAcrossJoins(*document(), textCursor().position(), kind);
+    if (!range)
+        return false;
+    QTextCursor c = textCursor();
+    RemoveKeepingJoins(c, *range);
+    setTextCursor(c);
+    event->accept();
+    return true;
+}
+
+void RichTextBox::StepOverJoins(QKeyEvent* event, int before) {
+    // A caret key that crossed only a join moved over no character of the
+    // record: it takes its step again beyond the join.
+    if (!wrapsLines)
+        return;
+    const bool caretKey = event->matches(QKeySequence::MoveToNextChar) ||
+                          event->matches(QKeySequence::MoveToPreviousChar) ||
+                          event->matches(QKeySequence::SelectNextChar) ||
+                          event->matches(QKeySequence::SelectPreviousChar) ||
+                          event->matches(QKeySequence::MoveToNextWord) ||
+                          event->matches(QKeySequence::MoveToPreviousWord) ||
+                          event->matches(QKeySequence::SelectNextWord) ||
+                          event->matches(QKeySequence::SelectPreviousWord);
+    if (!caretKey)
+        return;
+    for (int after = textCursor().position(); CrossedOnlyJoin(*document(), before, after);
+         after = textCursor().position()) {
+        before = after;
+        QTextEdit::keyPressEvent(event);
+    }
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent* event) {

@@ -126,6 +126,10 @@ private:
     // The vertical scroll bar's maximum for the one QTextEdit just set.
     int VerticalMaximum(int maximum) const;
     void KeepPageHeight();
+    // The keys at the joins between the pieces of a long line: they act on
+    // the record's characters, never on a join alone.
+    bool DeleteAcrossJoin(QKeyEvent* event);
+    void StepOverJoins(QKeyEvent* event, int before);
 
     LayoutDriver* layoutDriver = nullptr;
     TextEncoding loadedEncoding = TextEncoding::Utf8;

@@ -52,6 +52,11 @@ constexpr qsizetype kMaxDepth = 1024;
 // a separator. Writers number a few hundred at most; text in a font or colour
 // past the limit shows in the document's default.
 constexpr qsizetype kMaxTableEntries = 1 << 18;
+// A document keeps every distinct format it was given, some 500 bytes each,
+// and writers use a few dozen. Past this many, text takes no new font, size
+// or colour, so that a file of nothing but new combinations of them costs a
+// bounded amount of memory; its bold, italics and the like still show.
+constexpr qsizetype kMaxDocumentFormats = 4096;
 // Font names are at most 31 characters on the systems that write rich text;
 // the rest of a longer one is dropped rather than held.
 constexpr qsizetype kMaxFontName = 256;
@@ -61,6 +66,13 @@ constexpr qsizetype kMaxFontName = 256;
 // Both kinds of line end read back as the same CR LF, so only the spacing
 // around the paragraph's pieces could show it, and that is taken away.
 constexpr int kMaxLineBreaksPerBlock = 256;
+
+// Qt lays a block out item by item, and each change of format or tab is an
+// item that costs some microseconds: a block of thousands of tiny runs took
+// tens of milliseconds at every key, and the first screen of such blocks
+// most of a second. Past this many items a paragraph goes on in a block that
+// wraps its line, as a long one does.
+constexpr int kMaxItemsPerBlock = 256;
 
 bool IsTextByte(char c) {
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t';
@@ -103,6 +115,7 @@ private:
     void EmitText(QStringView text);
     void StartRun();
     void FlushRun();
+    qsizetype FittingPrefix(QStringView text);
     void StartPendingBlock();
     void EndParagraph();
     void LineBreak();
@@ -153,6 +166,7 @@ private:
     bool blockContinues = false; // the pending block goes on with a long paragraph
     int lineBreaks = 0;          // in the current block
     qsizetype blockChars = 0;    // in the current block
+    int blockItems = 0;          // runs of one format and tabs in the current block
     RtfParaProps blockProps;     // what the cursor's block was given
     // Documents use a handful of character formats over and over.
     std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
@@ -700,19 +714,36 @@ void RtfReader::FlushRun() {
     if (run.isEmpty())
         return;
     const QTextCharFormat format = FormatFor(runProps);
+    if (blockItems >= kMaxItemsPerBlock && blockChars > 0)
+        ContinueBlock(format);
+    ++blockItems;
     QStringView rest = run;
-    while (blockChars + rest.size() > kMaxBlockChars) {
-        qsizetype take = kMaxBlockChars - blockChars;
+    for (qsizetype take = FittingPrefix(rest); take < rest.size(); take = FittingPrefix(rest)) {
         if (take > 0 && rest[take].isLowSurrogate())
             --take; // a surrogate pair is never cut
+        if (take == 0 && blockChars == 0)
+            take = std::min<qsizetype>(rest.size(), 2); // a new block takes something
         if (take > 0)
             cursor.insertText(rest.first(take).toString(), format);
+        blockChars += take;
         rest = rest.sliced(take);
         ContinueBlock(format);
+        ++blockItems; // the run goes on in the new block
     }
     cursor.insertText(run.size() == rest.size() ? run : rest.toString(), format);
     blockChars += rest.size();
     run.resize(0); // keeps its buffer for the next run
+}
+
+// How much of `text` the current block has room for, in characters and in
+// tabs; the tabs taken count as the block's items.
+qsizetype RtfReader::FittingPrefix(QStringView text) {
+    const qsizetype room = std::min(text.size(), kMaxBlockChars - blockChars);
+    for (qsizetype i = 0; i < room; ++i) {
+        if (text[i] == u'\t' && ++blockItems > kMaxItemsPerBlock)
+            return i;
+    }
+    return room;
 }
 
 void RtfReader::ContinueBlock(const QTextCharFormat& format) {
@@ -722,6 +753,7 @@ void RtfReader::ContinueBlock(const QTextCharFormat& format) {
     block.setProperty(kWrapsLineProperty, true);
     cursor.insertBlock(block, format);
     blockChars = 0;
+    blockItems = 0;
 }
 
 void RtfReader::SetBlockProps(const RtfParaProps& props) {
@@ -748,6 +780,7 @@ void RtfReader::StartPendingBlock() {
     blockContinues = false;
     lineBreaks = 0;
     blockChars = 0;
+    blockItems = 0;
     cursor.insertBlock(format, FormatFor(Top().chars));
 }
 
@@ -791,6 +824,16 @@ QTextCharFormat RtfReader::FormatFor(const RtfCharProps& props) {
     constexpr size_t kMaxFormats = 64;
     if (formats.size() >= kMaxFormats)
         formats.erase(formats.begin());
+    if (cursor.document()->allFormats().size() >= kMaxDocumentFormats) {
+        // Only the styles, of which there are few, still tell runs apart.
+        RtfCharProps styles = props;
+        styles.font = -1;
+        styles.halfPoints = kRtfDefaultHalfPoints;
+        styles.foreground = 0;
+        styles.background = 0;
+        formats.emplace_back(props, MakeCharFormat(styles, QString(), std::nullopt, std::nullopt));
+        return formats.back().second;
+    }
     const auto font = fonts.constFind(props.font);
     const QString family = font != fonts.constEnd() ? font->name : QString();
     formats.emplace_back(

@@ -13,7 +13,8 @@ bool IsRichText(QByteArrayView data);
 // document cut short keeps the text up to its end. The document holds only
 // text blocks with block and character formats: paragraphs are blocks, a
 // line break inside one is U+2028, table cells end with a tab and rows with
-// the end of a paragraph. A paragraph too long for one block goes on in
-// blocks that carry kWrapsLineProperty (document/text_offsets.h), or, after
-// many line breaks, in blocks of its own.
+// the end of a paragraph. A paragraph too long for one block, or of too many
+// runs in different formats, goes on in blocks that carry kWrapsLineProperty
+// (document/text_offsets.h), or, after many line breaks, in blocks of its
+// own.
 void ReadRtf(QByteArrayView data, QTextDocument& doc);

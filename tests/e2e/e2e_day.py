@@ -9,7 +9,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_notelode import (check, wait_for, eventually, pump, find, app_node, main_window,
-                          showing, press, key, alert_text, answer, modal, gone,
+                          showing, press, key, xdotool, alert_text, answer, modal, gone,
+                          entry_place,
                           selected_name, text_of, input_box, menu_entry, right_click,
                           click_entry, select_and_open, type_into, FocusWatcher, exit_asking,
                           close_tips, make_program_folder, start, read_file, main, pyatspi)
@@ -26,6 +27,25 @@ def first_start(prog):
     return proc, frame
 
 
+def step_double_clicks(records, view):
+    """A double click opens the entry. Two clicks on one entry within the
+    double-click time are a double click too, also when a key moved the
+    selection between them: it opens the entry clicked, never the one the
+    key moved to."""
+    x, y = entry_place(records, "Recipes")
+    xdotool("mousemove", x, y, "click", "--repeat", 2, "--delay", 60, 1)
+    check(eventually("Recipes open", lambda: (text_of(view) or "").startswith("Pancakes")),
+          "a double click opens Recipes: %r" % (text_of(view) or "")[:20])
+    x, y = entry_place(records, "Welcome")
+    # One command, so that the second click comes within the double-click
+    # time however loaded the machine is.
+    xdotool("mousemove", x, y, "click", 1, "key", "Up", "click", 1)
+    check(eventually("Welcome selected", lambda: selected_name(records) == "Welcome"),
+          "the second click selects Welcome: %r" % selected_name(records))
+    check(eventually("Welcome open", lambda: (text_of(view) or "").startswith("Welcome")),
+          "and opens it, not Shopping list: %r" % (text_of(view) or "")[:20])
+
+
 def search_message(what):
     """The search's own message box: answers its text and closes it."""
     box = modal(pyatspi.ROLE_ALERT, name="Search")
@@ -35,8 +55,9 @@ def search_message(what):
 
 
 def step_name_search(records, watcher):
-    """A whole name, in any case; F4 steps on; a beginning is no whole name."""
-    menu_entry(watcher, lambda: right_click(records), "Search for complete entry")
+    """A whole name, in any case; F4 steps on; a beginning is no whole name.
+    The first search is chosen from the keyboard, with the menu key."""
+    menu_entry(watcher, lambda: key("Menu"), "Search for complete entry")
     input_box("search field", "welcome")
     check(eventually("the entry", lambda: selected_name(records) == "Welcome"),
           "Search for complete entry finds Welcome in any case: %r" % selected_name(records))
@@ -187,6 +208,7 @@ def run():
     proc, frame = first_start(prog)
     records = find(frame, pyatspi.ROLE_LIST, name="Records")
     view = find(frame, name="Document")
+    step_double_clicks(records, view)
     step_name_search(records, watcher)
     step_text_search(records, view)
     step_page(prog, frame, records, view, watcher)

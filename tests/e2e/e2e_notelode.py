@@ -130,10 +130,15 @@ def xdotool(*args):
 
 def click_entry_of(records, name):
     """Clicks a list entry as a hand on a mouse would: from somewhere else,
-    onto where the entry is shown now. A pointer resting on an entry since an
-    earlier click may have brought up the entry's tooltip; and after the list
-    was rebuilt, an entry's node can still answer the place of an entry that
-    is gone, so the place is taken only once it lies inside the list."""
+    onto where the entry is shown now."""
+    x, y = left_click(*entry_place(records, name))
+    return "%s clicked at %d,%d" % (name, x, y)
+
+
+def entry_place(records, name):
+    """Where a list entry is shown now. After the list was rebuilt, an
+    entry's node can still answer the place of an entry that is gone, so
+    the place is taken only once it lies inside the list."""
     def place():
         box = records.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         for c in children(records):
@@ -145,9 +150,7 @@ def click_entry_of(records, name):
                 return e.x + e.width // 2, e.y + min(e.height // 2, 12)
         return None
 
-    x, y = wait_for(name + " shown in the list", place)
-    x, y = left_click(x, y)
-    return "%s clicked at %d,%d" % (name, x, y)
+    return wait_for(name + " shown in the list", place)
 
 
 last_left_click = None

@@ -1,0 +1,159 @@
+#include "piece_joins.h"
+
+#include "document/text_offsets.h"
+
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool IsPiece(const QTextBlock& block) {
+    return block.isValid() && block.blockFormat().boolProperty(kWrapsLineProperty);
+}
+
+// A stretch of neighbouring pieces of one line, written out as one string.
+class LineWindow {
+public:
+    LineWindow(const QTextBlock& first, const QTextBlock& last) : first(first), last(last) {
+        for (QTextBlock b = first;; b = b.next()) {
+            pieces.push_back({b.position(), int(text.size())});
+            text += b.text();
+            if (b == last)
+                break;
+        }
+    }
+
+    // Each widening takes in as many pieces again as the window holds, so
+    // that a word of millions of characters is gone through a few times,
+    // not once a piece.
+    bool ExtendBack() {
+        QTextBlock b = first;
+        for (size_t i = 0; i < pieces.size() && IsPiece(b); ++i)
+            b = b.previous();
+        if (b == first)
+            return false;
+        *this = LineWindow(b, last);
+        return true;
+    }
+    bool ExtendForward() {
+        QTextBlock b = last;
+        for (size_t i = 0; i < pieces.size() && IsPiece(b.next()); ++i)
+            b = b.next();
+        if (b == last)
+            return false;
+        *this = LineWindow(first, b);
+        return true;
+    }
+
+    int Offset(int docPosition) const {
+        for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) {
+            if (docPosition >= p->position)
+                return p->offset + docPosition - p->position;
+        }
+        return 0;
+    }
+    // A window offset between two pieces is the start of the later one ...
+    int StartPosition(int offset) const { return Position(offset, false); }
+    // ... or the end of the earlier one.
+    int EndPosition(int offset) const { return Position(offset, true); }
+
+    QString text;
+
+private:
+    int Position(int offset, bool endOfEarlier) const {
+        for (size_t i = pieces.size(); i-- > 0;) {
+            const int start = pieces[i].offset;
+            if (offset > start || (offset == start && (!endOfEarlier || i == 0)))
+                return pieces[i].position + offset - start;
+        }
+        return pieces.front().position;
+    }
+
+    struct Piece {
+        int position; // in the document
+        int offset;   // in text
+    };
+    QTextBlock first;
+    QTextBlock last;
+    std::vector<Piece> pieces;
+};
+
+// Where the key's deletion ends, counted in the window's text, as the view's
+// own keys count inside one block.
+int Target(const QString& text, int caret, LineDeletion kind) {
+    QTextLayout layout(text);
+    switch (kind) {
+    case LineDeletion::PreviousChar: {
+        // Backspace takes a code point, not a whole grapheme.
+        if (caret <= 0)
+            return caret;
+        int at = caret - 1;
+        if (at > 0 && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
+            --at;
+        return at;
+    }
+    case LineDeletion::NextChar:
+        return layout.nextCursorPosition(caret, QTextLayout::SkipCharacters);
+    case LineDeletion::StartOfWord:
+        return layout.previousCursorPosition(caret, QTextLayout::SkipWords);
+    case LineDeletion::EndOfWord:
+        return layout.nextCursorPosition(caret, QTextLayout::SkipWords);
+    }
+    return caret;
+}
+
+} // namespace
+
+bool IsJoinAt(const QTextDocument& doc, int pos) {
+    const QTextBlock next = doc.findBlock(pos + 1);
+    return next.position() == pos + 1 && IsPiece(next);
+}
+
+bool CrossedOnlyJoin(const QTextDocument& doc, int before, int after) {
+    return std::abs(after - before) == 1 && IsJoinAt(doc, std::min(before, after));
+}
+
+std::optional<DocRange> DeletionAcrossJoins(const QTextDocument& doc, int caret,
+                                            LineDeletion kind) {
+    const QTextBlock block = doc.findBlock(caret);
+    if (!IsPiece(block) && !IsPiece(block.next()))
+        return std::nullopt;
+    const bool backward = kind == LineDeletion::PreviousChar || kind == LineDeletion::StartOfWord;
+    LineWindow window(block, block);
+    int at = 0;
+    int target = 0;
+    // Widen the window piece by piece while the deletion reaches its edge.
+    for (;;) {
+        at = window.Offset(caret);
+        target = Target(window.text, at, kind);
+        const bool atEdge = backward ? target == 0 : target == window.text.size();
+        if (!atEdge || !(backward ? window.ExtendBack() : window.ExtendForward()))
+            break;
+    }
+    if (target == at)
+        return std::nullopt;
+    const int from = std::min(at, target);
+    const int to = std::max(at, target);
+    return DocRange{window.StartPosition(from), window.EndPosition(to)};
+}
+
+void RemoveKeepingJoins(QTextCursor& cursor, DocRange range) {
+    const QTextDocument* doc = cursor.document();
+    cursor.beginEditBlock();
+    // From the end, so that the positions still to come stay as they are.
+    for (int to = range.to; to > range.from;) {
+        const QTextBlock block = doc->findBlock(to);
+        const int from = std::max(range.from, block.position());
+        if (from < to) {
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        to = block.position() - 1;
+    }
+    cursor.setPosition(range.from);
+    cursor.endEditBlock();
+}

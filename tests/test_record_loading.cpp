@@ -1,4 +1,5 @@
 #include "document/record_document.h"
+#include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
 #include "support/scripted_dialogs.h"
@@ -26,6 +27,8 @@ Q_DECLARE_METATYPE(TextEncoding)
 class TestRecordLoading : public QObject {
     Q_OBJECT
 private slots:
+    void firstPartEndsOnAWholeCharacter_data();
+    void firstPartEndsOnAWholeCharacter();
     void backgroundLoadEqualsOneGo_data();
     void backgroundLoadEqualsOneGo();
     void readersWaitForTheWholeRecord_data();
@@ -99,6 +102,27 @@ struct OpenDocument {
 };
 
 } // namespace
+
+void TestRecordLoading::firstPartEndsOnAWholeCharacter_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("up to the last line end") << QByteArray("abc\r\nde\r\nfg") << "abc\nde";
+    QTest::newRow("no line end: a UTF-8 character cut after its lead")
+        << QByteArray("ab\xC3") << "ab";
+    QTest::newRow("no line end: a four-byte character cut after two")
+        << QByteArray("a\xF0\x9F") << "a";
+    QTest::newRow("no line end: a whole character at the end")
+        << QByteArray("a\xE2\x82\xAC") << QStringLiteral(u"a\u20AC");
+    QTest::newRow("windows-1252") << QByteArray("caf\xE9\r\nx") << QStringLiteral(u"caf\u00E9");
+    QTest::newRow("UTF-16 cut in a surrogate pair") << QByteArray("\xFF\xFEx\0=\xD8", 6) << "x";
+    QTest::newRow("UTF-16 cut in a unit") << QByteArray("\xFF\xFEx\0y\0z", 7) << "xy";
+}
+
+void TestRecordLoading::firstPartEndsOnAWholeCharacter() {
+    QFETCH(QByteArray, head);
+    QFETCH(QString, shown);
+    QCOMPARE(PreviewRecordLines(head), shown);
+}
 
 void TestRecordLoading::backgroundLoadEqualsOneGo_data() {
     QTest::addColumn<QByteArray>("bytes");

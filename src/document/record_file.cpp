@@ -4,6 +4,7 @@
 #include "platform/file_names.h"
 
 #include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 
 FileError ReadRecordFile(const QString& path, RecordContent& content) {
@@ -40,9 +41,26 @@ FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& s
 
 namespace {
 
-bool StartsWithWideMark(QByteArrayView head) {
-    return head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
-           head.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4));
+// The form a byte order mark at the head says, with the size of its units.
+struct WideForm {
+    TextEncoding encoding;
+    qsizetype unit;
+};
+std::optional<WideForm> WideFormOf(QByteArrayView head) {
+    if (head.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
+        return WideForm{TextEncoding::Utf32LE, 4};
+    if (head.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        return WideForm{TextEncoding::Utf32BE, 4};
+    if (head.startsWith("\xFF\xFE"))
+        return WideForm{TextEncoding::Utf16LE, 2};
+    if (head.startsWith("\xFE\xFF"))
+        return WideForm{TextEncoding::Utf16BE, 2};
+    return std::nullopt;
+}
+
+// How many bytes a UTF-8 sequence with this lead byte has.
+qsizetype SequenceLength(uchar lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
 }
 
 // The head of a UTF-8 or single-byte file without a character cut in two.
@@ -51,24 +69,32 @@ QByteArrayView WholeCharacters(QByteArrayView head) {
     if (lineEnd >= 0)
         return head.first(lineEnd + 1);
     qsizetype end = head.size();
-    for (int back = 0; back < 3 && end > 0 && (uchar(head[end - 1]) & 0xC0) == 0x80; ++back)
+    qsizetype continuation = 0;
+    while (continuation < 3 && end > 0 && (uchar(head[end - 1]) & 0xC0) == 0x80) {
         --end;
-    if (end > 0 && uchar(head[end - 1]) >= 0xC0)
+        ++continuation;
+    }
+    if (end > 0 && uchar(head[end - 1]) >= 0xC0) {
+        if (SequenceLength(uchar(head[end - 1])) == continuation + 1)
+            return head;
         --end;
+    }
     return head.first(end);
 }
 
 } // namespace
 
 QString PreviewRecordLines(QByteArrayView head) {
-    if (StartsWithWideMark(head)) {
-        // Whole UTF-32 units are whole UTF-16 ones too; a surrogate pair cut
-        // in two leaves a unit or two more to drop.
-        for (qsizetype end = head.size() & ~qsizetype(3); end >= 4; end -= 2) {
+    if (const std::optional<WideForm> form = WideFormOf(head)) {
+        for (qsizetype end = head.size() - head.size() % form->unit; end > form->unit;
+             end -= form->unit) {
             DecodedText decoded = DecodeText(head.first(end));
-            if (decoded.encoding != TextEncoding::Windows1252 &&
-                decoded.encoding != TextEncoding::Utf8)
-                return SplitRecordLines(std::move(decoded.text));
+            if (decoded.encoding != form->encoding)
+                continue;
+            // The first half of a surrogate pair cut in two.
+            if (!decoded.text.isEmpty() && decoded.text.back().isHighSurrogate())
+                decoded.text.chop(1);
+            return SplitRecordLines(std::move(decoded.text));
         }
         return {};
     }

@@ -2,8 +2,12 @@
 // do: read the bytes, decode them and hand the text to the view.
 #include "bench.h"
 #include "document/rich_text_box.h"
+#include "document/shaping_policy.h"
+#include "platform/safe_file.h"
+#include "platform/text_codec.h"
 
 #include <QFile>
+#include <QTextEdit>
 
 #include <cstdio>
 
@@ -58,6 +62,39 @@ int OpenBaseline(const QStringList& args) {
     return 0;
 }
 
+// Where an open's time goes, step by step: reading (with the stamp's hash),
+// decoding, the line split, the check for characters the view cannot hold,
+// the shaping check and the view's plain text (offscreen: no paint).
+int OpenSteps(const QStringList& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: notelode-bench open-steps FILE\n");
+        return 2;
+    }
+    QByteArray bytes;
+    FileStamp stamp;
+    FileError error;
+    const double readMs = TimeMs([&] { error = ReadRegularFile(args[0], bytes, &stamp); });
+    if (!error.ok()) {
+        std::fprintf(stderr, "open-steps: cannot read %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    DecodedText decoded;
+    const double decodeMs = TimeMs([&] { decoded = DecodeText(bytes); });
+    bytes = QByteArray();
+    QString lines;
+    const double splitMs = TimeMs([&] { lines = SplitRecordLines(std::move(decoded.text)); });
+    QString cannotHold;
+    const double holdMs = TimeMs([&] { cannotHold = TextViewCannotHold(lines); });
+    bool shaping = false;
+    const double shapingMs = TimeMs([&] { shaping = NeedsShaping(lines); });
+    QTextEdit view;
+    const double insertMs = TimeMs([&] { view.setPlainText(lines); });
+    std::printf("open-steps read_ms=%.1f decode_ms=%.1f split_ms=%.1f hold_ms=%.1f "
+                "shaping_ms=%.1f insert_ms=%.1f shaping=%d\n",
+                readMs, decodeMs, splitMs, holdMs, shapingMs, insertMs, int(shaping));
+    return 0;
+}
+
 // A record of about the given size: CR LF lines of mixed prose with a few
 // characters beyond ASCII, as a notes file would hold.
 int MakeRecord(const QStringList& args) {
@@ -89,6 +126,7 @@ int MakeRecord(const QStringList& args) {
 
 const BenchCommand openCommand("open", "open FILE [--dump-text]", Open);
 const BenchCommand baselineCommand("open-baseline", "open-baseline FILE", OpenBaseline);
+const BenchCommand stepsCommand("open-steps", "open-steps FILE", OpenSteps);
 const BenchCommand makeRecordCommand("make-record", "make-record FILE MEGABYTES", MakeRecord);
 
 } // namespace

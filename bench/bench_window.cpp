@@ -1,7 +1,10 @@
 // Opening a record in a real, shown window, as a person sees it:
 //   open-window FILE [--baseline] [--keys N]
+// first_paint_ms= from the Open to the view's first paint after it (a large
+//            record shows its first part while the rest loads)
 // ms=        from the Open to the first idle of the event loop once the view
 //            has painted the new text
+// done_ms=   from the Open until the whole record is in the view
 // busy_ms=   from the Open until the process stops using the processor (the
 //            view may finish its layout in the background)
 // lag_ms=    the longest the event loop kept a 20 ms probe waiting until then,
@@ -11,12 +14,14 @@
 // key_ms=    with --keys N: the median of N keys typed at the end of the text,
 //            each until the view has painted it
 // height_px= how tall the part laid out by then is
+// done_peak_kib= the peak resident memory when the whole record was in
 // peak_kib=  the peak resident memory
 // --baseline does the same for a bare shown QTextEdit given the decoded text;
 // --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
 #include "bench.h"
 #include "document/layout_progress.h"
+#include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
@@ -27,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QStyleFactory>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -34,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -82,6 +89,78 @@ void RunUntilPaintedAndIdle(const PaintWatch& watch, int paintsBefore) {
     QObject::disconnect(c);
 }
 
+// When the view first painted after the Open.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* viewport, const QElapsedTimer& clock) : clock(clock) {
+        viewport->installEventFilter(this);
+    }
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && ms < 0)
+            ms = double(clock.nsecsElapsed()) / 1e6;
+        return false;
+    }
+
+private:
+    const QElapsedTimer& clock;
+};
+
+// The peak memory when the whole record was in the view.
+long donePeakKiB = 0;
+
+// Opens the record as the program does; `doneMs` gets when all of it is in.
+FileError OpenAsProgram(RichTextBox& txtMain, const QString& path, const QElapsedTimer& clock,
+                        double& doneMs) {
+    QObject::connect(&txtMain, &RichTextBox::recordLoaded, &txtMain, [&clock, &doneMs] {
+        doneMs = double(clock.nsecsElapsed()) / 1e6;
+        donePeakKiB = PeakRssKiB();
+    });
+    return txtMain.OpenRecordFile(path);
+}
+
+// The design measured beside the worker's (--design slices): the whole file
+// read and decoded at once, its first 64 KB shown, the rest appended to the
+// view's own document from the event loop, a slice of about 10 ms at a time.
+FileError OpenInSlices(QTextEdit& view, const QString& path, const QElapsedTimer& clock,
+                       double& doneMs) {
+    auto content = std::make_shared<RecordContent>();
+    const FileError error = ReadRecordFile(path, *content);
+    if (!error.ok() || content->rich)
+        return error;
+    const QString& lines = content->lines;
+    qsizetype at = lines.indexOf(u'\n', std::min<qsizetype>(lines.size(), 64 << 10));
+    at = at < 0 ? lines.size() : at;
+    view.document()->setUndoRedoEnabled(false);
+    view.setPlainText(lines.first(at));
+    auto step = std::make_shared<qsizetype>(1 << 16);
+    auto* slices = new QTimer(&view);
+    QObject::connect(slices, &QTimer::timeout, &view,
+                     [&view, &clock, &doneMs, content, at, step, slices]() mutable {
+                         QElapsedTimer slice;
+                         slice.start();
+                         const QString& text = content->lines;
+                         qsizetype end = text.indexOf(u'\n', std::min(text.size(), at + *step));
+                         end = end < 0 ? text.size() : end;
+                         QTextCursor c(view.document());
+                         c.movePosition(QTextCursor::End);
+                         c.insertText(text.sliced(at, end - at));
+                         at = end;
+                         // Slices of about 10 ms, whatever a character costs.
+                         const qint64 took = std::max<qint64>(slice.elapsed(), 1);
+                         *step = std::clamp<qsizetype>(*step * 10 / took, 4096, 1 << 22);
+                         if (at >= text.size()) {
+                             slices->stop();
+                             doneMs = double(clock.nsecsElapsed()) / 1e6;
+                             donePeakKiB = PeakRssKiB();
+                         }
+                     });
+    slices->start(0);
+    return {};
+}
+
 struct Settled {
     double busyMs = 0;
     double lagMs = 0;
@@ -89,6 +168,10 @@ struct Settled {
 
 // Runs the event loop until the process goes quiet, probing how long events
 // wait meanwhile.
+// --settle-max-ms: a bare view whose layout never settles (a document past
+// Qt's layout limit) is measured until then.
+qint64 settleMaxMs = -1;
+
 Settled RunUntilQuiet(const QElapsedTimer& clock) {
     Settled result;
     QEventLoop loop;
@@ -102,6 +185,10 @@ Settled RunUntilQuiet(const QElapsedTimer& clock) {
     std::vector<Sample> samples{{clock.elapsed(), CpuMs()}};
     QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.elapsed();
+        if (settleMaxMs >= 0 && now > settleMaxMs) {
+            result.busyMs = double(now);
+            loop.quit();
+        }
         result.lagMs = std::max(result.lagMs, double(now - expected));
         expected = now + kProbeMs;
         samples.push_back({now, CpuMs()});
@@ -184,6 +271,12 @@ int OpenWindow(const QStringList& argsIn) {
         split = args[splitAt + 1].toInt();
         args.remove(splitAt, 2);
     }
+    const bool inSlices = args.removeAll(QStringLiteral("--design=slices")) > 0;
+    const qsizetype settleAt = args.indexOf(QStringLiteral("--settle-max-ms"));
+    if (settleAt >= 0 && settleAt + 1 < args.size()) {
+        settleMaxMs = args[settleAt + 1].toLongLong();
+        args.remove(settleAt, 2);
+    }
     const qsizetype wrapAt = args.indexOf(QStringLiteral("--wrap-px"));
     int wrapPx = -1;
     if (wrapAt >= 0 && wrapAt + 1 < args.size()) {
@@ -220,6 +313,8 @@ int OpenWindow(const QStringList& argsIn) {
     QElapsedTimer clock;
     clock.start();
     const int paintsBefore = watch.paints;
+    const FirstPaint firstPaint(view.viewport(), clock);
+    double doneMs = -1;
     if (baseline) {
         QByteArray bytes;
         if (!ReadRegularFile(args[0], bytes).ok()) {
@@ -232,7 +327,8 @@ int OpenWindow(const QStringList& argsIn) {
             text = SplitLongLines(text, split);
         bare.setPlainText(text);
     } else {
-        const FileError error = txtMain.LoadFile(args[0]);
+        const FileError error = inSlices ? OpenInSlices(txtMain, args[0], clock, doneMs)
+                                         : OpenAsProgram(txtMain, args[0], clock, doneMs);
         if (!error.ok()) {
             std::fprintf(stderr, "open-window: %d %s\n", error.number,
                          qPrintable(error.description));
@@ -240,26 +336,34 @@ int OpenWindow(const QStringList& argsIn) {
         }
     }
     const double loadMs = double(clock.nsecsElapsed()) / 1e6;
+    const long loadPeakKiB = PeakRssKiB();
     RunUntilPaintedAndIdle(watch, paintsBefore);
     const double idleMs = double(clock.nsecsElapsed()) / 1e6;
     const Settled settled = RunUntilQuiet(clock);
+    if (baseline) {
+        doneMs = loadMs;
+        donePeakKiB = loadPeakKiB;
+    }
     const char* name = baseline ? "open-window-baseline" : "open-window";
-    std::printf("%s load_ms=%.1f ms=%.1f busy_ms=%.1f lag_ms=%.1f", name, loadMs, idleMs,
-                settled.busyMs, settled.lagMs);
+    std::printf("%s load_ms=%.1f first_paint_ms=%.1f ms=%.1f done_ms=%.1f busy_ms=%.1f "
+                "lag_ms=%.1f",
+                name, loadMs, firstPaint.ms, idleMs, doneMs, settled.busyMs, settled.lagMs);
     if (keys > 0) {
         const Keys typed = TypeKeys(view, watch, keys);
         std::printf(" end_ms=%.1f key_ms=%.1f", typed.endMs, typed.keyMs);
     }
     // The height laid out so far: asking the layout for its size would lay
     // out the rest first, which past its limit may never end.
-    std::printf(" blocks=%d height_px=%.0f peak_kib=%ld\n", view.document()->blockCount(),
-                MeasureLayoutProgress(*view.document()).bottom, PeakRssKiB());
+    std::printf(" blocks=%d height_px=%.0f done_peak_kib=%ld peak_kib=%ld\n",
+                view.document()->blockCount(), MeasureLayoutProgress(*view.document()).bottom,
+                donePeakKiB, PeakRssKiB());
     return 0;
 }
 
 const BenchCommand
     openWindowCommand("open-window",
-                      "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX]",
+                      "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX] "
+                      "[--settle-max-ms MS] [--design=slices]",
                       OpenWindow, BenchDisplay::Real);
 
 } // namespace

@@ -8,7 +8,10 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+
+#include <functional>
 
 #include <cstring>
 #include <fcntl.h>
@@ -49,6 +52,8 @@ private slots:
     void conflictCopyJoinsTheList();
     void openReadsTheSelectionAfterTheQuestion();
     void startRemovesStaleTemporaries();
+    void recordStillLoading_data();
+    void recordStillLoading();
 };
 
 namespace {
@@ -590,6 +595,92 @@ void TestMainDocument::startRemovesStaleTemporaries() {
     QVERIFY(QFileInfo::exists(fresh));
     QCOMPARE(f.window->Records().Count(), 1);
     QCOMPARE(f.window->Records().EntryFileName(0), QStringLiteral("Notes.txt"));
+}
+
+namespace {
+
+// A record big enough to load in the background once the view is told to
+// from 64 bytes on, showing 32 of them first.
+QByteArray LoadingRecord() {
+    QByteArray out;
+    for (int i = 0; i < 400; ++i)
+        out += "<p>line " + QByteArray::number(i) + "</p>\r\n";
+    return out;
+}
+
+} // namespace
+
+using WindowStep = std::function<void(MainFixture&)>;
+Q_DECLARE_METATYPE(WindowStep)
+
+void TestMainDocument::recordStillLoading_data() {
+    QTest::addColumn<WindowStep>("step");
+    QTest::addColumn<QByteArray>("bigAfter");
+    QTest::addColumn<QByteArray>("smallAfter");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("shown");
+    const QByteArray big = LoadingRecord();
+    const QString bigText = QString::fromLatin1(big).chopped(2);
+    QTest::newRow("typed keys are saved with the whole record") << WindowStep([](MainFixture& f) {
+        f.Type(QStringLiteral("ab"));
+        f.Key(Qt::Key_End, Qt::ControlModifier);
+        f.Type(QStringLiteral("z"));
+        f.Answer(MsgResult::Yes);
+        f.window->mnuSave->trigger();
+    }) << "ab" + big.chopped(2) + "z\r\n" << QByteArray("small\r\n")
+                                                                << QStringLiteral("Big.txt")
+                                                                << "ab" + bigText + u'z';
+    QTest::newRow("saving unchanged writes the whole record") << WindowStep([](MainFixture& f) {
+        f.Answer(MsgResult::Yes);
+        f.window->mnuSave->trigger();
+    }) << big << QByteArray("small\r\n") << QStringLiteral("Big.txt")
+                                                              << bigText;
+    QTest::newRow("opening another record leaves it") << WindowStep([](MainFixture& f) {
+        f.Open(QStringLiteral("Small.txt"));
+        f.Type(QStringLiteral("s"));
+        f.Answer(MsgResult::Yes);
+        f.window->mnuSave->trigger();
+    }) << big << QByteArray("ssmall\r\n") << QStringLiteral("Small.txt")
+                                                      << QStringLiteral("ssmall");
+    QTest::newRow("opening it again starts over") << WindowStep([](MainFixture& f) {
+        f.Open(QStringLiteral("Big.txt"));
+        f.Type(QStringLiteral("x"));
+    }) << big << QByteArray("small\r\n") << QStringLiteral("Big.txt")
+                                                  << u'x' + bigText;
+    QTest::newRow("the HTML colouring colours the whole record") << WindowStep([](MainFixture& f) {
+        f.window->mnuHTML->trigger();
+        const QTextBlock last = f.window->txtMain->document()->lastBlock();
+        QVERIFY(last.text().startsWith(QStringLiteral("<p>line 399")));
+        // The tag name of the last line, bold as tags are.
+        QTextCursor c(last);
+        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+    }) << big << QByteArray("small\r\n") << QStringLiteral("Big.txt")
+                                                                 << bigText;
+    QTest::newRow("the exit asks nothing and loses nothing") << WindowStep([](MainFixture& f) {
+        QVERIFY(f.window->close());
+        QCOMPARE(f.dialogs.asked.size(), 0);
+    }) << big << QByteArray("small\r\n") << QStringLiteral("Big.txt")
+                                                             << bigText;
+}
+
+void TestMainDocument::recordStillLoading() {
+    QFETCH(WindowStep, step);
+    QFETCH(QByteArray, bigAfter);
+    QFETCH(QByteArray, smallAfter);
+    QFETCH(QString, opened);
+    QFETCH(QString, shown);
+    MainFixture f({{QStringLiteral("Big.txt"), LoadingRecord()},
+                   {QStringLiteral("Small.txt"), QByteArray("small\r\n")}});
+    f.window->txtMain->SetBackgroundLoad(64, 32);
+    f.Open(QStringLiteral("Big.txt"));
+    QVERIFY(f.window->txtMain->IsLoading());
+    QVERIFY(!f.window->Document().IsModified());
+    step(f);
+    QCOMPARE(f.Record(QStringLiteral("Big.txt")), bigAfter);
+    QCOMPARE(f.Record(QStringLiteral("Small.txt")), smallAfter);
+    QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(opened));
+    QCOMPARE(f.window->txtMain->Text(), shown);
 }
 
 NOTELODE_TEST_MAIN(TestMainDocument)

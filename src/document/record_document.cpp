@@ -23,7 +23,19 @@ QString Quoted(const QString& path) {
 RecordDocument::RecordDocument(RichTextBox& txtMain, Dialogs& dialogs, ClickFn click,
                                QWidget* parent)
     : QObject(parent), txtMain(txtMain), dialogs(dialogs), click(std::move(click)), parent(parent),
-      clock([] { return QDateTime::currentDateTime(); }) {}
+      clock([] { return QDateTime::currentDateTime(); }) {
+    connect(&txtMain, &RichTextBox::recordLoaded, this, &RecordDocument::Loaded);
+}
+
+bool RecordDocument::IsReadOnly() const {
+    txtMain.FinishLoading();
+    return !cannotHold.isEmpty();
+}
+
+TextEncoding RecordDocument::SaveEncoding() const {
+    txtMain.FinishLoading();
+    return saveEncoding;
+}
 
 void RecordDocument::ShowError(const QString& intro, int number, const QString& description) {
     dialogs.MessageBox(parent, ErrorLayoutText(intro, number, description), QStringLiteral("error"),
@@ -55,23 +67,48 @@ bool RecordDocument::ConfirmLeave() {
 void RecordDocument::Open(const QString& path) {
     if (path.isEmpty())
         return;
-    RecordContent content;
-    const FileError error = ReadRecordFile(path, content);
+    loadingFile = path;
+    const FileError error = txtMain.OpenRecordFile(path);
     if (!error.ok()) {
         // The view still shows the previous record, which must never be
         // saved under the name of the file that failed to load.
+        loadingFile.clear();
         ShowError(kOpenIntro, error.number, error.description);
         return;
     }
+    if (!txtMain.IsLoading())
+        return;
+    // Nothing of the record loading can be edited before it is in, and
+    // nothing of the one before may be saved under its name.
     openedFile = path;
-    saveEncoding = content.encoding;
-    stamp = content.stamp;
-    cannotHold = content.cannotHold;
-    txtMain.ShowRecord(std::move(content));
-    // Edits that could never be saved are not offered.
-    txtMain.setReadOnly(IsReadOnly());
+    cannotHold.clear();
+    stamp = FileStamp{};
+    txtMain.setReadOnly(false);
     SetModified(false);
-    if (IsReadOnly()) {
+}
+
+void RecordDocument::Loaded(const RecordFacts& facts) {
+    if (loadingFile.isEmpty())
+        return;
+    const QString path = loadingFile;
+    loadingFile.clear();
+    if (!facts.error.ok()) {
+        // Reading the rest of the file failed (an I/O error): what the view
+        // showed of it is gone, and nothing is open.
+        openedFile.clear();
+        cannotHold.clear();
+        SetModified(false);
+        ShowError(kOpenIntro, facts.error.number, facts.error.description);
+        return;
+    }
+    openedFile = path;
+    saveEncoding = facts.encoding;
+    stamp = facts.stamp;
+    cannotHold = facts.cannotHold;
+    // Edits that could never be saved are not offered.
+    txtMain.setReadOnly(!cannotHold.isEmpty());
+    SetModified(false);
+    if (!cannotHold.isEmpty()) {
         dialogs.MessageBox(parent,
                            QStringLiteral("The record ") + Quoted(path) +
                                QStringLiteral(" holds ") + cannotHold +
@@ -183,6 +220,7 @@ void RecordDocument::Breakrows(bool checked) {
 }
 
 void RecordDocument::EditTracking() {
+    txtMain.FinishLoading();
     if (!openedFile.isEmpty() && !IsReadOnly())
         SetModified(true);
 }
@@ -190,4 +228,7 @@ void RecordDocument::EditTracking() {
 void RecordDocument::FollowRename(const QString& from, const QString& to) {
     if (openedFile == from)
         openedFile = to;
+    // A record still loading is open under its new name once it is in.
+    if (loadingFile == from)
+        loadingFile = to;
 }

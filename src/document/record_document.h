@@ -28,10 +28,11 @@ public:
     bool IsModified() const { return isModified; }
     // The record holds bytes the view cannot give back, so it is shown
     // read-only and never saved.
-    bool IsReadOnly() const { return !cannotHold.isEmpty(); }
+    // (Both wait for a record still loading: they depend on all of it.)
+    bool IsReadOnly() const;
     // What the next Save writes: the encoding the record was read in, or
     // UTF-8 once it held a text that encoding could not.
-    TextEncoding SaveEncoding() const { return saveEncoding; }
+    TextEncoding SaveEncoding() const;
 
     // Open's first steps: the click, then the save question for a modified
     // record. False when the record could not be written; that was reported
@@ -39,7 +40,9 @@ public:
     // this, because the record list may be refreshed while the question waits.
     bool ConfirmLeave();
     // Loads the file into the view (nothing when the path is empty, no entry
-    // being selected). A failure is reported and changes nothing.
+    // being selected). A failure is reported and changes nothing. A large
+    // record goes on loading in the background; every operation here that
+    // depends on the whole record waits for it first.
     void Open(const QString& path);
     // Asks, then writes the view's text to the open record. False only when
     // the write failed; that failure has been reported and the record stays
@@ -69,6 +72,8 @@ private:
     FileError WriteConflictCopy(const QDateTime& when);
     void ShowError(const QString& intro, int number, const QString& description);
     void SetModified(bool modified);
+    // The record opened last is in the view.
+    void Loaded(const RecordFacts& facts);
 
     RichTextBox& txtMain;
     Dialogs& dialogs;
@@ -77,6 +82,8 @@ private:
     ClockFn clock;
 
     QString openedFile;
+    // The file being opened, until the view says it is in.
+    QString loadingFile;
     bool isModified = false;
     TextEncoding saveEncoding = TextEncoding::Utf8;
     // What the open record's file held when it was read or last saved.

@@ -4,12 +4,24 @@
 #include "platform/file_names.h"
 
 #include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 
 FileError ReadRecordFile(const QString& path, RecordContent& content) {
     content = RecordContent{};
+    FileError error;
+    struct stat st {};
+    const int fd = OpenRegularFile(path, error, &st);
+    if (fd < 0)
+        return error;
+    return ReadOpenedRecordFile(fd, path, st, content);
+}
+
+FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& st,
+                               RecordContent& content) {
+    content = RecordContent{};
     QByteArray bytes;
-    FileError error = ReadRegularFile(path, bytes, &content.stamp);
+    FileError error = ReadOpenedFile(fd, path, st, bytes, &content.stamp);
     if (!error.ok())
         return error;
     if (IsRichText(bytes)) {
@@ -25,6 +37,68 @@ FileError ReadRecordFile(const QString& path, RecordContent& content) {
     content.lines = SplitRecordLines(std::move(decoded.text));
     content.cannotHold = TextViewCannotHold(content.lines);
     return {};
+}
+
+namespace {
+
+// The form a byte order mark at the head says, with the size of its units.
+struct WideForm {
+    TextEncoding encoding;
+    qsizetype unit;
+};
+std::optional<WideForm> WideFormOf(QByteArrayView head) {
+    if (head.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
+        return WideForm{TextEncoding::Utf32LE, 4};
+    if (head.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        return WideForm{TextEncoding::Utf32BE, 4};
+    if (head.startsWith("\xFF\xFE"))
+        return WideForm{TextEncoding::Utf16LE, 2};
+    if (head.startsWith("\xFE\xFF"))
+        return WideForm{TextEncoding::Utf16BE, 2};
+    return std::nullopt;
+}
+
+// How many bytes a UTF-8 sequence with this lead byte has.
+qsizetype SequenceLength(uchar lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
+// The head of a UTF-8 or single-byte file without a character cut in two.
+QByteArrayView WholeCharacters(QByteArrayView head) {
+    const qsizetype lineEnd = head.lastIndexOf('\n');
+    if (lineEnd >= 0)
+        return head.first(lineEnd + 1);
+    qsizetype end = head.size();
+    qsizetype continuation = 0;
+    while (continuation < 3 && end > 0 && (uchar(head[end - 1]) & 0xC0) == 0x80) {
+        --end;
+        ++continuation;
+    }
+    if (end > 0 && uchar(head[end - 1]) >= 0xC0) {
+        if (SequenceLength(uchar(head[end - 1])) == continuation + 1)
+            return head;
+        --end;
+    }
+    return head.first(end);
+}
+
+} // namespace
+
+QString PreviewRecordLines(QByteArrayView head) {
+    if (const std::optional<WideForm> form = WideFormOf(head)) {
+        for (qsizetype end = head.size() - head.size() % form->unit; end > form->unit;
+             end -= form->unit) {
+            DecodedText decoded = DecodeText(head.first(end));
+            if (decoded.encoding != form->encoding)
+                continue;
+            // The first half of a surrogate pair cut in two.
+            if (!decoded.text.isEmpty() && decoded.text.back().isHighSurrogate())
+                decoded.text.chop(1);
+            return SplitRecordLines(std::move(decoded.text));
+        }
+        return {};
+    }
+    return SplitRecordLines(DecodeText(WholeCharacters(head)).text);
 }
 
 namespace {

@@ -30,6 +30,15 @@ struct RecordContent {
 // plain text in its encoding. Never blocks on a FIFO or device in the
 // record's place. Fails with the program's file error numbers.
 FileError ReadRecordFile(const QString& path, RecordContent& content);
+// The same for a file that OpenRegularFile opened (see ReadOpenedFile),
+// which it closes.
+FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& st,
+                               RecordContent& content);
+
+// The lines of a record's first bytes, for showing while the rest loads:
+// up to the last line end among them (or, when there is none, up to the last
+// whole character), decoded as the whole file is most likely to be.
+QString PreviewRecordLines(QByteArrayView head);
 
 // What in a record's text the view cannot hold exactly (it turns the line
 // and paragraph separators into line ends, and shows nothing after a NUL),

@@ -3,6 +3,9 @@
 #include "document/layout_driver.h"
 #include "document/layout_progress.h"
 #include "document/piece_joins.h"
+#include "document/plain_document.h"
+#include "document/record_loader.h"
+#include "document/rtf_reader.h"
 #include "document/shaping_policy.h"
 #include "document/tall_scroll_bar.h"
 #include "platform/twips.h"
@@ -13,9 +16,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -31,21 +39,11 @@ constexpr qreal kPageHeightPx = 1000000.0;
 // Where those positions run out: 2^31 sixty-fourths of a pixel.
 constexpr double kLayoutLimitPx = 33554432.0;
 
-// Qt lays a block out whole at every change: a line of two million characters
-// costs a second a key. Lines longer than a block's most are shown in pieces,
-// each a block of its own that carries kWrapsLine; the separator before such
-// a block is no line end of the record's.
+// Lines longer than a block's most are shown in pieces (see
+// FillPlainDocument).
 constexpr qsizetype kPieceChars = kMaxBlockChars;
 constexpr int kWrapsLine = kWrapsLineProperty;
 
-// Where to end a piece of `line` that starts at `from`: a surrogate pair is
-// never cut.
-qsizetype PieceEnd(QStringView line, qsizetype from) {
-    qsizetype end = std::min(from + kPieceChars, line.size());
-    if (end < line.size() && end > from + 1 && line[end].isLowSurrogate())
-        --end;
-    return end;
-}
 } // namespace
 
 QColor ColorFromBgr(quint32 bgr) {
@@ -60,13 +58,18 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     font.setPointSizeF(8.5);
     document()->setDefaultFont(font);
     SetRightMargin(kNoWrapMargin);
-    WatchDocument();
+    WatchDocument(document());
 
     // Layout of large records.
     layoutDriver = new LayoutDriver(this);
     setVerticalScrollBar(new TallScrollBar(
         Qt::Vertical, [this](int maximum) { return VerticalMaximum(maximum); }, this));
     WatchPageHeight();
+}
+
+RichTextBox::~RichTextBox() {
+    // The worker may still be telling this view it is ready.
+    loader.reset();
 }
 
 int RichTextBox::VerticalMaximum(int maximum) const {
@@ -117,8 +120,8 @@ void RichTextBox::changeEvent(QEvent* event) {
     KeepPageHeight();
 }
 
-void RichTextBox::WatchDocument() {
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+void RichTextBox::WatchDocument(QTextDocument* doc, std::optional<bool> needsShaping) {
+    connect(doc, &QTextDocument::contentsChanged, this, [this] {
         offsets.reset();
         pendingStart.reset();
     });
@@ -128,16 +131,20 @@ void RichTextBox::WatchDocument() {
     // times slower than the same page plain. Text that needs the shaper
     // keeps it; Latin text loses only kerning, which this small dialog font
     // barely uses.
-    new ShapingFollowsText(document());
+    new ShapingFollowsText(doc, needsShaping);
 }
 
-void RichTextBox::AttachDocument(QTextDocument* doc) {
+void RichTextBox::AttachDocument(QTextDocument* doc, std::optional<bool> needsShaping) {
+    SwapDocument(doc, needsShaping);
+    WatchPageHeight();
+}
+
+void RichTextBox::SwapDocument(QTextDocument* doc, std::optional<bool> needsShaping) {
     const QPointer<QTextDocument> old = document();
     setDocument(doc);
     // The reader cuts long paragraphs the same way.
     wrapsLines = true;
-    WatchPageHeight();
-    WatchDocument();
+    WatchDocument(doc, needsShaping);
     offsets.reset();
     pendingStart.reset();
     doc->setModified(false);
@@ -149,10 +156,12 @@ void RichTextBox::AttachDocument(QTextDocument* doc) {
 }
 
 QString RichTextBox::Text() const {
+    CompleteLoad();
     return ToCrLfText(document()->toRawText(), WrapPositions());
 }
 
 void RichTextBox::SetText(const QString& text) {
+    FinishLoading();
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -170,15 +179,7 @@ void RichTextBox::ReplaceWithPlainText(const QString& lines) {
 }
 
 void RichTextBox::ShowPlainText(const QString& lines) {
-    qsizetype longest = 0;
-    for (qsizetype at = 0; at <= lines.size();) {
-        qsizetype end = lines.indexOf(u'\n', at);
-        if (end < 0)
-            end = lines.size();
-        longest = std::max(longest, end - at);
-        at = end + 1;
-    }
-    if (longest <= kPieceChars) {
+    if (LongestLine(lines) <= kPieceChars) {
         ReplaceWithPlainText(lines);
         return;
     }
@@ -188,46 +189,9 @@ void RichTextBox::ShowPlainText(const QString& lines) {
     doc->setUndoRedoEnabled(false);
     QTextCursor c(doc);
     c.beginEditBlock();
-    QTextBlockFormat wrap;
-    wrap.setProperty(kWrapsLine, true);
-    // Runs of short lines go in as one text; a block is only ever made
-    // explicitly after a piece, which would otherwise hand on its mark.
-    QString shortLines;
-    bool afterPiece = false;
-    bool first = true;
-    for (qsizetype at = 0; at <= lines.size();) {
-        qsizetype end = lines.indexOf(u'\n', at);
-        if (end < 0)
-            end = lines.size();
-        const QStringView line = QStringView(lines).sliced(at, end - at);
-        at = end + 1;
-        if (!first) {
-            if (afterPiece)
-                c.insertBlock(QTextBlockFormat());
-            else
-                shortLines += u'\n';
-        }
-        first = false;
-        afterPiece = false;
-        if (line.size() <= kPieceChars) {
-            shortLines += line;
-            continue;
-        }
-        c.insertText(shortLines);
-        shortLines.clear();
-        for (qsizetype from = 0; from < line.size();) {
-            const qsizetype to = PieceEnd(line, from);
-            if (from > 0)
-                c.insertBlock(wrap);
-            c.insertText(line.sliced(from, to - from).toString());
-            from = to;
-        }
-        afterPiece = true;
-    }
-    c.insertText(shortLines);
+    wrapsLines = FillPlainDocument(*doc, lines);
     c.endEditBlock();
     doc->setUndoRedoEnabled(undo);
-    wrapsLines = true;
 }
 
 std::vector<qsizetype> RichTextBox::WrapPositions() const {
@@ -270,6 +234,7 @@ FileError RichTextBox::LoadFile(const QString& path) {
 }
 
 void RichTextBox::ShowRecord(RecordContent content) {
+    FinishLoading();
     if (content.rich) {
         QTextDocument* doc = content.rich.release();
         doc->setParent(this);
@@ -280,6 +245,104 @@ void RichTextBox::ShowRecord(RecordContent content) {
         document()->setModified(false);
     }
     loadedEncoding = content.encoding;
+}
+
+void RichTextBox::SetBackgroundLoad(qint64 fromBytes, qsizetype shownBytes) {
+    backgroundFromBytes = fromBytes;
+    previewBytes = shownBytes;
+}
+
+FileError RichTextBox::OpenRecordFile(const QString& path) {
+    loader.reset();
+    FileError error;
+    struct stat st {};
+    const int fd = OpenRegularFile(path, error, &st);
+    if (fd < 0)
+        return error;
+    // Read without moving the file's offset, from which the whole record is
+    // read next: the file opened here, whatever becomes of its name.
+    QByteArray head(qsizetype(std::min<qint64>(st.st_size, previewBytes)), Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(std::max<ssize_t>(got, 0));
+    if (qint64(st.st_size) < backgroundFromBytes || IsRichText(head)) {
+        RecordContent content;
+        error = ReadOpenedRecordFile(fd, path, st, content);
+        if (!error.ok())
+            return error;
+        RecordFacts facts{{}, content.encoding, content.cannotHold, content.stamp};
+        ShowRecord(std::move(content));
+        emit recordLoaded(facts);
+        return {};
+    }
+    ShowPlainText(PreviewRecordLines(head));
+    document()->setModified(false);
+    loader = std::make_unique<RecordLoader>(
+        fd, path, st, document()->defaultFont(), document()->defaultTextOption(), [this] {
+            QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
+        });
+    return {};
+}
+
+void RichTextBox::LoaderReady() {
+    if (loader && loader->IsReady())
+        FinishLoading();
+}
+
+void RichTextBox::CompleteLoad() const {
+    if (loader)
+        const_cast<RichTextBox*>(this)->FinishLoading();
+}
+
+void RichTextBox::FinishLoading() {
+    if (!loader)
+        return;
+    LoadedRecord loaded = loader->Take();
+    loader.reset();
+    ShowLoaded(std::move(loaded));
+}
+
+void RichTextBox::ShowLoaded(LoadedRecord loaded) {
+    RecordFacts facts{loaded.error, loaded.content.encoding, loaded.content.cannotHold,
+                      loaded.content.stamp};
+    if (!loaded.error.ok() || !loaded.document) {
+        ReplaceWithPlainText(QString());
+        emit recordLoaded(facts);
+        return;
+    }
+    const QTextCursor shown = textCursor();
+    const int anchor = shown.anchor();
+    const int position = shown.position();
+    const int across = horizontalScrollBar()->value();
+    const int down = verticalScrollBar()->value();
+    const QPoint bottomRight(viewport()->width(), viewport()->height());
+    const int lastShown = std::max(cursorForPosition(bottomRight).position(), position);
+
+    QTextDocument* doc = loaded.document.release();
+    doc->setParent(this);
+    SwapDocument(doc, loaded.needsShaping);
+    wrapsLines = loaded.wrapsLines;
+    loadedEncoding = loaded.content.encoding;
+    const int last = doc->characterCount() - 1;
+    QTextCursor c(doc);
+    c.setPosition(std::min(anchor, last));
+    c.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    emit recordLoaded(facts);
+
+    // Setting the page height lays a large record out anew, as the swap did,
+    // each a pass over all of its blocks: one per turn of the event loop
+    // keeps the window answering. The scroll bars go back to where they stood
+    // once the record is laid out that far.
+    const QPointer<QTextDocument> swapped = doc;
+    QTimer::singleShot(0, this, [this, swapped, lastShown, across, down] {
+        if (!swapped || document() != swapped)
+            return;
+        WatchPageHeight();
+        swapped->documentLayout()->blockBoundingRect(
+            swapped->findBlock(std::min(lastShown, swapped->characterCount() - 1)));
+        horizontalScrollBar()->setValue(across);
+        verticalScrollBar()->setValue(down);
+    });
 }
 
 void RichTextBox::SetRightMargin(double twips) {
@@ -296,6 +359,7 @@ void RichTextBox::SetRightMargin(double twips) {
 }
 
 const TextOffsets& RichTextBox::Offsets() const {
+    CompleteLoad();
     if (!offsets)
         offsets.emplace(document()->toRawText(), WrapPositions());
     return *offsets;
@@ -339,24 +403,31 @@ void RichTextBox::MergeSelectionFormat(const QTextCharFormat& format) {
 }
 
 void RichTextBox::SetSelColor(quint32 bgr) {
+    FinishLoading();
     QTextCharFormat f;
     f.setForeground(ColorFromBgr(bgr));
     MergeSelectionFormat(f);
 }
 
 void RichTextBox::SetSelBold(bool bold) {
+    FinishLoading();
     QTextCharFormat f;
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     MergeSelectionFormat(f);
 }
 
 void RichTextBox::SetSelItalic(bool italic) {
+    FinishLoading();
     QTextCharFormat f;
     f.setFontItalic(italic);
     MergeSelectionFormat(f);
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    // Every key waits for the whole record, even one that only moves the
+    // caret: Ctrl+End or Ctrl+A must reach the record's end, not the end of
+    // the part shown so far.
+    FinishLoading();
     emit KeyDown(event->key(), event->modifiers());
     if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event))
         return;
@@ -438,11 +509,26 @@ void RichTextBox::StepOverJoins(QKeyEvent* event, int before) {
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent* event) {
+    // The middle button pastes. A click of the left one only puts the caret
+    // into the part shown, which the whole record begins with.
+    if (event->button() != Qt::LeftButton)
+        FinishLoading();
     emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
     QTextEdit::mousePressEvent(event);
 }
 
+void RichTextBox::dropEvent(QDropEvent* event) {
+    FinishLoading();
+    QTextEdit::dropEvent(event);
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    FinishLoading();
+    QTextEdit::inputMethodEvent(event);
+}
+
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    FinishLoading();
     const QTextCursor before = textCursor();
     const int firstBlock = document()->findBlock(before.selectionStart()).blockNumber();
     QTextEdit::insertFromMimeData(source);

@@ -6,9 +6,23 @@
 #include "platform/text_codec.h"
 
 #include <QTextEdit>
+#include <memory>
 #include <optional>
 
 class LayoutDriver;
+
+class RecordLoader;
+struct LoadedRecord;
+
+// How a record opened with OpenRecordFile was read, once it has loaded.
+struct RecordFacts {
+    // Set when the record could not be read after all; the view then shows
+    // nothing of it.
+    FileError error;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString cannotHold;
+    FileStamp stamp;
+};
 
 // The document view. It offers the members the program drives: `Text` with
 // CR LF line ends, `LoadFile`, `RightMargin` and the selection members, all
@@ -18,6 +32,7 @@ class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget* parent = nullptr);
+    ~RichTextBox() override;
 
     QString Text() const;
     // Replaces the whole content with plain text; CR LF, CR and LF end lines.
@@ -28,6 +43,23 @@ public:
     FileError LoadFile(const QString& path);
     // Shows a record as read, taking its text or document.
     void ShowRecord(RecordContent content);
+
+    // Shows the record at `path`, cancelling a load in progress. Small
+    // records and rich text load at once. A larger plain record shows its
+    // first part at once and loads on a worker thread; the view takes the
+    // whole record from the event loop when it is ready, or as soon as
+    // anything (a member below, a key, a paste or drop) needs it. Until then
+    // the view can be scrolled and read. recordLoaded says when the record
+    // is in. A failure to open is returned and changes nothing.
+    FileError OpenRecordFile(const QString& path);
+    bool IsLoading() const { return bool(loader); }
+    // Waits for a load in progress and shows the whole record.
+    void FinishLoading();
+    // From which file size a record loads in the background, and how many of
+    // its first bytes show meanwhile.
+    static constexpr qint64 kBackgroundFromBytes = 1 << 20;
+    static constexpr qsizetype kPreviewBytes = 64 << 10;
+    void SetBackgroundLoad(qint64 fromBytes, qsizetype previewBytes);
     // How the last plain text file was decoded (rich text reads as UTF-8).
     TextEncoding LoadedEncoding() const { return loadedEncoding; }
 
@@ -56,12 +88,16 @@ signals:
     // button): an edit like a typed one.
     void EditedWithoutKey();
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    // A record opened with OpenRecordFile is in the view (or failed to load).
+    void recordLoaded(const RecordFacts& facts);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -75,9 +111,17 @@ private:
     std::vector<qsizetype> WrapPositions() const;
     // Blocks after firstBlock up to the caret's are no pieces of a line.
     void UnmarkNewBlocks(int firstBlock);
-    void WatchDocument();
+    void WatchDocument(QTextDocument* doc, std::optional<bool> needsShaping = std::nullopt);
     // Makes doc (a child of this view) the view's document.
-    void AttachDocument(QTextDocument* doc);
+    void AttachDocument(QTextDocument* doc, std::optional<bool> needsShaping = std::nullopt);
+    // The same but for the page height, which the caller sees to.
+    void SwapDocument(QTextDocument* doc, std::optional<bool> needsShaping);
+    void LoaderReady();
+    // The loaded record in the view, where the caret, the selection and the
+    // scrolling of its first part were.
+    void ShowLoaded(LoadedRecord loaded);
+    // For the const readers, which must see the whole record.
+    void CompleteLoad() const;
     void WatchPageHeight();
     // The vertical scroll bar's maximum for the one QTextEdit just set.
     int VerticalMaximum(int maximum) const;
@@ -101,6 +145,10 @@ private:
         int docPosition = 0;
     };
     std::optional<PendingStart> pendingStart;
+
+    std::unique_ptr<RecordLoader> loader;
+    qint64 backgroundFromBytes = kBackgroundFromBytes;
+    qsizetype previewBytes = kPreviewBytes;
 };
 
 QColor ColorFromBgr(quint32 bgr);

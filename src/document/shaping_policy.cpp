@@ -74,9 +74,9 @@ bool DocumentNeedsShaping(const QTextDocument& document) {
 
 } // namespace
 
-ShapingFollowsText::ShapingFollowsText(QTextDocument* document)
+ShapingFollowsText::ShapingFollowsText(QTextDocument* document, std::optional<bool> needsShaping)
     : QObject(document), document(document) {
-    Apply(!DocumentNeedsShaping(*document));
+    Apply(!(needsShaping ? *needsShaping : DocumentNeedsShaping(*document)));
     connect(document, &QTextDocument::contentsChange, this, &ShapingFollowsText::Changed);
 }
 
@@ -96,10 +96,14 @@ void ShapingFollowsText::Changed(int from, int removed, int added) {
         Apply(false);
 }
 
-void ShapingFollowsText::Apply(bool noShaping) {
-    QFont font = document->defaultFont();
-    if (bool(font.styleStrategy() & QFont::PreferNoShaping) == noShaping)
+void SetShaping(QTextDocument& document, bool shaping) {
+    QFont font = document.defaultFont();
+    if (bool(font.styleStrategy() & QFont::PreferNoShaping) != shaping)
         return;
-    font.setStyleStrategy(noShaping ? QFont::PreferNoShaping : QFont::PreferDefault);
-    document->setDefaultFont(font);
+    font.setStyleStrategy(shaping ? QFont::PreferDefault : QFont::PreferNoShaping);
+    document.setDefaultFont(font);
+}
+
+void ShapingFollowsText::Apply(bool noShaping) {
+    SetShaping(*document, !noShaping);
 }

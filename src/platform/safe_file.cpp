@@ -169,7 +169,13 @@ FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stam
     const int fd = OpenRegularFile(path, error, &st);
     if (fd < 0)
         return error;
-    error = ReadAll(fd, qsizetype(st.st_size), data);
+    return ReadOpenedFile(fd, path, st, data, stamp);
+}
+
+FileError ReadOpenedFile(int fd, const QString& path, const struct stat& st, QByteArray& data,
+                         FileStamp* stamp) {
+    data.clear();
+    FileError error = ReadAll(fd, qsizetype(st.st_size), data);
     ::close(fd);
     if (!error.ok()) {
         data.clear();

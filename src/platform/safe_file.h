@@ -64,6 +64,11 @@ bool WriteAll(int fd, const char* data, size_t size);
 // Reads a whole regular file (see OpenRegularFile). `stamp`, when given,
 // receives what was read: identity, size, times and the content's hash.
 FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stamp = nullptr);
+// The same for a file that OpenRegularFile opened (`st` its status, `path`
+// its name then), read from where it stands and closed: what is read is the
+// file that was opened, whatever became of its name since.
+FileError ReadOpenedFile(int fd, const QString& path, const struct stat& st, QByteArray& data,
+                         FileStamp* stamp = nullptr);
 
 // Replaces the file's content as a whole: the data goes to a hidden
 // temporary file beside it, every write, the flush and the sync are checked,

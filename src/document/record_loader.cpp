@@ -1,0 +1,71 @@
+#include "record_loader.h"
+
+#include "document/plain_document.h"
+#include "document/shaping_policy.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QThread>
+
+RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, QFont font,
+                           QTextOption option, std::function<void()> ready)
+    : font(std::move(font)), option(std::move(option)) {
+    worker = std::thread(&RecordLoader::Run, this, fd, std::move(path), st, std::move(ready),
+                         QThread::currentThread());
+}
+
+RecordLoader::~RecordLoader() {
+    cancel = true;
+    if (worker.joinable())
+        worker.join();
+}
+
+LoadedRecord RecordLoader::Take() {
+    if (worker.joinable())
+        worker.join();
+    return std::move(result);
+}
+
+void RecordLoader::Run(int fd, QString path, struct stat st, std::function<void()> onReady,
+                       QThread* home) {
+    LoadedRecord loaded;
+    loaded.error = ReadOpenedRecordFile(fd, path, st, loaded.content);
+    if (loaded.error.ok() && !cancel) {
+        if (loaded.content.rich) {
+            loaded.document = std::move(loaded.content.rich);
+            loaded.document->setDefaultFont(font);
+            loaded.wrapsLines = true;
+        } else {
+            Build(loaded);
+        }
+    }
+    if (cancel)
+        return;
+    if (loaded.document)
+        loaded.document->moveToThread(home);
+    result = std::move(loaded);
+    ready = true;
+    if (onReady)
+        onReady();
+}
+
+void RecordLoader::Build(LoadedRecord& loaded) {
+    RecordContent& content = loaded.content;
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    loaded.wrapsLines = FillPlainDocument(*doc, content.lines, &cancel);
+    doc->setUndoRedoEnabled(true);
+    if (cancel)
+        return;
+    loaded.needsShaping = NeedsShaping(content.lines);
+    // The text now lives in the document.
+    content.lines = QString();
+    doc->setDefaultFont(font);
+    SetShaping(*doc, loaded.needsShaping);
+    doc->setDefaultTextOption(option);
+    // Making the layout takes a pass over every block, done here rather than
+    // in the window. Without a page it lays out nothing yet: the view gives
+    // it one.
+    doc->setPageSize(QSizeF(0, 0));
+    doc->documentLayout();
+    loaded.document = std::move(doc);
+}

@@ -1,0 +1,447 @@
+#include "document/record_document.h"
+#include "document/record_file.h"
+#include "document/rich_text_box.h"
+#include "document/text_offsets.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_env.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTestEventList>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <functional>
+
+using ViewStep = std::function<void(RichTextBox&)>;
+Q_DECLARE_METATYPE(ViewStep)
+Q_DECLARE_METATYPE(TextEncoding)
+
+// A record that opens in the background: the view shows its first part at
+// once and the whole of it, exactly as a load in one go would, before
+// anything reads, changes or saves it.
+class TestRecordLoading : public QObject {
+    Q_OBJECT
+private slots:
+    void firstPartEndsOnAWholeCharacter_data();
+    void firstPartEndsOnAWholeCharacter();
+    void backgroundLoadEqualsOneGo_data();
+    void backgroundLoadEqualsOneGo();
+    void readersWaitForTheWholeRecord_data();
+    void readersWaitForTheWholeRecord();
+    void keysDuringTheLoadLandInPlace_data();
+    void keysDuringTheLoadLandInPlace();
+    void clickAndScrollLeaveTheLoadGoing();
+    void readyLoadFinishesFromTheEventLoop();
+    void openingAgainCancelsTheLoad_data();
+    void openingAgainCancelsTheLoad();
+    void viewGoesDuringTheLoad();
+    void smallRecordsLoadInOneGo();
+    void documentWaitsForTheRecord_data();
+    void documentWaitsForTheRecord();
+    void unsavableBytesAfterTheFirstPart();
+    void renamedWhileLoading();
+};
+
+namespace {
+
+// Tiny limits, so that records of a few lines load as a large one does.
+constexpr qint64 kFromBytes = 16;
+constexpr qsizetype kShownBytes = 24;
+
+QByteArray Lines(int count) {
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += "line " + QByteArray::number(i) + "\r\n";
+    return out;
+}
+
+// What a document holds, block by block, and which blocks are pieces.
+QStringList Blocks(const QTextDocument& doc) {
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        out << (b.blockFormat().boolProperty(kWrapsLineProperty) ? QStringLiteral("+")
+                                                                 : QStringLiteral("|")) +
+                   b.text();
+    return out;
+}
+
+struct Loading {
+    TestProgramFolder folder;
+    RichTextBox box;
+    QString path;
+    explicit Loading(const QByteArray& bytes) {
+        path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+        box.SetBackgroundLoad(kFromBytes, kShownBytes);
+    }
+    void Open() {
+        QVERIFY(box.OpenRecordFile(path).ok());
+        QVERIFY(box.IsLoading());
+    }
+};
+
+// A record document over a view that loads in the background, with the
+// record r.txt opened and still loading.
+struct OpenDocument {
+    TestProgramFolder folder;
+    RichTextBox view;
+    ScriptedDialogs dialogs;
+    RecordDocument doc{view, dialogs, {}, nullptr};
+    QString path;
+    explicit OpenDocument(const QByteArray& bytes) {
+        path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+        view.SetBackgroundLoad(kFromBytes, kShownBytes);
+        doc.Open(path);
+        if (!view.IsLoading())
+            qFatal("the record did not load in the background");
+    }
+};
+
+} // namespace
+
+void TestRecordLoading::firstPartEndsOnAWholeCharacter_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("up to the last line end") << QByteArray("abc\r\nde\r\nfg") << "abc\nde";
+    QTest::newRow("no line end: a UTF-8 character cut after its lead")
+        << QByteArray("ab\xC3") << "ab";
+    QTest::newRow("no line end: a four-byte character cut after two")
+        << QByteArray("a\xF0\x9F") << "a";
+    QTest::newRow("no line end: a whole character at the end")
+        << QByteArray("a\xE2\x82\xAC") << QStringLiteral(u"a\u20AC");
+    QTest::newRow("windows-1252") << QByteArray("caf\xE9\r\nx") << QStringLiteral(u"caf\u00E9");
+    QTest::newRow("UTF-16 cut in a surrogate pair") << QByteArray("\xFF\xFEx\0=\xD8", 6) << "x";
+    QTest::newRow("UTF-16 cut in a unit") << QByteArray("\xFF\xFEx\0y\0z", 7) << "xy";
+}
+
+void TestRecordLoading::firstPartEndsOnAWholeCharacter() {
+    QFETCH(QByteArray, head);
+    QFETCH(QString, shown);
+    QCOMPARE(PreviewRecordLines(head), shown);
+}
+
+void TestRecordLoading::backgroundLoadEqualsOneGo_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ordinary lines") << Lines(200);
+    QTest::newRow("the first part ends inside a long line")
+        << "head\r\n" + QByteArray(9000, 'x') + "\r\ntail\r\n";
+    QTest::newRow("long lines in a row, none at the end")
+        << "a\r\n" + QByteArray(5000, 'y') + "\r\n" + QByteArray(4097, 'z') + "\r\n\r\nb";
+    QTest::newRow("ends inside a long line without a line end") << "a\r\n" + QByteArray(8200, 'y');
+    QTest::newRow("windows-1252 only after the first part")
+        << Lines(10) + QByteArray("caf\xE9 \x80\r\n").repeated(20);
+    QTest::newRow("UTF-8 with a mark, the first part cut in a character")
+        << "\xEF\xBB\xBF" + QByteArray("\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80").repeated(200);
+    QTest::newRow("UTF-16 with a mark, the first part cut in a pair")
+        << QByteArray("\xFF\xFE") + QByteArray("a\0=\xD8\x00\xDE\r\0\n\0", 10).repeated(300);
+    QTest::newRow("CR alone, no final line end") << QByteArray("one\rtwo\r").repeated(40) + "end";
+    QTest::newRow("empty lines only") << QByteArray("\r\n").repeated(100);
+}
+
+void TestRecordLoading::backgroundLoadEqualsOneGo() {
+    QFETCH(QByteArray, bytes);
+    Loading l(bytes);
+    RichTextBox oneGo;
+    QVERIFY(oneGo.LoadFile(l.path).ok());
+    QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
+    l.Open();
+    // Only the first part is in so far.
+    QVERIFY(l.box.document()->characterCount() < oneGo.document()->characterCount());
+    QCOMPARE(loaded.count(), 0);
+
+    QCOMPARE(l.box.Text(), oneGo.Text());
+    QVERIFY(!l.box.IsLoading());
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(Blocks(*l.box.document()), Blocks(*oneGo.document()));
+    QCOMPARE(l.box.LoadedEncoding(), oneGo.LoadedEncoding());
+    QCOMPARE(l.box.Offsets().TextLength(), oneGo.Offsets().TextLength());
+    // Loading is no edit: nothing to undo, nothing modified.
+    QVERIFY(!l.box.document()->isUndoAvailable());
+    QVERIFY(!l.box.document()->isModified());
+    const RecordFacts facts = loaded.at(0).at(0).value<RecordFacts>();
+    QVERIFY(facts.error.ok());
+    QCOMPARE(facts.stamp.size, qint64(bytes.size()));
+    QCOMPARE(facts.encoding, oneGo.LoadedEncoding());
+}
+
+void TestRecordLoading::readersWaitForTheWholeRecord_data() {
+    QTest::addColumn<ViewStep>("step");
+    QTest::addColumn<QString>("expected");
+    const QString whole = QString::fromLatin1(Lines(100)).chopped(2);
+    const auto row = [](const char* name, ViewStep step, const QString& expected) {
+        QTest::newRow(name) << step << expected;
+    };
+    row(
+        "Text", [](RichTextBox& b) { b.Text(); }, whole);
+    row(
+        "Offsets", [](RichTextBox& b) { b.Offsets(); }, whole);
+    row(
+        "SelStart", [](RichTextBox& b) { b.SelStart(); }, whole);
+    row(
+        "SelLength", [](RichTextBox& b) { b.SelLength(); }, whole);
+    row(
+        "SetSelStart at the end types there",
+        [](RichTextBox& b) {
+            b.SetSelStart(1 << 20);
+            b.textCursor().insertText(QStringLiteral("!"));
+        },
+        whole + u'!');
+    row(
+        "SetSelLength selects in the whole record",
+        [](RichTextBox& b) {
+            b.SetSelLength(1 << 20);
+            b.textCursor().insertText(QStringLiteral("all"));
+        },
+        QStringLiteral("all"));
+    row(
+        "SetSelColor", [](RichTextBox& b) { b.SetSelColor(0xFF); }, whole);
+    row(
+        "SetSelBold", [](RichTextBox& b) { b.SetSelBold(true); }, whole);
+    row(
+        "SetSelItalic", [](RichTextBox& b) { b.SetSelItalic(true); }, whole);
+    row(
+        "SetText replaces the whole record",
+        [](RichTextBox& b) { b.SetText(QStringLiteral("new")); }, QStringLiteral("new"));
+    row(
+        "a paste",
+        [](RichTextBox& b) {
+            QApplication::clipboard()->setText(QStringLiteral("p"));
+            b.paste();
+        },
+        u'p' + whole);
+    row(
+        "the middle button",
+        [](RichTextBox& b) {
+            QTest::mouseClick(b.viewport(), Qt::MiddleButton, {}, QPoint(200, 200));
+        },
+        whole);
+    row(
+        "an input method",
+        [](RichTextBox& b) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("im"));
+            QApplication::sendEvent(&b, &commit);
+        },
+        QStringLiteral("im") + whole);
+}
+
+void TestRecordLoading::readersWaitForTheWholeRecord() {
+    QFETCH(ViewStep, step);
+    QFETCH(QString, expected);
+    Loading l(Lines(100));
+    l.box.resize(400, 400);
+    QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
+    l.Open();
+    step(l.box);
+    QVERIFY(!l.box.IsLoading());
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(l.box.Text(), expected);
+}
+
+void TestRecordLoading::keysDuringTheLoadLandInPlace_data() {
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QTestEventList>("keys");
+    QTestEventList typed;
+    typed.addKeyClicks(QStringLiteral("xyz"));
+    QTest::newRow("typed in the first part") << 7 << typed;
+    QTestEventList end;
+    end.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    end.addKeyClicks(QStringLiteral("z"));
+    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end;
+    QTestEventList all;
+    all.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    all.addKeyClick(Qt::Key_Delete);
+    all.addKeyClicks(QStringLiteral("q"));
+    QTest::newRow("Ctrl+A selects the whole record") << 3 << all;
+    QTestEventList lines;
+    lines.addKeyClick(Qt::Key_Return);
+    lines.addKeyClick(Qt::Key_Down);
+    lines.addKeyClick(Qt::Key_Backspace);
+    lines.addKeyClicks(QStringLiteral("b"));
+    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines;
+    QTestEventList down;
+    for (int i = 0; i < 20; ++i)
+        down.addKeyClick(Qt::Key_PageDown);
+    down.addKeyClicks(QStringLiteral("p"));
+    QTest::newRow("Page Down past the first part") << 0 << down;
+}
+
+void TestRecordLoading::keysDuringTheLoadLandInPlace() {
+    QFETCH(int, caret);
+    QFETCH(QTestEventList, keys);
+    Loading l(Lines(100));
+    // The same keys in a view that loaded the record in one go.
+    RichTextBox oneGo;
+    for (RichTextBox* view : {&l.box, &oneGo}) {
+        view->resize(300, 200);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+    }
+    QVERIFY(oneGo.LoadFile(l.path).ok());
+    l.Open();
+    for (RichTextBox* view : {&l.box, &oneGo}) {
+        // Where a click put the caret in the part shown.
+        QTextCursor c(view->document());
+        c.setPosition(caret);
+        view->setTextCursor(c);
+        keys.simulate(view);
+    }
+    QVERIFY(!l.box.IsLoading());
+    QVERIFY(oneGo.Text() != QString::fromLatin1(Lines(100)).chopped(2));
+    QCOMPARE(l.box.Text(), oneGo.Text());
+}
+
+void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
+    Loading l(Lines(2000));
+    l.box.SetBackgroundLoad(kFromBytes, 4000);
+    l.box.resize(300, 200);
+    l.box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&l.box));
+    l.Open();
+    // Reading the part shown: scrolling down and a click on a line.
+    l.box.verticalScrollBar()->setValue(300);
+    QTest::mouseClick(l.box.viewport(), Qt::LeftButton, {}, QPoint(2, 40));
+    const int clicked = l.box.textCursor().position();
+    const int scrolled = l.box.verticalScrollBar()->value();
+    QVERIFY(clicked > 0);
+    QVERIFY(scrolled > 0);
+    QVERIFY(l.box.IsLoading());
+    l.box.FinishLoading();
+    // The scroll bars go back once the record is laid out that far.
+    QApplication::processEvents();
+    // The whole record is in where the first part stood.
+    QCOMPARE(l.box.textCursor().position(), clicked);
+    QCOMPARE(l.box.verticalScrollBar()->value(), scrolled);
+    QTest::keyClicks(&l.box, QStringLiteral("#"));
+    RichTextBox oneGo;
+    QVERIFY(oneGo.LoadFile(l.path).ok());
+    QTextCursor c(oneGo.document());
+    c.setPosition(clicked);
+    c.insertText(QStringLiteral("#"));
+    QCOMPARE(l.box.Text(), oneGo.Text());
+}
+
+void TestRecordLoading::readyLoadFinishesFromTheEventLoop() {
+    Loading l(Lines(300));
+    QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
+    l.Open();
+    // The worker says when it is done; nothing else asks for the record.
+    QVERIFY(loaded.wait(10000));
+    QVERIFY(!l.box.IsLoading());
+    QCOMPARE(l.box.document()->blockCount(), 300);
+}
+
+void TestRecordLoading::openingAgainCancelsTheLoad_data() {
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("sameFile");
+    QTest::newRow("another record") << QByteArray("other\r\nrecord\r\n").repeated(50) << false;
+    QTest::newRow("a small record") << QByteArray("small") << false;
+    QTest::newRow("the same record again") << QByteArray() << true;
+}
+
+void TestRecordLoading::openingAgainCancelsTheLoad() {
+    QFETCH(QByteArray, second);
+    QFETCH(bool, sameFile);
+    Loading l(Lines(5000));
+    const QString other =
+        sameFile ? l.path : l.folder.writeFile(QStringLiteral("Data/other.txt"), second);
+    RichTextBox oneGo;
+    QVERIFY(oneGo.LoadFile(other).ok());
+    QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
+    l.Open();
+    QVERIFY(l.box.OpenRecordFile(other).ok());
+    // Whatever the first load had posted comes to nothing.
+    QApplication::processEvents();
+    QCOMPARE(l.box.Text(), oneGo.Text());
+    QCOMPARE(loaded.count(), 1);
+    QApplication::processEvents();
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(Blocks(*l.box.document()), Blocks(*oneGo.document()));
+}
+
+void TestRecordLoading::viewGoesDuringTheLoad() {
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), Lines(20000));
+    auto box = std::make_unique<RichTextBox>();
+    box->SetBackgroundLoad(kFromBytes, kShownBytes);
+    QSignalSpy loaded(box.get(), &RichTextBox::recordLoaded);
+    QVERIFY(box->OpenRecordFile(path).ok());
+    QVERIFY(box->IsLoading());
+    box.reset();
+    QApplication::processEvents();
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), Lines(20000));
+}
+
+void TestRecordLoading::smallRecordsLoadInOneGo() {
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), Lines(1000));
+    RichTextBox box;
+    QSignalSpy loaded(&box, &RichTextBox::recordLoaded);
+    QVERIFY(box.OpenRecordFile(path).ok());
+    QVERIFY(!box.IsLoading());
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(box.document()->blockCount(), 1000);
+}
+
+void TestRecordLoading::documentWaitsForTheRecord_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::newRow("UTF-8") << Lines(300) + "\xE2\x82\xAC\r\n" << TextEncoding::Utf8;
+    QTest::newRow("windows-1252 after the first part") << Lines(300) + "\x80\r\n"
+                                                       << TextEncoding::Windows1252;
+}
+
+void TestRecordLoading::documentWaitsForTheRecord() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    OpenDocument o(bytes);
+    QSignalSpy modified(&o.doc, &RecordDocument::modifiedChanged);
+    QCOMPARE(o.doc.OpenedFile(), o.path);
+    QVERIFY(!o.doc.IsModified());
+    QCOMPARE(o.doc.SaveEncoding(), encoding);
+    QVERIFY(!o.view.IsLoading());
+    QVERIFY(!o.doc.IsReadOnly());
+    QCOMPARE(modified.count(), 0);
+    // Saved as read, with the stamp of the whole file: no conflict asked.
+    o.dialogs.messageAnswers.push_back(MsgResult::Yes);
+    QVERIFY(o.doc.Save());
+    QCOMPARE(o.dialogs.asked.size(), qsizetype(1));
+    QCOMPARE(o.folder.readFile(QStringLiteral("Data/r.txt")), bytes);
+}
+
+void TestRecordLoading::unsavableBytesAfterTheFirstPart() {
+    QByteArray bytes = Lines(300);
+    bytes.insert(bytes.size() - 4, '\0');
+    OpenDocument o(bytes);
+    // A key waits for the record, which turns out read-only: it edits nothing.
+    QTest::keyClicks(&o.view, QStringLiteral("x"));
+    QVERIFY(o.doc.IsReadOnly());
+    QVERIFY(o.view.isReadOnly());
+    QVERIFY(!o.doc.IsModified());
+    QCOMPARE(o.dialogs.asked.size(), qsizetype(1));
+    QVERIFY(o.dialogs.asked[0].text.contains(QStringLiteral("NUL bytes")));
+    QVERIFY(!o.doc.Save());
+    QCOMPARE(o.folder.readFile(QStringLiteral("Data/r.txt")), bytes);
+}
+
+void TestRecordLoading::renamedWhileLoading() {
+    OpenDocument o(Lines(300));
+    const QString renamed = o.folder.dataPath() + QStringLiteral("/renamed.txt");
+    QVERIFY(QFile::rename(o.path, renamed));
+    o.doc.FollowRename(o.path, renamed);
+    // The file opened is read, whatever its name is now, and saved under it.
+    QTest::keyClicks(&o.view, QStringLiteral("x"));
+    QCOMPARE(o.doc.OpenedFile(), renamed);
+    o.dialogs.messageAnswers.push_back(MsgResult::Yes);
+    QVERIFY(o.doc.Save());
+    QCOMPARE(o.folder.readFile(QStringLiteral("Data/renamed.txt")), "x" + Lines(300));
+    QVERIFY(!QFile::exists(o.path));
+}
+
+NOTELODE_TEST_MAIN(TestRecordLoading)
+#include "test_record_loading.moc"

@@ -10,7 +10,9 @@ class QTextDocument;
 // Lays a document out in the background in short slices, in place of Qt's
 // own lazy layout: that one doubles its step up to 200 000 characters, which
 // for short lines is tens of thousands of them, a quarter of a second and
-// more in which the window answers nothing.
+// more in which the window answers nothing. It also hides the lines that
+// would lie past the 2^25 pixels Qt's layout can place, which it would
+// otherwise take minutes over.
 class LayoutDriver : public QObject {
     Q_OBJECT
 

@@ -6,9 +6,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QThread>
 
-RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, QFont font,
-                           QTextOption option, std::function<void()> ready)
-    : font(std::move(font)), option(std::move(option)) {
+RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, const QFont& font,
+                           const QTextOption& option, std::function<void()> ready)
+    : font(font), option(option) {
     worker = std::thread(&RecordLoader::Run, this, fd, std::move(path), st, std::move(ready),
                          QThread::currentThread());
 }
@@ -25,8 +25,8 @@ LoadedRecord RecordLoader::Take() {
     return std::move(result);
 }
 
-void RecordLoader::Run(int fd, QString path, struct stat st, std::function<void()> onReady,
-                       QThread* home) {
+void RecordLoader::Run(int fd, const QString& path, struct stat st,
+                       const std::function<void()>& onReady, QThread* home) {
     LoadedRecord loaded;
     loaded.error = ReadOpenedRecordFile(fd, path, st, loaded.content);
     if (loaded.error.ok() && !cancel) {

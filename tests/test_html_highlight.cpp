@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -139,6 +140,29 @@ struct ShownView {
     QTextBlock BlockAt(QPoint point) const { return box.cursorForPosition(point).block(); }
 };
 
+// Runs the colouring until the first yield at which `coloured` holds, calls
+// `look` there and stops the run with an edit from elsewhere: whether the
+// run ended so.
+bool StopWhenColoured(ShownView& view, const std::function<bool()>& coloured,
+                      const std::function<void()>& look) {
+    bool seen = false;
+    SteppingClock clock;
+    HtmlHighlighter::Hooks hooks;
+    hooks.elapsedMs = clock.Hook();
+    hooks.yield = [&](bool) {
+        if (seen || !coloured())
+            return;
+        seen = true;
+        look();
+        QTextCursor end(view.box.document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("x"));
+    };
+    const HtmlHighlighter::Outcome outcome =
+        HtmlHighlighter(view.box, view.dialogs, nullptr, hooks).Run();
+    return seen && outcome == HtmlHighlighter::Outcome::Interrupted;
+}
+
 // The layout that a run leaves: every line laid out, and the page as tall as
 // laying the whole document out again makes it.
 bool LaidOutAsAWhole(QTextDocument& document) {
@@ -207,6 +231,8 @@ private slots:
     void caretAtTheEndIsScrolledIntoView();
     void linesInViewAreColouredFirst_data();
     void linesInViewAreColouredFirst();
+    void wideLinesAreColouredFirstToTheRightEdge_data();
+    void wideLinesAreColouredFirstToTheRightEdge();
     void slicedRunEqualsTheScan_data();
     void slicedRunEqualsTheScan();
     void piecedLinesEqualTheScan_data();
@@ -497,26 +523,15 @@ void TestHtmlHighlight::linesInViewAreColouredFirst() {
 
     // The run is stopped, by an edit from elsewhere, at the first yield that
     // finds the lines in view coloured.
-    bool seen = false;
     bool othersPlain = false;
-    SteppingClock clock;
-    HtmlHighlighter::Hooks hooks;
-    hooks.elapsedMs = clock.Hook();
-    hooks.yield = [&](bool) {
-        if (seen || !AllColoured(first, last))
-            return;
-        seen = true;
-        othersPlain = !Coloured(below) && (!scrolled || !Coloured(above));
-        // Of a line that runs on out of view, what is out of view waits.
-        if (asRecord)
-            othersPlain = othersPlain && !ColouredFrom(first, first.length() / 2);
-        QTextCursor end(document);
-        end.movePosition(QTextCursor::End);
-        end.insertText(QStringLiteral("x"));
-    };
-    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr, hooks).Run(),
-             HtmlHighlighter::Outcome::Interrupted);
-    QVERIFY(seen);
+    QVERIFY(StopWhenColoured(
+        view, [&] { return AllColoured(first, last); },
+        [&] {
+            othersPlain = !Coloured(below) && (!scrolled || !Coloured(above));
+            // Of a line that runs on out of view, what is out of view waits.
+            if (asRecord)
+                othersPlain = othersPlain && !ColouredFrom(first, first.length() / 2);
+        }));
     QVERIFY(othersPlain);
     // What was applied stays, and nothing more.
     QVERIFY(AllColoured(first, last));
@@ -537,6 +552,44 @@ void TestHtmlHighlight::slicedRunEqualsTheScan_data() {
     QTest::newRow("empty lines") << QString(QStringLiteral("\r\n")).repeated(3000) + ManyLines(10) +
                                         QString(QStringLiteral("\r\n")).repeated(3000)
                                  << false;
+}
+
+void TestHtmlHighlight::wideLinesAreColouredFirstToTheRightEdge_data() {
+    QTest::addColumn<double>("fontScale"); // the view's font against the application's
+    QTest::newRow("view font as large as the application's") << 1.0;
+    QTest::newRow("view font a third of the application's") << 1.0 / 3;
+}
+
+// Lines wider than the view, which does not wrap them: at the first repaint
+// each shows its colours up to the view's right edge, in the view's own font
+// whatever the application's is.
+void TestHtmlHighlight::wideLinesAreColouredFirstToTheRightEdge() {
+    QFETCH(double, fontScale);
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("<a t=\"%1\">x</a>\r\n").arg(QString(600, QLatin1Char('v')));
+    ShownView view(text);
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * fontScale);
+    view.box.document()->setDefaultFont(font);
+    QVERIFY(view.Ready());
+    QTextDocument* document = view.box.document();
+    const int margin = int(document->documentMargin());
+    const QTextCursor edge =
+        view.box.cursorForPosition(QPoint(view.box.viewport()->width() - 2, margin + 1));
+    QCOMPARE(edge.blockNumber(), 0);
+    QVERIFY(edge.position() + 20 < document->firstBlock().length()); // the line runs on
+
+    auto colouredAt = [document](int position) {
+        QTextCursor c(document);
+        c.setPosition(position + 1); // the format of the character before
+        return c.charFormat().hasProperty(QTextFormat::ForegroundBrush);
+    };
+    // The line's tag name, coloured with the first screen.
+    bool edgeColoured = false;
+    QVERIFY(StopWhenColoured(
+        view, [&] { return colouredAt(1); }, [&] { edgeColoured = colouredAt(edge.position()); }));
+    QVERIFY(edgeColoured);
 }
 
 void TestHtmlHighlight::piecedLinesEqualTheScan_data() {

@@ -37,6 +37,8 @@ private slots:
     void longLineEditsAndSelections();
     void keysAtTheJoinsOfPieces_data();
     void keysAtTheJoinsOfPieces();
+    void keysBesideEmptiedPieces_data();
+    void keysBesideEmptiedPieces();
 };
 
 void TestRichTextBox::offsetsRoundTrip_data() {
@@ -324,8 +326,9 @@ void TestRichTextBox::tallDocumentKeepsItsScrollBar() {
 }
 
 // Qt's layout keeps positions in 26.6 fixed point and cannot place lines
-// past 2^25 pixels. A record taller than that cannot show its end, but it
-// opens, its layout ends, keys work, and it saves what it holds.
+// past 2^25 pixels; there it slows down to a halt. A record taller than that
+// cannot show its end, but it opens, its layout ends without ever going past
+// the limit, keys work, and it saves what it holds.
 void TestRichTextBox::pastTheLayoutLimitNothingHangs() {
     TestProgramFolder folder;
     RichTextBox box;
@@ -339,7 +342,10 @@ void TestRichTextBox::pastTheLayoutLimitNothingHangs() {
     QTest::keyClicks(&box, QStringLiteral("yz"));
     QVERIFY2(LayOutInBackground(box), "the layout never got to the end");
     QCOMPARE(box.Text(), text + QStringLiteral("yz"));
+    QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
     QVERIFY(box.verticalScrollBar()->isVisible());
+    const double height = box.document()->documentLayout()->documentSize().height();
+    QVERIFY2(height > 30000000.0 && height < 33554432.0, qPrintable(QString::number(height)));
 }
 
 // A line too long to lay out at every key is shown in pieces of a few
@@ -468,6 +474,12 @@ void TestRichTextBox::keysAtTheJoinsOfPieces_data() {
     row("shift+left over a join", join, true, 0, Qt::Key_Left, shift);
     row("ctrl+right over a join", join, false, 0, Qt::Key_Right, ctrl);
     row("ctrl+left over a join", join, true, 0, Qt::Key_Left, ctrl);
+    row("ctrl+right in a word across a join", join - 1, false, 0, Qt::Key_Right, ctrl);
+    row("ctrl+left in a word across a join", join + 2, false, 0, Qt::Key_Left, ctrl);
+    row("ctrl+shift+left in a word across a join", join + 2, false, 0, Qt::Key_Left, ctrl | shift);
+    row("ctrl+left from after the space that starts a piece", pairJoin + 1, false, 0, Qt::Key_Left,
+        ctrl);
+    row("ctrl+right through a word over two joins", pairJoin + 32, false, 0, Qt::Key_Right, ctrl);
     row("backspace on a selection across two joins", join - 6, false, 4200, Qt::Key_Backspace,
         none);
     row("typing over a selection across a join", join - 2, false, 6, Qt::Key_Q, none);
@@ -536,6 +548,55 @@ void TestRichTextBox::keysAtTheJoinsOfPieces() {
     while (box.document()->isUndoAvailable())
         box.document()->undo();
     QCOMPARE(box.Text(), original);
+}
+
+void TestRichTextBox::keysBesideEmptiedPieces_data() {
+    QTest::addColumn<bool>("firstPiece"); // emptied: the line's first piece, else its last
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("backspace after an emptied first piece")
+        << true << int(Qt::Key_Backspace) << Qt::KeyboardModifiers();
+    QTest::newRow("ctrl+backspace after an emptied first piece")
+        << true << int(Qt::Key_Backspace) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("delete before an emptied last piece")
+        << false << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
+    QTest::newRow("ctrl+right before an emptied last piece")
+        << false << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+// A piece emptied key by key stays a piece; with only such pieces between
+// the caret and its line's edge, a key takes the line end there, as it does
+// at the edge of the line written out whole.
+void TestRichTextBox::keysBesideEmptiedPieces() {
+    QFETCH(bool, firstPiece);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const QString line = LineAcrossJoins();
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/long.txt"),
+                                          ("head\r\n" + line + "\r\ntail\r\n").toUtf8());
+    RichTextBox box;
+    QVERIFY(box.LoadFile(path).ok());
+    QTextDocument* doc = box.document();
+    QTextBlock emptied = doc->findBlockByNumber(firstPiece ? 1 : doc->blockCount() - 2);
+    QVERIFY(IsJoinAt(*doc, firstPiece ? emptied.next().position() - 1 : emptied.position() - 1));
+    const qsizetype kept = line.size() - emptied.length() + 1;
+    QTextCursor c(emptied);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    c.setPosition(firstPiece ? emptied.next().position() : emptied.position() - 1);
+    box.setTextCursor(c);
+
+    const QString remaining = firstPiece ? line.right(kept) : line.left(kept);
+    RichTextBox whole;
+    whole.SetText(QStringLiteral("head\r\n") + remaining + QStringLiteral("\r\ntail"));
+    QCOMPARE(box.Text(), whole.Text());
+    whole.SetSelStart(firstPiece ? 6 : 6 + kept);
+    QCOMPARE(box.SelStart(), whole.SelStart());
+    for (RichTextBox* view : {&box, &whole})
+        QTest::keyClick(view, Qt::Key(key), modifiers);
+    QCOMPARE(box.Text(), whole.Text());
+    QCOMPARE(box.SelStart(), whole.SelStart());
 }
 
 NOTELODE_TEST_MAIN(TestRichTextBox)

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimerEvent>
@@ -16,9 +17,10 @@ constexpr int kSliceChars = 16000;
 // A tick lays out slices for this long, then lets the events in.
 constexpr qint64 kTickMs = 8;
 // Qt's layout keeps positions in 26.6 fixed point, which wrap round to
-// negative ones at 2^25 pixels. Once they have, every paint makes it lay out
-// the whole rest at once, seconds of a frozen window: the background layout
-// stops short of that. The rest is laid out only if the user goes there.
+// negative ones at 2^25 pixels. Past that it lays out slower and slower or
+// not at all, and every paint makes it lay out the whole rest at once: the
+// window would freeze for minutes. Lines below this height are hidden
+// instead; they stay in the text, and are saved, but are not shown.
 constexpr double kStopAtPx = 33554432.0 - 1000000.0;
 // Qt's layout runs its lazy steps on a timer of this interval.
 constexpr int kLayoutTimerMs = 10;
@@ -47,12 +49,20 @@ void LayoutDriver::Watch(QTextDocument* newDoc) {
 }
 
 void LayoutDriver::Restart(double fromY) {
-    if (!layout || laidOutBlock < 0)
+    if (!layout)
         return;
     if (fromY <= 0) {
+        // Laid out anew from the top. Lines are hidden where the view's font
+        // reaches the limit before the layout gets there, so that nothing,
+        // not even a jump to the end, lays any out past it.
         laidOutBlock = -1;
+        const double lineHeight = QFontMetricsF(doc->defaultFont()).lineSpacing();
+        if (lineHeight > 0)
+            HideFrom(int(std::min(kStopAtPx / lineHeight, double(doc->blockCount()))));
         return;
     }
+    if (laidOutBlock < 0)
+        return;
     // Where the change begins is laid out already, so finding it lays out
     // nothing more.
     const int position = layout->hitTest(QPointF(0, fromY), Qt::FuzzyHit);
@@ -88,6 +98,16 @@ void LayoutDriver::Tick() {
     }
 }
 
+void LayoutDriver::HideFrom(int blockNumber) {
+    QTextBlock block = doc->findBlockByNumber(blockNumber);
+    if (!block.isValid() || !block.isVisible())
+        return;
+    // Blocks the layout has not reached yet: it takes them as they are
+    // when it gets there, with no change to report.
+    for (; block.isValid(); block = block.next())
+        block.setVisible(false);
+}
+
 bool LayoutDriver::Advance(int slices) {
     if (!doc || !layout)
         return false;
@@ -104,8 +124,9 @@ bool LayoutDriver::Advance(int slices) {
         const double bottom = layout->blockBoundingRect(to).bottom();
         laidOutBlock = to.blockNumber();
         ++slicesDone;
-        if (bottom > kStopAtPx || bottom < 0)
-            laidOutBlock = last;
+        // Lines taller than the font's come to the limit sooner.
+        if (bottom > kStopAtPx)
+            HideFrom(laidOutBlock + 1);
     }
     return laidOutBlock < last;
 }

@@ -30,6 +30,8 @@ protected:
 private:
     void Tick();
     void Restart(double fromY);
+    // Hides the blocks from this one to the end.
+    void HideFrom(int blockNumber);
 
     QPointer<QTextDocument> doc;
     QPointer<QAbstractTextDocumentLayout> layout;

@@ -4,10 +4,28 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 bool LaidOut(const QTextBlock& block) {
     const QTextLayout* layout = block.layout();
     return layout && layout->lineCount() > 0;
+}
+// The last of blocks 0..last for which `holds` is true, by halving, where it
+// holds for a first run of them (block 0 counts as holding): finding a block
+// by number costs a logarithm of the block count, so this stays cheap for
+// millions.
+template <typename Holds> int LastWhere(int last, Holds holds) {
+    int low = 0;
+    int high = std::max(last, 0);
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (holds(mid))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
 }
 } // namespace
 
@@ -21,20 +39,16 @@ double LayoutProgress::EstimatedHeight(double documentMargin) const {
 
 LayoutProgress MeasureLayoutProgress(const QTextDocument& doc) {
     LayoutProgress progress;
-    progress.totalChars = doc.characterCount();
-    // The last laid out block, by halving: finding a block by number costs a
-    // logarithm of the block count, so this stays cheap for millions.
-    int low = 0;
-    int high = doc.blockCount() - 1;
+    // Blocks hidden at the end take no room; the halving below finds the
+    // first of them.
+    const int shown = LastWhere(doc.blockCount() - 1,
+                                [&](int n) { return doc.findBlockByNumber(n).isVisible(); });
+    const QTextBlock lastShown = doc.findBlockByNumber(shown);
+    progress.totalChars = shown < doc.blockCount() - 1 ? lastShown.position() + lastShown.length()
+                                                       : doc.characterCount();
     if (!LaidOut(doc.firstBlock()))
         return progress;
-    while (low < high) {
-        const int mid = low + (high - low + 1) / 2;
-        if (LaidOut(doc.findBlockByNumber(mid)))
-            low = mid;
-        else
-            high = mid - 1;
-    }
+    const int low = LastWhere(shown, [&](int n) { return LaidOut(doc.findBlockByNumber(n)); });
     const QTextBlock last = doc.findBlockByNumber(low);
     const QTextLayout* layout = last.layout();
     progress.bottom = layout->position().y() + layout->boundingRect().bottom();

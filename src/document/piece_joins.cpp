@@ -48,6 +48,9 @@ public:
         return true;
     }
 
+    int FirstPosition() const { return first.position(); }
+    int LastEnd() const { return last.position() + last.length() - 1; }
+
     int Offset(int docPosition) const {
         for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) {
             if (docPosition >= p->position)
@@ -83,10 +86,10 @@ private:
 
 // Where the key's deletion ends, counted in the window's text, as the view's
 // own keys count inside one block.
-int Target(const QString& text, int caret, LineDeletion kind) {
+int Target(const QString& text, int caret, LineStep kind) {
     QTextLayout layout(text);
     switch (kind) {
-    case LineDeletion::PreviousChar: {
+    case LineStep::PreviousChar: {
         // Backspace takes a code point, not a whole grapheme.
         if (caret <= 0)
             return caret;
@@ -95,11 +98,11 @@ int Target(const QString& text, int caret, LineDeletion kind) {
             --at;
         return at;
     }
-    case LineDeletion::NextChar:
+    case LineStep::NextChar:
         return layout.nextCursorPosition(caret, QTextLayout::SkipCharacters);
-    case LineDeletion::StartOfWord:
+    case LineStep::PreviousWord:
         return layout.previousCursorPosition(caret, QTextLayout::SkipWords);
-    case LineDeletion::EndOfWord:
+    case LineStep::NextWord:
         return layout.nextCursorPosition(caret, QTextLayout::SkipWords);
     }
     return caret;
@@ -116,12 +119,11 @@ bool CrossedOnlyJoin(const QTextDocument& doc, int before, int after) {
     return std::abs(after - before) == 1 && IsJoinAt(doc, std::min(before, after));
 }
 
-std::optional<DocRange> DeletionAcrossJoins(const QTextDocument& doc, int caret,
-                                            LineDeletion kind) {
+std::optional<DocRange> StepAcrossJoins(const QTextDocument& doc, int caret, LineStep kind) {
     const QTextBlock block = doc.findBlock(caret);
     if (!IsPiece(block) && !IsPiece(block.next()))
         return std::nullopt;
-    const bool backward = kind == LineDeletion::PreviousChar || kind == LineDeletion::StartOfWord;
+    const bool backward = kind == LineStep::PreviousChar || kind == LineStep::PreviousWord;
     LineWindow window(block, block);
     int at = 0;
     int target = 0;
@@ -133,8 +135,17 @@ std::optional<DocRange> DeletionAcrossJoins(const QTextDocument& doc, int caret,
         if (!atEdge || !(backward ? window.ExtendBack() : window.ExtendForward()))
             break;
     }
-    if (target == at)
-        return std::nullopt;
+    if (target == at) {
+        // At the line's edge. With only emptied pieces between the caret and
+        // it, the key takes the line end beyond them, as it does at the edge.
+        const int edge = backward ? window.FirstPosition() : window.LastEnd();
+        if (caret == edge)
+            return std::nullopt;
+        const bool lineEnd = backward ? edge > 0 : edge + 1 < doc.characterCount();
+        if (!lineEnd)
+            return DocRange{caret, caret};
+        return backward ? DocRange{edge - 1, caret} : DocRange{caret, edge + 1};
+    }
     const int from = std::min(at, target);
     const int to = std::max(at, target);
     return DocRange{window.StartPosition(from), window.EndPosition(to)};
@@ -146,13 +157,17 @@ void RemoveKeepingJoins(QTextCursor& cursor, DocRange range) {
     // From the end, so that the positions still to come stay as they are.
     for (int to = range.to; to > range.from;) {
         const QTextBlock block = doc->findBlock(to);
-        const int from = std::max(range.from, block.position());
+        const int start = block.position();
+        int from = std::max(range.from, start);
+        // A line end of the record's in the range goes with it.
+        if (from == start && from > range.from && !IsJoinAt(*doc, from - 1))
+            --from;
         if (from < to) {
             cursor.setPosition(from);
             cursor.setPosition(to, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
-        to = block.position() - 1;
+        to = start - 1;
     }
     cursor.setPosition(range.from);
     cursor.endEditBlock();

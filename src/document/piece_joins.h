@@ -15,22 +15,25 @@ bool IsJoinAt(const QTextDocument& doc, int pos);
 // Whether the caret moved from `before` to `after` over nothing but a join.
 bool CrossedOnlyJoin(const QTextDocument& doc, int before, int after);
 
-enum class LineDeletion { PreviousChar, NextChar, StartOfWord, EndOfWord };
+// How far a key reaches from the caret: a character or a word, as
+// Backspace, Delete, Ctrl+Backspace and Ctrl+Delete take them and the word
+// keys (Ctrl+Left, Ctrl+Right) move.
+enum class LineStep { PreviousChar, NextChar, PreviousWord, NextWord };
 
 struct DocRange {
     int from = 0;
     int to = 0;
 };
 
-// What a deletion key removes with the caret at `caret` (no selection) when
-// the characters it takes lie across a join: the same characters the key
-// would take from the line written out whole. The range never begins or
-// ends on a join and holds no line end of the record's. Empty when no join
-// is in the way and the key's own handling is right (a real line end
-// included).
-std::optional<DocRange> DeletionAcrossJoins(const QTextDocument& doc, int caret, LineDeletion kind);
+// What a key reaches with the caret at `caret` (no selection) when the
+// characters lie across a join: the same characters the key reaches on the
+// line written out whole, the caret at one end of the range. The range
+// never begins or ends on a join; it holds a line end of the record's only
+// where emptied pieces stand between the caret and that line end. Empty
+// when no join is in the way and the key's own handling is right.
+std::optional<DocRange> StepAcrossJoins(const QTextDocument& doc, int caret, LineStep step);
 
-// Removes the characters of `range` in one undo step and leaves the joins
-// inside it, so that a key never merges pieces into a block longer than a
+// Removes the characters and line ends of `range` in one undo step and
+// leaves the joins inside it, so that a key never merges pieces into a block longer than a
 // piece. The cursor ends where the range began.
 void RemoveKeepingJoins(QTextCursor& cursor, DocRange range);

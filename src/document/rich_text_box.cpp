@@ -429,7 +429,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     // the part shown so far.
     FinishLoading();
     emit KeyDown(event->key(), event->modifiers());
-    if (DeleteAcrossJoin(event))
+    if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event))
         return;
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const int firstBlock = document()->findBlock(textCursor().selectionStart()).blockNumber();
@@ -443,23 +443,44 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 bool RichTextBox::DeleteAcrossJoin(QKeyEvent* event) {
     if (!wrapsLines || isReadOnly() || textCursor().hasSelection())
         return false;
-    LineDeletion kind;
+    LineStep kind;
     if (event->matches(QKeySequence::DeleteStartOfWord))
-        kind = LineDeletion::StartOfWord;
+        kind = LineStep::PreviousWord;
     else if (event->matches(QKeySequence::DeleteEndOfWord))
-        kind = LineDeletion::EndOfWord;
+        kind = LineStep::NextWord;
     else if (event->matches(QKeySequence::Delete))
-        kind = LineDeletion::NextChar;
+        kind = LineStep::NextChar;
     else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier))
-        kind = LineDeletion::PreviousChar;
+        kind = LineStep::PreviousChar;
     else
         return false;
     const std::optional<DocRange> range =
-        DeletionAcrossJoins(*document(), textCursor().position(), kind);
+        StepAcrossJoins(*document(), textCursor().position(), kind);
     if (!range)
         return false;
     QTextCursor c = textCursor();
     RemoveKeepingJoins(c, *range);
+    setTextCursor(c);
+    event->accept();
+    return true;
+}
+
+bool RichTextBox::MoveWordAcrossJoin(QKeyEvent* event) {
+    if (!wrapsLines)
+        return false;
+    const bool select = event->matches(QKeySequence::SelectNextWord) ||
+                        event->matches(QKeySequence::SelectPreviousWord);
+    const bool forward = event->matches(QKeySequence::MoveToNextWord) ||
+                         event->matches(QKeySequence::SelectNextWord);
+    if (!forward && !select && !event->matches(QKeySequence::MoveToPreviousWord))
+        return false;
+    QTextCursor c = textCursor();
+    const std::optional<DocRange> range = StepAcrossJoins(
+        *document(), c.position(), forward ? LineStep::NextWord : LineStep::PreviousWord);
+    if (!range)
+        return false;
+    c.setPosition(forward ? range->to : range->from,
+                  select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(c);
     event->accept();
     return true;

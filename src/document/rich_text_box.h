@@ -129,6 +129,7 @@ private:
     // The keys at the joins between the pieces of a long line: they act on
     // the record's characters, never on a join alone.
     bool DeleteAcrossJoin(QKeyEvent* event);
+    bool MoveWordAcrossJoin(QKeyEvent* event);
     void StepOverJoins(QKeyEvent* event, int before);
 
     LayoutDriver* layoutDriver = nullptr;

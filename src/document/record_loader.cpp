@@ -15,9 +15,9 @@ constexpr int kErrOutOfMemory = 7;
 
 } // namespace
 
-RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, QFont font,
-                           QTextOption option, std::function<void()> ready)
-    : font(std::move(font)), option(std::move(option)) {
+RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, const QFont& font,
+                           const QTextOption& option, std::function<void()> ready)
+    : font(font), option(option) {
     worker = std::thread(&RecordLoader::Run, this, fd, std::move(path), st, std::move(ready),
                          QThread::currentThread());
 }
@@ -34,8 +34,8 @@ LoadedRecord RecordLoader::Take() {
     return std::move(result);
 }
 
-void RecordLoader::Run(int fd, QString path, struct stat st, std::function<void()> onReady,
-                       QThread* home) {
+void RecordLoader::Run(int fd, const QString& path, struct stat st,
+                       const std::function<void()>& onReady, QThread* home) {
     LoadedRecord loaded;
     try {
         loaded.error = ReadOpenedRecordFile(fd, path, st, loaded.content);

@@ -37,8 +37,8 @@ public:
     // a layout, since each change of them afterwards lays it out anew.
     // Reads the file `fd` that OpenRegularFile opened (status `st`) and
     // closes it.
-    RecordLoader(int fd, QString path, const struct stat& st, QFont font, QTextOption option,
-                 std::function<void()> ready);
+    RecordLoader(int fd, QString path, const struct stat& st, const QFont& font,
+                 const QTextOption& option, std::function<void()> ready);
     ~RecordLoader();
     RecordLoader(const RecordLoader&) = delete;
     RecordLoader& operator=(const RecordLoader&) = delete;
@@ -48,7 +48,8 @@ public:
     LoadedRecord Take();
 
 private:
-    void Run(int fd, QString path, struct stat st, std::function<void()> onReady, QThread* home);
+    void Run(int fd, const QString& path, struct stat st, const std::function<void()>& onReady,
+             QThread* home);
     // Builds the document of a plain record's lines.
     void Build(LoadedRecord& loaded);
 

@@ -6,6 +6,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QThread>
 
+#include <new>
+
+namespace {
+
+// The classic BASIC number for the failure.
+constexpr int kErrOutOfMemory = 7;
+
+} // namespace
+
 RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, const QFont& font,
                            const QTextOption& option, std::function<void()> ready)
     : font(font), option(option) {
@@ -28,15 +37,22 @@ LoadedRecord RecordLoader::Take() {
 void RecordLoader::Run(int fd, const QString& path, struct stat st,
                        const std::function<void()>& onReady, QThread* home) {
     LoadedRecord loaded;
-    loaded.error = ReadOpenedRecordFile(fd, path, st, loaded.content);
-    if (loaded.error.ok() && !cancel) {
-        if (loaded.content.rich) {
-            loaded.document = std::move(loaded.content.rich);
-            loaded.document->setDefaultFont(font);
-            loaded.wrapsLines = true;
-        } else {
-            Build(loaded);
+    try {
+        loaded.error = ReadOpenedRecordFile(fd, path, st, loaded.content);
+        if (loaded.error.ok() && !cancel) {
+            if (loaded.content.rich) {
+                loaded.document = std::move(loaded.content.rich);
+                loaded.document->setDefaultFont(font);
+                loaded.wrapsLines = true;
+            } else {
+                Build(loaded);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // A record too large for the memory left: reported as an open that
+        // failed, never a crash of the worker and the program with it.
+        loaded = LoadedRecord{};
+        loaded.error = {kErrOutOfMemory, QStringLiteral("Out of memory")};
     }
     if (cancel)
         return;

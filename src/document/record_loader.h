@@ -48,7 +48,6 @@ public:
     LoadedRecord Take();
 
 private:
-    // The worker's arguments are its own copies, alive while it runs.
     void Run(int fd, const QString& path, struct stat st, const std::function<void()>& onReady,
              QThread* home);
     // Builds the document of a plain record's lines.

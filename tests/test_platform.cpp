@@ -4,12 +4,14 @@
 #include "platform/text_codec.h"
 #include "support/test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,7 @@ private slots:
     void splitRecordLines_data();
     void splitRecordLines();
     void readRegularFileRefusesNonFiles();
+    void readRegularFileTooLargeForMemoryClosesIt();
     void writeSafelyReplacesWholeAndFollowsLinks();
     void writeSafelyFailureLeavesFileAlone();
     void settingsStoreRoundTrip();
@@ -174,6 +177,37 @@ void TestPlatform::readRegularFileRefusesNonFiles() {
     const QString file = folder.writeFile(QStringLiteral("Data/a.txt"), "hello");
     QVERIFY(ReadRegularFile(file, data).ok());
     QCOMPARE(data, QByteArray("hello"));
+}
+
+// Open descriptors of this process.
+int OpenFileCount() {
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// A file too large for the memory left fails to read with bad_alloc, which
+// its callers report; the file read must not stay open behind it.
+void TestPlatform::readRegularFileTooLargeForMemoryClosesIt() {
+    // A system that grants any allocation would read terabytes of zeros.
+    QFile overcommit(QStringLiteral("/proc/sys/vm/overcommit_memory"));
+    if (overcommit.open(QIODevice::ReadOnly) && overcommit.readAll().trimmed() == "1")
+        QSKIP("this system grants every allocation");
+    TestProgramFolder folder;
+    const QString file = folder.writeFile(QStringLiteral("Data/huge.txt"), "x");
+    // Sparse: it takes no room on the disk.
+    if (::truncate(NativeFileName(file).constData(), off_t(1) << 42) != 0)
+        QSKIP("this file system holds no file that large");
+    const int before = OpenFileCount();
+    QByteArray data;
+    bool failed = false;
+    try {
+        ReadRegularFile(file, data);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(OpenFileCount(), before);
 }
 
 void TestPlatform::writeSafelyReplacesWholeAndFollowsLinks() {

@@ -175,8 +175,11 @@ FileError ReadRegularFile(const QString& path, QByteArray& data, FileStamp* stam
 FileError ReadOpenedFile(int fd, const QString& path, const struct stat& st, QByteArray& data,
                          FileStamp* stamp) {
     data.clear();
+    // Closed however the read ends: a file larger than the memory left
+    // throws from the buffer's growth, and its callers go on.
+    const std::unique_ptr<const int, void (*)(const int*)> closing(
+        &fd, [](const int* f) { ::close(*f); });
     FileError error = ReadAll(fd, qsizetype(st.st_size), data);
-    ::close(fd);
     if (!error.ok()) {
         data.clear();
         return error;

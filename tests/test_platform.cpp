@@ -189,6 +189,11 @@ int OpenFileCount() {
 // A file too large for the memory left fails to read with bad_alloc, which
 // its callers report; the file read must not stay open behind it.
 void TestPlatform::readRegularFileTooLargeForMemoryClosesIt() {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer stops the program at an allocation this large instead
+    // of failing it; the plain build runs this test.
+    QSKIP("AddressSanitizer refuses allocations this large by stopping");
+#endif
     // A system that grants any allocation would read terabytes of zeros.
     QFile overcommit(QStringLiteral("/proc/sys/vm/overcommit_memory"));
     if (overcommit.open(QIODevice::ReadOnly) && overcommit.readAll().trimmed() == "1")

@@ -472,9 +472,6 @@ void frmMain::mnuBreaks_Click() {
 // ---- HTML colouring -----------------------------------------------------------
 
 void frmMain::mnuHTML_Click() {
-    // The colouring works on the view's document, which a record still
-    // loading is about to replace.
-    txtMain->FinishLoading();
     HighlightHtml(*txtMain, services.dialogs, this);
 }
 

@@ -676,5 +676,8 @@ QTextCharFormat HtmlCharFormat(const HtmlStyles& styles) {
 }
 
 void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent) {
+    // The colouring works on the view's document, which a record still
+    // loading is about to replace.
+    txtMain.FinishLoading();
     HtmlHighlighter(txtMain, dialogs, parent).Run();
 }

@@ -1,5 +1,7 @@
 #include "layout_driver.h"
 
+#include "document/layout_progress.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -16,12 +18,11 @@ constexpr int kSliceBlocks = 400;
 constexpr int kSliceChars = 16000;
 // A tick lays out slices for this long, then lets the events in.
 constexpr qint64 kTickMs = 8;
-// Qt's layout keeps positions in 26.6 fixed point, which wrap round to
-// negative ones at 2^25 pixels. Past that it lays out slower and slower or
-// not at all, and every paint makes it lay out the whole rest at once: the
-// window would freeze for minutes. Lines below this height are hidden
-// instead; they stay in the text, and are saved, but are not shown.
-constexpr double kStopAtPx = 33554432.0 - 1000000.0;
+// Past the layout's limit Qt lays out slower and slower or not at all, and
+// every paint makes it lay out the whole rest at once: the window would
+// freeze for minutes. Lines below this height are hidden instead; they stay
+// in the text, and are saved, but are not shown.
+constexpr double kStopAtPx = kLayoutLimitPx - 1000000.0;
 // Qt's layout runs its lazy steps on a timer of this interval.
 constexpr int kLayoutTimerMs = 10;
 } // namespace

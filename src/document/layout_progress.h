@@ -4,6 +4,10 @@
 
 class QTextDocument;
 
+// Qt's document layout keeps positions in 26.6 fixed point: they run out at
+// 2^31 sixty-fourths of a pixel, and wrap round to negative ones.
+constexpr double kLayoutLimitPx = 33554432.0;
+
 // How far a document's lazy layout has got, read from its blocks without
 // laying out any more of it.
 struct LayoutProgress {

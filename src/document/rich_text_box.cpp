@@ -36,8 +36,6 @@ constexpr double kTwipsPerPixel = 15.0;
 // about 33 million pixels; the few pixels left between pages are the
 // document's margins, once every 75 000 lines or so.
 constexpr qreal kPageHeightPx = 1000000.0;
-// Where those positions run out: 2^31 sixty-fourths of a pixel.
-constexpr double kLayoutLimitPx = 33554432.0;
 
 // Lines longer than a block's most are shown in pieces (see
 // FillPlainDocument).

@@ -76,14 +76,14 @@ bool DocumentNeedsShaping(const QTextDocument& document) {
 
 ShapingFollowsText::ShapingFollowsText(QTextDocument* document, std::optional<bool> needsShaping)
     : QObject(document), document(document) {
-    Apply(!(needsShaping ? *needsShaping : DocumentNeedsShaping(*document)));
+    SetShaping(*document, needsShaping ? *needsShaping : DocumentNeedsShaping(*document));
     connect(document, &QTextDocument::contentsChange, this, &ShapingFollowsText::Changed);
 }
 
 void ShapingFollowsText::Changed(int from, int removed, int added) {
     Q_UNUSED(removed);
     if (from == 0 && added >= document->characterCount() - 1) {
-        Apply(!DocumentNeedsShaping(*document));
+        SetShaping(*document, DocumentNeedsShaping(*document));
         return;
     }
     if (!(document->defaultFont().styleStrategy() & QFont::PreferNoShaping) || added <= 0)
@@ -93,7 +93,7 @@ void ShapingFollowsText::Changed(int from, int removed, int added) {
     changed.setPosition(std::min(from + added, document->characterCount() - 1),
                         QTextCursor::KeepAnchor);
     if (NeedsShaping(changed.selectedText()))
-        Apply(false);
+        SetShaping(*document, true);
 }
 
 void SetShaping(QTextDocument& document, bool shaping) {
@@ -102,8 +102,4 @@ void SetShaping(QTextDocument& document, bool shaping) {
         return;
     font.setStyleStrategy(shaping ? QFont::PreferDefault : QFont::PreferNoShaping);
     document.setDefaultFont(font);
-}
-
-void ShapingFollowsText::Apply(bool noShaping) {
-    SetShaping(*document, !noShaping);
 }

@@ -28,7 +28,6 @@ public:
 
 private:
     void Changed(int from, int removed, int added);
-    void Apply(bool noShaping);
 
     QTextDocument* document;
 };

@@ -3,6 +3,7 @@
 #include "document/held_input.h"
 #include "document/html_paint.h"
 #include "document/html_scan.h"
+#include "document/lazy_layout.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
 #include "platform/dialogs.h"
@@ -423,7 +424,10 @@ bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& 
     // With few lines, laying out every slice where it stands costs little.
     // With many, each slice would move every line below it, so the layout
     // starts afresh from the top and each slice continues it.
-    const bool lazy = document->blockCount() > 2 * sliceBlocks;
+    // A layout of the program's own lays out only what is shown, and needs
+    // none of this pacing.
+    const bool ownLayout = IsLazyLayout(document->documentLayout());
+    const bool lazy = !ownLayout && document->blockCount() > 2 * sliceBlocks;
     if (lazy)
         RestartLayout();
     else
@@ -479,7 +483,7 @@ bool HtmlHighlighter::ColourInSlices(const HtmlPaint& paint, const TextOffsets& 
         CloseSlice(cursor);
         if (lazy && block.isValid())
             KeepLayoutClose(block, unlaid, sliceBlocks / 2);
-        while (unlaid.isValid() && unlaid.layout() && unlaid.layout()->lineCount() > 0)
+        while (lazy && unlaid.isValid() && unlaid.layout() && unlaid.layout()->lineCount() > 0)
             unlaid = unlaid.next();
         if (scrollHold && (!block.isValid() || block.position() >= visibleEnd))
             RestoreScroll();
@@ -539,6 +543,11 @@ bool HtmlHighlighter::FinishLayout() {
         return false;
     QTextDocument* document = view->document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
+    if (IsLazyLayout(layout)) {
+        if (scrollHold)
+            RestoreScroll();
+        return true;
+    }
     const int last = document->characterCount() - 1;
     // The last slice has normally laid out the rest; asking for a block's
     // place lays the document out up to it where it has not.

@@ -1,9 +1,9 @@
 #include "record_loader.h"
 
+#include "document/lazy_layout.h"
 #include "document/plain_document.h"
 #include "document/shaping_policy.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QThread>
 
 #include <new>
@@ -78,10 +78,8 @@ void RecordLoader::Build(LoadedRecord& loaded) {
     doc->setDefaultFont(font);
     SetShaping(*doc, loaded.needsShaping);
     doc->setDefaultTextOption(option);
-    // Making the layout takes a pass over every block, done here rather than
-    // in the window. Without a page it lays out nothing yet: the view gives
-    // it one.
-    doc->setPageSize(QSizeF(0, 0));
-    doc->documentLayout();
+    // A layout that places only the lines shown: it starts with one pass
+    // over the blocks, done here rather than in the window.
+    doc->setDocumentLayout(new LazyLayout(doc.get()));
     loaded.document = std::move(doc);
 }

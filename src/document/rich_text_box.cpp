@@ -2,6 +2,7 @@
 
 #include "document/layout_driver.h"
 #include "document/layout_progress.h"
+#include "document/lazy_layout.h"
 #include "document/piece_joins.h"
 #include "document/plain_document.h"
 #include "document/record_loader.h"
@@ -77,6 +78,8 @@ int RichTextBox::VerticalMaximum(int maximum) const {
     // viewport widens and the whole document is laid out again, for ever.
     // Such a document's range comes from its layout instead.
     constexpr double kExtrapolatesUpTo = double(std::numeric_limits<int>::max()) / 100.0;
+    if (IsLazyLayout(document()->documentLayout()))
+        return maximum;
     const LayoutProgress progress = MeasureLayoutProgress(*document());
     // Past its 26.6 fixed point limit the layout's positions wrap round to
     // negative ones; the range stops at the limit, so that such a document
@@ -90,6 +93,12 @@ int RichTextBox::VerticalMaximum(int maximum) const {
 }
 
 void RichTextBox::WatchPageHeight() {
+    // A layout of the program's own needs neither pages nor a driver: it
+    // lays out only what is shown, in positions that do not run out.
+    if (IsLazyLayout(document()->documentLayout())) {
+        layoutDriver->Watch(nullptr);
+        return;
+    }
     // QTextEdit lays the document out anew, with an unbounded page, also from
     // its own handler of a size change (a scroll bar appearing); this handler
     // is connected after it and so runs after it.
@@ -104,7 +113,7 @@ void RichTextBox::KeepPageHeight() {
     // out anew (a new document, wrapping switched, a font change).
     QTextDocument* doc = document();
     const QSizeF page = doc->pageSize();
-    if (page.height() != kPageHeightPx)
+    if (page.height() != kPageHeightPx && !IsLazyLayout(doc->documentLayout()))
         doc->setPageSize(QSizeF(page.width(), kPageHeightPx));
 }
 

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextOption>
+
+#include <vector>
+
+class QTextBlock;
+
+// Sums of block heights that stay cheap to read and to change for millions
+// of blocks: a Fenwick tree over heights in 64ths of a pixel, exact however
+// many there are.
+class HeightSums {
+public:
+    void Build(const std::vector<qint32>& heights);
+    void Add(int index, qint64 delta);
+    // The heights of blocks 0..count-1 together.
+    qint64 Before(int count) const;
+    // The block that height `y` falls in, counted from the top: the number
+    // of blocks that end at or above it, at most the last block.
+    int At(qint64 y) const;
+    qint64 Total() const { return total; }
+    int Size() const { return int(tree.size()) - 1; }
+
+private:
+    std::vector<qint64> tree{0};
+    qint64 total = 0;
+    int topStep = 0;
+};
+
+// A document layout for plain records of any size. Qt's own lays a document
+// out from the top down, all of it, in 26.6 fixed point: a record of
+// millions of lines takes seconds of layout a pass (and a pass comes with
+// every new page width or document), and the lines past 2^25 pixels cannot
+// be placed at all. This one lays out only the blocks that are shown or
+// asked for; every other block has an estimated height, corrected once it is
+// laid out, and positions are kept in 64-bit sums.
+//
+// It knows blocks in the document's root frame only: no tables, frames or
+// inline objects, which plain text never has.
+class LazyLayout : public QAbstractTextDocumentLayout {
+    Q_OBJECT
+
+public:
+    explicit LazyLayout(QTextDocument* doc);
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    // Lays the block out, as Qt's layout does for whoever asks: the text
+    // cursor relies on that to move between lines.
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    // How many blocks are laid out now.
+    qsizetype LaidOutBlocks() const;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // What every block's layout depends on.
+    struct Setting {
+        QFont font;
+        QTextOption option;
+        double pageWidth = 0;
+        double margin = 0;
+        bool operator==(const Setting& other) const;
+    };
+    Setting CurrentSetting() const;
+    bool Wraps() const;
+    double LineWidth() const;
+    qint32 Estimate(qint32 length) const;
+    void Rebuild();
+    void EstimateAll();
+    void Splice(int from, int charsAdded);
+    void LayOut(const QTextBlock& block, int number) const;
+    double Top(int number) const;
+    int BlockAt(double y) const;
+    void SizeMayHaveChanged() const;
+    void ReportSize();
+
+    QTextDocument* doc;
+    Setting setting;
+    // Line height and average character width of the default font.
+    double lineHeight = 0;
+    double charWidth = 0;
+    // Per block: height in 64ths of a pixel, length in characters, and
+    // whether the height is one laid out with the current setting.
+    mutable std::vector<qint32> heights;
+    std::vector<qint32> lengths;
+    mutable std::vector<quint8> laidOut;
+    mutable HeightSums sums;
+    int knownChars = 0;
+    // The widest line laid out so far, and whether the longest block has
+    // been laid out to find it.
+    mutable double widest = 0;
+    mutable bool widestKnown = false;
+    mutable QSizeF reportedSize;
+    mutable bool sizeReportDue = false;
+};
+
+// Whether `layout` is a LazyLayout.
+bool IsLazyLayout(const QAbstractTextDocumentLayout* layout);

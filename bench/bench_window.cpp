@@ -21,6 +21,7 @@
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
 #include "bench.h"
 #include "document/layout_progress.h"
+#include "document/lazy_layout.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "platform/safe_file.h"
@@ -354,9 +355,13 @@ int OpenWindow(const QStringList& argsIn) {
     }
     // The height laid out so far: asking the layout for its size would lay
     // out the rest first, which past its limit may never end.
+    // The program's own layout knows its whole height (estimated where it
+    // has laid out nothing yet) without laying out anything.
+    QAbstractTextDocumentLayout* layout = view.document()->documentLayout();
+    const double heightPx = IsLazyLayout(layout) ? layout->documentSize().height()
+                                                 : MeasureLayoutProgress(*view.document()).bottom;
     std::printf(" blocks=%d height_px=%.0f done_peak_kib=%ld peak_kib=%ld\n",
-                view.document()->blockCount(), MeasureLayoutProgress(*view.document()).bottom,
-                donePeakKiB, PeakRssKiB());
+                view.document()->blockCount(), heightPx, donePeakKiB, PeakRssKiB());
     return 0;
 }
 

@@ -147,8 +147,16 @@ void LazyLayout::EstimateAll() {
     QFont own;
     own.fromString(setting.font.toString());
     const QFontMetricsF metrics(own);
-    lineHeight = metrics.height();
     charWidth = metrics.averageCharWidth();
+    // A line of the font as the text layout measures it, which rounds the
+    // font's ascent and descent its own way: estimated blocks come out as
+    // tall as laid out ones, and nothing moves as the view lays them out.
+    QTextLayout probe(QStringLiteral("x"), own);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(kUnwrappedWidth);
+    probe.endLayout();
+    lineHeight = line.isValid() ? line.height() : metrics.height();
     // A hidden block (its length kept negative) takes no room.
     for (size_t i = 0; i < heights.size(); ++i)
         heights[i] = lengths[i] < 0 ? 0 : Estimate(lengths[i]);
@@ -372,31 +380,43 @@ QRectF LazyLayout::blockBoundingRect(const QTextBlock& block) const {
 int LazyLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
     if (heights.empty())
         return -1;
-    const int number = BlockAt(point.y());
+    const bool exact = accuracy == Qt::ExactHit;
+    // Above the first line is the document's start, below the last its end,
+    // and a point on the line between two blocks belongs to the upper one:
+    // all as in Qt's layout, so that a click lands where it would there.
+    if (point.y() < setting.margin)
+        return exact ? -1 : 0;
+    const double units = std::ceil((point.y() - setting.margin) * kUnits);
+    if (units > double(sums.Total()))
+        return exact ? -1 : doc->characterCount() - 1;
+    const int number = sums.At(qint64(units) - 1);
     const QTextBlock block = doc->findBlockByNumber(number);
     if (!block.isValid())
         return -1;
     LayOut(block, number);
     const QTextLayout* tl = block.layout();
-    if (!tl || tl->lineCount() == 0)
-        return accuracy == Qt::ExactHit ? -1 : block.position();
+    if (!tl)
+        return -1;
     const QPointF local = point - QPointF(setting.margin, Top(number));
-    int index = tl->lineCount() - 1;
+    int offset = 0;
+    bool onText = false;
     for (int i = 0; i < tl->lineCount(); ++i) {
         const QTextLine line = tl->lineAt(i);
-        if (local.y() < line.y() + line.height()) {
-            index = i;
+        const QRectF r = line.naturalTextRect();
+        if (r.top() > local.y()) {
+            offset = std::min(offset, line.textStart());
+        } else if (r.bottom() <= local.y()) {
+            offset = std::max(offset, line.textStart() + line.textLength());
+        } else {
+            onText = r.left() <= local.x() && r.right() >= local.x();
+            offset = line.xToCursor(local.x(), exact ? QTextLine::CursorOnCharacter
+                                                     : QTextLine::CursorBetweenCharacters);
             break;
         }
     }
-    const QTextLine line = tl->lineAt(index);
-    if (accuracy == Qt::ExactHit) {
-        const bool inside = local.y() >= line.y() && local.y() < line.y() + line.height() &&
-                            local.x() >= line.x() && local.x() < line.x() + line.naturalTextWidth();
-        if (!inside)
-            return -1;
-    }
-    return block.position() + line.xToCursor(local.x());
+    if (exact && !onText)
+        return -1;
+    return block.position() + offset;
 }
 
 void LazyLayout::draw(QPainter* painter, const PaintContext& context) {

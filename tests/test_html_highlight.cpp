@@ -2,6 +2,7 @@
 #include "document/html_highlight.h"
 #include "document/html_paint.h"
 #include "document/html_scan.h"
+#include "document/lazy_layout.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "document/text_offsets.h"
@@ -235,6 +236,8 @@ private slots:
     void wideLinesAreColouredFirstToTheRightEdge();
     void slicedRunEqualsTheScan_data();
     void slicedRunEqualsTheScan();
+    void loadedRecordColoursOnlyWhatItLaysOut_data();
+    void loadedRecordColoursOnlyWhatItLaysOut();
     void piecedLinesEqualTheScan_data();
     void piecedLinesEqualTheScan();
     void keysAndClicksDuringARunComeAfterItInOrder_data();
@@ -648,6 +651,50 @@ void TestHtmlHighlight::slicedRunEqualsTheScan() {
     QCOMPARE(FormatRunsDump(*view.box.document()), DumpFromLetters(ScanLetters(text)));
     QCOMPARE(view.box.Text(), text);
     QVERIFY(LaidOutAsAWhole(*view.box.document()));
+}
+
+void TestHtmlHighlight::loadedRecordColoursOnlyWhatItLaysOut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("many lines") << ManyLines(2500) << false;
+    QTest::newRow("many lines, wrapped") << ManyLines(2500) << true;
+    QTest::newRow("long lines among many")
+        << ManyLines(1200) + LongLine(2000) + QStringLiteral("\r\n") + ManyLines(1200) +
+               LongLine(1500)
+        << false;
+}
+
+// A large record read in the background has a layout that lays out only the
+// lines shown: the colouring is the scan's all the same, and lays out no
+// more than the view shows.
+void TestHtmlHighlight::loadedRecordColoursOnlyWhatItLaysOut() {
+    QFETCH(QString, text);
+    QFETCH(bool, wrapped);
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), text.toUtf8());
+    ShownView view{QString()};
+    QVERIFY(view.Ready());
+    if (wrapped)
+        view.box.SetRightMargin(0);
+    view.box.SetBackgroundLoad(16, 24);
+    QVERIFY(view.box.OpenRecordFile(path).ok());
+    QVERIFY(view.box.IsLoading());
+    // As the menu's colouring does, with the whole record in the view.
+    view.box.FinishLoading();
+    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr).Run(),
+             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(FormatRunsDump(*view.box.document()), DumpFromLetters(ScanLetters(text, &view.box)));
+    // A record's last line end is not one of the view's lines.
+    QCOMPARE(view.box.Text(), text.endsWith(QStringLiteral("\r\n")) ? text.chopped(2) : text);
+    QTextDocument* doc = view.box.document();
+    auto* layout = qobject_cast<LazyLayout*>(doc->documentLayout());
+    QVERIFY(layout);
+    QVERIFY2(
+        layout->LaidOutBlocks() < doc->blockCount() / 10,
+        qPrintable(QStringLiteral("%1 of %2").arg(layout->LaidOutBlocks()).arg(doc->blockCount())));
+    // What the view shows after the run, the caret at the end, is laid out.
+    QCoreApplication::processEvents();
+    QVERIFY(view.box.viewport()->rect().contains(view.box.cursorRect().center()));
 }
 
 void TestHtmlHighlight::keysAndClicksDuringARunComeAfterItInOrder_data() {

@@ -77,9 +77,9 @@ QList<QRectF> BlockRects(const QTextDocument& doc) {
 void TestLazyLayout::heightSumsFindEveryBlock() {
     // Blocks of 0 to 4 units, some of none (hidden lines), in a count that
     // is no power of two.
-    std::vector<qint32> heights;
-    for (int i = 0; i < 1000; ++i)
-        heights.push_back((i * 7) % 5);
+    std::vector<qint32> heights(1000);
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = qint32((i * 7) % 5);
     HeightSums sums;
     sums.Build(heights);
     qint64 top = 0;
@@ -114,6 +114,9 @@ void TestLazyLayout::placesLinesAsQtDoes_data() {
     QTest::newRow("right to left, wrapped")
         << QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\nleft")
         << QTextEdit::WidgetWidth;
+    QTest::newRow("right to left, unwrapped")
+        << QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\nleft")
+        << QTextEdit::NoWrap;
 }
 
 void TestLazyLayout::placesLinesAsQtDoes() {
@@ -151,8 +154,7 @@ void TestLazyLayout::placesLinesAsQtDoes() {
     QCOMPARE(lazyDoc->documentLayout()->documentSize().height(),
              qtDoc->documentLayout()->documentSize().height());
     QCOMPARE(views.lazy.verticalScrollBar()->maximum(), views.qt.verticalScrollBar()->maximum());
-    // The same lines are painted: only unwrapped right-to-left text, which
-    // this layout keeps at the left, may differ, and the table has none.
+    // The same lines are painted.
     QCOMPARE(views.lazy.viewport()->grab().toImage(), views.qt.viewport()->grab().toImage());
 }
 

@@ -93,13 +93,13 @@ bool LazyLayout::Setting::operator==(const Setting& other) const {
            option.tabStopDistance() == other.option.tabStopDistance() &&
            option.tabs() == other.option.tabs() && option.alignment() == other.option.alignment() &&
            option.textDirection() == other.option.textDirection() && pageWidth == other.pageWidth &&
-           margin == other.margin;
+           wraps == other.wraps && margin == other.margin;
 }
 
 LazyLayout::LazyLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc), doc(doc) {
-    // Nothing is aligned: a view that does not wrap then gives the page no
-    // width of its own, and the document is as wide as its widest line.
-    setProperty("contentHasAlignment", false);
+    // Even a view that does not wrap gives the page its width, which lines
+    // of right-to-left script are aligned to, as in Qt's layout.
+    setProperty("contentHasAlignment", true);
 }
 
 LazyLayout::Setting LazyLayout::CurrentSetting() const {
@@ -108,14 +108,13 @@ LazyLayout::Setting LazyLayout::CurrentSetting() const {
     s.option = doc->defaultTextOption();
     s.margin = doc->documentMargin();
     const QTextOption::WrapMode wrap = s.option.wrapMode();
-    const bool wraps = wrap != QTextOption::NoWrap && wrap != QTextOption::ManualWrap;
-    // Without wrapping the page width moves nothing.
-    s.pageWidth = wraps ? std::max(doc->pageSize().width(), 0.0) : 0.0;
+    s.wraps = wrap != QTextOption::NoWrap && wrap != QTextOption::ManualWrap;
+    s.pageWidth = std::max(doc->pageSize().width(), 0.0);
     return s;
 }
 
 bool LazyLayout::Wraps() const {
-    return setting.pageWidth > 0;
+    return setting.wraps && setting.pageWidth > 0;
 }
 
 double LazyLayout::LineWidth() const {
@@ -189,7 +188,7 @@ void LazyLayout::Splice(int from, int charsAdded) {
     for (int i = 0; i < changedNew && b.isValid(); ++i, b = b.next()) {
         const qint32 length = b.length();
         newLengths[size_t(i)] = b.isVisible() ? length : -length;
-        const size_t old = size_t(firstNumber + i);
+        const size_t old = size_t(firstNumber) + size_t(i);
         // An edited line mostly keeps its height; without wrapping, always
         // until it gains a line separator.
         if (!b.isVisible())
@@ -202,7 +201,7 @@ void LazyLayout::Splice(int from, int charsAdded) {
     const auto at = [firstNumber](auto& v) { return v.begin() + firstNumber; };
     if (changedNew == changedOld) {
         for (int i = 0; i < changedNew; ++i) {
-            const size_t n = size_t(firstNumber + i);
+            const size_t n = size_t(firstNumber) + size_t(i);
             if (newHeights[size_t(i)] != heights[n])
                 sums.Add(int(n), qint64(newHeights[size_t(i)]) - heights[n]);
             heights[n] = newHeights[size_t(i)];
@@ -237,7 +236,14 @@ void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     }
     if (settingOnly) {
         const Setting now = CurrentSetting();
-        if (!(now == setting)) {
+        Setting sameWidth = now;
+        sameWidth.pageWidth = setting.pageWidth;
+        if (!now.wraps && sameWidth == setting && !(now == setting)) {
+            // Unwrapped lines keep their heights at any page width; only
+            // where they are aligned to may move.
+            setting = now;
+            laidOut.assign(laidOut.size(), 0);
+        } else if (!(now == setting)) {
             setting = now;
             EstimateAll();
         }
@@ -283,14 +289,17 @@ void LazyLayout::LayOut(const QTextBlock& block, int number) const {
                                                 ? format.alignment()
                                                 : option.alignment();
             option.setAlignment(VisualAlignment(alignment, direction));
-        } else {
-            // Lines are as wide as the layout allows here: aligned anywhere
-            // but left they would move off the page.
-            option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
         }
+        // Unwrapped lines may be as wide as they come; those of right-to-left
+        // script are aligned to the page's right edge.
+        const bool toTheRight = !Wraps() && direction == Qt::RightToLeft && setting.pageWidth > 0;
+        if (!Wraps())
+            option.setAlignment(toTheRight ? Qt::AlignRight | Qt::AlignAbsolute
+                                           : Qt::AlignLeft | Qt::AlignAbsolute);
         tl->setTextOption(option);
         tl->setCursorMoveStyle(doc->defaultCursorMoveStyle());
-        const double width = LineWidth();
+        const double width =
+            toTheRight ? std::max(setting.pageWidth - 2 * setting.margin, 1.0) : LineWidth();
         tl->beginLayout();
         for (;;) {
             QTextLine line = tl->createLine();

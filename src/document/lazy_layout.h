@@ -66,6 +66,7 @@ private:
         QFont font;
         QTextOption option;
         double pageWidth = 0;
+        bool wraps = false;
         double margin = 0;
         bool operator==(const Setting& other) const;
     };

@@ -1,15 +1,19 @@
 #include "document/lazy_layout.h"
+#include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextList>
 
 #include <functional>
 #include <memory>
@@ -26,6 +30,10 @@ private slots:
     void heightSumsFindEveryBlock();
     void placesLinesAsQtDoes_data();
     void placesLinesAsQtDoes();
+    void placesFormattedBlocksAsQtDoes_data();
+    void placesFormattedBlocksAsQtDoes();
+    void placesRtfRecordsAsQtDoes_data();
+    void placesRtfRecordsAsQtDoes();
     void editsKeepTheBlocksInPlace_data();
     void editsKeepTheBlocksInPlace();
     void tallRecordShowsItsEnd();
@@ -34,20 +42,20 @@ private slots:
 
 namespace {
 
-// Two views of the same text side by side, one on Qt's layout and one on
-// the lazy one.
+// Two views of the same document side by side, one on Qt's layout and one
+// on the lazy one.
 struct SideBySide {
     QTextEdit qt;
     QTextEdit lazy;
-    SideBySide(const QString& text, QTextEdit::LineWrapMode wrap) {
+    SideBySide(const DocEdit& fill, QTextEdit::LineWrapMode wrap, QSize size = {240, 200}) {
         for (QTextEdit* view : {&qt, &lazy}) {
-            view->resize(240, 200);
+            view->resize(size);
             view->setLineWrapMode(wrap);
             auto* doc = new QTextDocument(view);
             QFont font = view->document()->defaultFont();
             font.setPixelSize(13);
             doc->setDefaultFont(font);
-            doc->setPlainText(text);
+            fill(*doc);
             if (view == &lazy)
                 doc->setDocumentLayout(new LazyLayout(doc));
             view->setDocument(doc);
@@ -56,7 +64,71 @@ struct SideBySide {
         QVERIFY(QTest::qWaitForWindowExposed(&lazy));
         QCoreApplication::processEvents();
     }
+    SideBySide(const QString& text, QTextEdit::LineWrapMode wrap)
+        : SideBySide([text](QTextDocument& doc) { doc.setPlainText(text); }, wrap) {}
 };
+
+// Paragraphs of their own formats, one a block.
+struct Paragraph {
+    QTextBlockFormat block;
+    QString text;
+    QTextCharFormat chars = {};
+};
+
+DocEdit Paragraphs(const QList<Paragraph>& paragraphs) {
+    return [paragraphs](QTextDocument& doc) {
+        QTextCursor c(&doc);
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            const Paragraph& p = paragraphs[i];
+            if (i == 0) {
+                c.setBlockFormat(p.block);
+                c.setBlockCharFormat(p.chars);
+            } else {
+                c.insertBlock(p.block, p.chars);
+            }
+            c.insertText(p.text, p.chars);
+        }
+    };
+}
+
+QTextBlockFormat Aligned(Qt::Alignment alignment) {
+    QTextBlockFormat f;
+    f.setAlignment(alignment);
+    return f;
+}
+
+QTextBlockFormat Margins(double left, double right, double indent) {
+    QTextBlockFormat f;
+    f.setLeftMargin(left);
+    f.setRightMargin(right);
+    f.setTextIndent(indent);
+    return f;
+}
+
+QTextBlockFormat Spaced(double top, double bottom) {
+    QTextBlockFormat f;
+    f.setTopMargin(top);
+    f.setBottomMargin(bottom);
+    return f;
+}
+
+QTextBlockFormat LineHeight(double height, QTextBlockFormat::LineHeightTypes type) {
+    QTextBlockFormat f;
+    f.setLineHeight(height, type);
+    return f;
+}
+
+QTextCharFormat Font(double points, const QString& family = {}) {
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    if (!family.isEmpty())
+        f.setFontFamilies({family});
+    return f;
+}
+
+QString RtfCorpus() {
+    return QStringLiteral(NOTELODE_SOURCE_DIR "/tests/data/rtf-corpus/");
+}
 
 QString Describe(const QRectF& r) {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -70,6 +142,48 @@ QList<QRectF> BlockRects(const QTextDocument& doc) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         rects << doc.documentLayout()->blockBoundingRect(b);
     return rects;
+}
+
+// The caret goes to the same place for every position, a click anywhere
+// lands on the same position, the page is as tall with the same scroll
+// range, and the same pixels are painted.
+void ComparePlacement(SideBySide& views) {
+    QTextDocument* qtDoc = views.qt.document();
+    QTextDocument* lazyDoc = views.lazy.document();
+    QVERIFY(IsLazyLayout(lazyDoc->documentLayout()));
+    QVERIFY(!IsLazyLayout(qtDoc->documentLayout()));
+    QCOMPARE(lazyDoc->characterCount(), qtDoc->characterCount());
+    for (int p = 0; p < qtDoc->characterCount(); ++p) {
+        QTextCursor a(qtDoc);
+        QTextCursor b(lazyDoc);
+        a.setPosition(p);
+        b.setPosition(p);
+        QVERIFY2(views.qt.cursorRect(a) == views.lazy.cursorRect(b),
+                 qPrintable(QStringLiteral("at %1: %2, lazy %3")
+                                .arg(p)
+                                .arg(Describe(views.qt.cursorRect(a)))
+                                .arg(Describe(views.lazy.cursorRect(b)))));
+    }
+    for (int y = 0; y < views.qt.viewport()->height(); y += 5) {
+        for (int x = 0; x < views.qt.viewport()->width(); x += 7) {
+            const int expected = views.qt.cursorForPosition(QPoint(x, y)).position();
+            QVERIFY2(views.lazy.cursorForPosition(QPoint(x, y)).position() == expected,
+                     qPrintable(QStringLiteral("at %1,%2: %3, lazy %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(expected)
+                                    .arg(views.lazy.cursorForPosition(QPoint(x, y)).position())));
+        }
+    }
+    QCOMPARE(lazyDoc->documentLayout()->documentSize().height(),
+             qtDoc->documentLayout()->documentSize().height());
+    // Heights that differ from their estimates reach the scroll bars once
+    // the event loop runs.
+    QCoreApplication::processEvents();
+    QCOMPARE(views.lazy.verticalScrollBar()->maximum(), views.qt.verticalScrollBar()->maximum());
+    QCOMPARE(views.lazy.horizontalScrollBar()->maximum(),
+             views.qt.horizontalScrollBar()->maximum());
+    QCOMPARE(views.lazy.viewport()->grab().toImage(), views.qt.viewport()->grab().toImage());
 }
 
 } // namespace
@@ -123,39 +237,142 @@ void TestLazyLayout::placesLinesAsQtDoes() {
     QFETCH(QString, text);
     QFETCH(QTextEdit::LineWrapMode, wrap);
     SideBySide views(text, wrap);
-    QTextDocument* qtDoc = views.qt.document();
-    QTextDocument* lazyDoc = views.lazy.document();
-    QVERIFY(IsLazyLayout(lazyDoc->documentLayout()));
-    // The caret goes to the same place for every position...
-    for (int p = 0; p < qtDoc->characterCount(); ++p) {
-        QTextCursor a(qtDoc);
-        QTextCursor b(lazyDoc);
-        a.setPosition(p);
-        b.setPosition(p);
-        QVERIFY2(views.qt.cursorRect(a) == views.lazy.cursorRect(b),
-                 qPrintable(QStringLiteral("at %1: %2, lazy %3")
-                                .arg(p)
-                                .arg(Describe(views.qt.cursorRect(a)))
-                                .arg(Describe(views.lazy.cursorRect(b)))));
+    ComparePlacement(views);
+}
+
+void TestLazyLayout::placesFormattedBlocksAsQtDoes_data() {
+    QTest::addColumn<DocEdit>("fill");
+    QTest::addColumn<QTextEdit::LineWrapMode>("wrap");
+    const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(5);
+    const QString line = QStringLiteral("a short line");
+    const QList<std::pair<const char*, DocEdit>> cases{
+        {"aligned right, centred and justified", Paragraphs({{Aligned(Qt::AlignRight), line},
+                                                             {Aligned(Qt::AlignHCenter), words},
+                                                             {Aligned(Qt::AlignJustify), words},
+                                                             {Aligned(Qt::AlignRight), words},
+                                                             {QTextBlockFormat(), line}})},
+        {"a centred line wider than the page",
+         Paragraphs({{Aligned(Qt::AlignHCenter), words.repeated(2)}, {QTextBlockFormat(), line}})},
+        {"left and right margins", Paragraphs({{Margins(30, 0, 0), words},
+                                               {Margins(0, 40, 0), words},
+                                               {Margins(20.7, 13.3, 0), words}})},
+        {"first lines indented, in and out", Paragraphs({{Margins(0, 0, 24), words},
+                                                         {Margins(48, 0, -24), words},
+                                                         {Margins(6.6667, 0, 13.3333), line}})},
+        {"margins above and below, overlapping", Paragraphs({{Spaced(10, 4), line},
+                                                             {Spaced(3, 20), line},
+                                                             {Spaced(30, 0), words},
+                                                             {Spaced(6.6667, 9.3333), line},
+                                                             {QTextBlockFormat(), line}})},
+        {"proportional line heights",
+         Paragraphs({{LineHeight(150, QTextBlockFormat::ProportionalHeight), words},
+                     {LineHeight(80, QTextBlockFormat::ProportionalHeight), words},
+                     {QTextBlockFormat(), line}})},
+        {"least line heights", Paragraphs({{LineHeight(30, QTextBlockFormat::MinimumHeight), words},
+                                           {LineHeight(5, QTextBlockFormat::MinimumHeight), words},
+                                           {QTextBlockFormat(), line}})},
+        {"exact line heights",
+         Paragraphs({{LineHeight(30, QTextBlockFormat::FixedHeight), words},
+                     {LineHeight(9.3333, QTextBlockFormat::FixedHeight), words},
+                     {QTextBlockFormat(), line}})},
+        {"fonts of other sizes and families",
+         Paragraphs({{QTextBlockFormat(), line, Font(24)},
+                     {QTextBlockFormat(), words, Font(7, QStringLiteral("Serif"))},
+                     {QTextBlockFormat(), line, Font(45, QStringLiteral("Monospace"))}})},
+        {"tab positions",
+         [&] {
+             QTextBlockFormat tabbed;
+             tabbed.setTabPositions({QTextOption::Tab(40, QTextOption::LeftTab),
+                                     QTextOption::Tab(150, QTextOption::RightTab)});
+             return Paragraphs(
+                 {{tabbed, QStringLiteral("a\tb\tc\td")}, {QTextBlockFormat(), line}});
+         }()},
+        {"everything mixed",
+         [&] {
+             QTextBlockFormat mixed = Margins(20, 10, -8);
+             mixed.setAlignment(Qt::AlignJustify);
+             mixed.setTopMargin(12);
+             mixed.setBottomMargin(5);
+             mixed.setLineHeight(125, QTextBlockFormat::ProportionalHeight);
+             QTextBlockFormat right = Margins(0, 25, 16);
+             right.setAlignment(Qt::AlignRight);
+             right.setLineHeight(22, QTextBlockFormat::FixedHeight);
+             QTextCharFormat marked = Font(11);
+             marked.setBackground(Qt::yellow);
+             marked.setForeground(Qt::darkBlue);
+             return Paragraphs({{mixed, words, marked},
+                                {right, words, Font(16)},
+                                {Spaced(0, 8), line},
+                                {mixed, words}});
+         }()},
+        {"right to left with margins",
+         [&] {
+             QTextBlockFormat f = Margins(10, 30, 12);
+             f.setTopMargin(6);
+             const QString hebrew =
+                 QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ").repeated(6);
+             return Paragraphs({{f, hebrew}, {Aligned(Qt::AlignLeft), hebrew}});
+         }()},
+    };
+    for (const auto& [name, fill] : cases) {
+        QTest::newRow(name) << fill << QTextEdit::NoWrap;
+        QTest::newRow(qPrintable(QStringLiteral("%1, wrapped").arg(QLatin1String(name))))
+            << fill << QTextEdit::WidgetWidth;
     }
-    // ...a click anywhere lands on the same position...
-    for (int y = 0; y < views.qt.viewport()->height(); y += 5) {
-        for (int x = 0; x < views.qt.viewport()->width(); x += 7) {
-            const int expected = views.qt.cursorForPosition(QPoint(x, y)).position();
-            QVERIFY2(views.lazy.cursorForPosition(QPoint(x, y)).position() == expected,
-                     qPrintable(QStringLiteral("at %1,%2: %3, lazy %4")
-                                    .arg(x)
-                                    .arg(y)
-                                    .arg(expected)
-                                    .arg(views.lazy.cursorForPosition(QPoint(x, y)).position())));
+}
+
+void TestLazyLayout::placesFormattedBlocksAsQtDoes() {
+    QFETCH(DocEdit, fill);
+    QFETCH(QTextEdit::LineWrapMode, wrap);
+    SideBySide views(fill, wrap);
+    QVERIFY(LazyLayoutFits(*views.lazy.document()));
+    ComparePlacement(views);
+}
+
+void TestLazyLayout::placesRtfRecordsAsQtDoes_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QTextEdit::LineWrapMode>("wrap");
+    const QDir corpus(RtfCorpus());
+    for (const QString& folder : corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir files(corpus.filePath(folder));
+        for (const QString& file : files.entryList({QStringLiteral("*.rtf")}, QDir::Files)) {
+            const QString name = folder + QLatin1Char('/') + file;
+            QTest::newRow(qPrintable(name)) << files.filePath(file) << QTextEdit::WidgetWidth;
+            QTest::newRow(qPrintable(name + QStringLiteral(", unwrapped")))
+                << files.filePath(file) << QTextEdit::NoWrap;
         }
     }
-    // ...and the page is as tall, with the same scroll range.
-    QCOMPARE(lazyDoc->documentLayout()->documentSize().height(),
-             qtDoc->documentLayout()->documentSize().height());
-    QCOMPARE(views.lazy.verticalScrollBar()->maximum(), views.qt.verticalScrollBar()->maximum());
-    // The same lines are painted.
-    QCOMPARE(views.lazy.viewport()->grab().toImage(), views.qt.viewport()->grab().toImage());
+}
+
+// Real records through the program's reader: a document the lazy layout
+// takes is placed as Qt's layout places a copy of it; one it does not take
+// holds what only Qt's layout can place.
+void TestLazyLayout::placesRtfRecordsAsQtDoes() {
+    QFETCH(QString, path);
+    QFETCH(QTextEdit::LineWrapMode, wrap);
+    RecordContent content;
+    QVERIFY(ReadRecordFile(path, content).ok());
+    QVERIFY(content.rich);
+    const QTextDocument& read = *content.rich;
+    if (!LazyLayoutFits(read)) {
+        bool objects = !read.rootFrame()->childFrames().isEmpty();
+        for (QTextBlock b = read.begin(); b.isValid(); b = b.next()) {
+            objects = objects || b.textList();
+            for (auto f = b.begin(); !f.atEnd(); ++f)
+                objects = objects || f.fragment().charFormat().isImageFormat();
+        }
+        QVERIFY2(objects, "kept on Qt's layout without a table, list or image");
+        return;
+    }
+    SideBySide views(
+        [&read](QTextDocument& doc) {
+            const QFont font = doc.defaultFont();
+            std::unique_ptr<QTextDocument> copy(read.clone());
+            QTextCursor(&doc).insertFragment(QTextDocumentFragment(copy.get()));
+            doc.setDefaultFont(font);
+        },
+        wrap, QSize(400, 300));
+    ComparePlacement(views);
 }
 
 void TestLazyLayout::editsKeepTheBlocksInPlace_data() {

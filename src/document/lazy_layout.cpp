@@ -31,14 +31,68 @@ qint32 ToUnits(double px) {
                                      double(std::numeric_limits<qint32>::max())));
 }
 
+// A length as the text layout's fixed point holds it: cut, not rounded.
+qint32 Fixed(double px) {
+    return qint32(std::clamp<double>(px * kUnits, -2.0e9, 2.0e9));
+}
+
+double Real(qint64 units) {
+    return double(units) / kUnits;
+}
+
+// The alignment as it falls on the page: left and right exchange places in
+// a right-to-left paragraph unless they are absolute.
 Qt::Alignment VisualAlignment(Qt::Alignment alignment, Qt::LayoutDirection direction) {
-    if (direction != Qt::RightToLeft || (alignment & Qt::AlignAbsolute))
-        return alignment;
-    if (alignment & Qt::AlignLeft)
-        return (alignment & ~Qt::AlignLeft) | Qt::AlignRight;
-    if (alignment & Qt::AlignRight)
-        return (alignment & ~Qt::AlignRight) | Qt::AlignLeft;
+    if (!(alignment & Qt::AlignHorizontal_Mask))
+        alignment |= Qt::AlignLeft;
+    if (!(alignment & Qt::AlignAbsolute) && (alignment & (Qt::AlignLeft | Qt::AlignRight))) {
+        if (direction == Qt::RightToLeft)
+            alignment ^= (Qt::AlignLeft | Qt::AlignRight);
+        alignment |= Qt::AlignAbsolute;
+    }
     return alignment;
+}
+
+// Whether lines of that alignment start at the left edge of their room,
+// whatever its width.
+bool StartsAtLeft(Qt::Alignment visual, Qt::LayoutDirection direction) {
+    if (visual & (Qt::AlignRight | Qt::AlignHCenter))
+        return false;
+    return !((visual & Qt::AlignJustify) && direction == Qt::RightToLeft);
+}
+
+// The height a line takes in the flow, the height it reaches, and how far it
+// is drawn above where it is placed, for a line height of the block format.
+struct LineRoom {
+    qint32 advance = 0;
+    qint32 bottom = 0;
+    qint32 raise = 0;
+};
+
+LineRoom RoomOf(const QTextBlockFormat& format, const QTextLine& line) {
+    LineRoom room;
+    const double raw = std::ceil(line.ascent() + line.descent() + line.leading());
+    room.advance = Fixed(format.lineHeight(raw, 1.0));
+    room.bottom = Fixed(format.lineHeight(line.height(), 1.0));
+    const int type = format.lineHeightType();
+    if (type == QTextBlockFormat::FixedHeight)
+        room.raise = Fixed(line.ascent() + std::max(line.leading(), 0.0)) - room.advance * 4 / 5;
+    else if (type == QTextBlockFormat::MinimumHeight)
+        room.raise = Fixed(line.height()) - room.advance;
+    return room;
+}
+
+bool ChangesHeight(const QTextFormat& format) {
+    if (format.isBlockFormat()) {
+        const QTextBlockFormat b = format.toBlockFormat();
+        return b.topMargin() != 0 || b.bottomMargin() != 0 ||
+               b.lineHeightType() != QTextBlockFormat::SingleHeight;
+    }
+    return format.isCharFormat() && (format.hasProperty(QTextFormat::FontPointSize) ||
+                                     format.hasProperty(QTextFormat::FontPixelSize) ||
+                                     format.hasProperty(QTextFormat::FontFamilies) ||
+                                     format.hasProperty(QTextFormat::FontFamily) ||
+                                     format.hasProperty(QTextFormat::FontSizeAdjustment));
 }
 } // namespace
 
@@ -121,44 +175,129 @@ double LazyLayout::LineWidth() const {
     return Wraps() ? std::max(setting.pageWidth - 2 * setting.margin, 1.0) : kUnwrappedWidth;
 }
 
-qint32 LazyLayout::Estimate(qint32 length) const {
-    double lines = 1;
-    if (Wraps())
-        lines = std::max(1.0, std::ceil(double(length) * charWidth / LineWidth()));
-    return ToUnits(lines * lineHeight);
-}
-
-void LazyLayout::Rebuild() {
-    setting = CurrentSetting();
-    const int count = doc->blockCount();
-    lengths.assign(size_t(count), 0);
-    heights.assign(size_t(count), 0);
-    int n = 0;
-    for (QTextBlock b = doc->begin(); b.isValid() && n < count; b = b.next(), ++n)
-        lengths[size_t(n)] = b.isVisible() ? b.length() : -b.length();
-    EstimateAll();
-}
-
-void LazyLayout::EstimateAll() {
+void LazyLayout::MeasureFont(const QFont& font, double* line, double* average) const {
     // Measured with a font of its own: the document may be built on a worker
     // thread, and the default font shares its cached font engines with the
     // window's copy of it.
     QFont own;
-    own.fromString(setting.font.toString());
+    own.fromString(font.toString());
     const QFontMetricsF metrics(own);
-    charWidth = metrics.averageCharWidth();
+    *average = metrics.averageCharWidth();
     // A line of the font as the text layout measures it, which rounds the
     // font's ascent and descent its own way: estimated blocks come out as
     // tall as laid out ones, and nothing moves as the view lays them out.
     QTextLayout probe(QStringLiteral("x"), own);
     probe.beginLayout();
-    QTextLine line = probe.createLine();
-    line.setLineWidth(kUnwrappedWidth);
+    QTextLine probeLine = probe.createLine();
+    probeLine.setLeadingIncluded(true);
+    probeLine.setLineWidth(kUnwrappedWidth);
     probe.endLayout();
-    lineHeight = line.isValid() ? line.height() : metrics.height();
-    // A hidden block (its length kept negative) takes no room.
-    for (size_t i = 0; i < heights.size(); ++i)
-        heights[i] = lengths[i] < 0 ? 0 : Estimate(lengths[i]);
+    *line = probeLine.isValid() ? probeLine.height() : metrics.height();
+}
+
+const LazyLayout::FormatFacts& LazyLayout::Facts(int index) const {
+    static const FormatFacts none;
+    if (index < 0)
+        return none;
+    if (size_t(index) >= facts.size())
+        facts.resize(size_t(index) + 1);
+    FormatFacts& f = facts[size_t(index)];
+    if (f.known)
+        return f;
+    f.known = true;
+    const QTextFormat format = doc->allFormats().value(index);
+    if (format.isBlockFormat()) {
+        const QTextBlockFormat b = format.toBlockFormat();
+        f.top = std::max(Fixed(b.topMargin()), 0);
+        f.bottom = std::max(Fixed(b.bottomMargin()), 0);
+        f.sides =
+            Fixed(b.leftMargin()) + Fixed(b.rightMargin()) + Fixed(b.indent() * doc->indentWidth());
+        f.lineHeightType = b.lineHeightType();
+        f.lineHeight = b.lineHeight();
+    } else if (format.isCharFormat()) {
+        QFont font = format.toCharFormat().font().resolve(setting.font);
+        MeasureFont(font, &f.fontLine, &f.fontChar);
+    }
+    return f;
+}
+
+qint32 LazyLayout::GapBefore(const QTextBlock& block) const {
+    // The margins between two blocks overlap, the larger one counting; the
+    // first block and hidden ones have none.
+    const QTextBlock previous = block.previous();
+    if (uniform || !previous.isValid() || !block.isVisible())
+        return 0;
+    return std::max(Facts(block.blockFormatIndex()).top, Facts(previous.blockFormatIndex()).bottom);
+}
+
+qint32 LazyLayout::Estimate(const QTextBlock& block, qint32 length) const {
+    double line = lineHeight;
+    double textWidth = double(length) * charWidth;
+    double room = LineWidth();
+    QTextBlockFormat format;
+    if (!uniform) {
+        // Lines as tall as the block's largest font, as long as its pieces
+        // of text are in theirs.
+        line = 0;
+        textWidth = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment piece = it.fragment();
+            const FormatFacts& font = Facts(piece.charFormatIndex());
+            line = std::max(line, font.fontLine);
+            textWidth += double(piece.length()) * font.fontChar;
+        }
+        if (line <= 0)
+            line = std::max(Facts(block.charFormatIndex()).fontLine, lineHeight);
+        const FormatFacts& shape = Facts(block.blockFormatIndex());
+        room = std::max(room - Real(shape.sides), 1.0);
+        format.setLineHeight(shape.lineHeight, shape.lineHeightType);
+    }
+    double lines = 1;
+    if (Wraps())
+        lines = std::max(1.0, std::ceil(textWidth / room));
+    return ToUnits(lines * format.lineHeight(line, 1.0));
+}
+
+void LazyLayout::Rebuild() {
+    setting = CurrentSetting();
+    facts.clear();
+    uniform = true;
+    for (const QTextFormat& format : doc->allFormats())
+        uniform = uniform && !ChangesHeight(format);
+    const int count = doc->blockCount();
+    lengths.assign(size_t(count), 0);
+    heights.assign(size_t(count), 0);
+    gaps.assign(size_t(count), 0);
+    int n = 0;
+    for (QTextBlock b = doc->begin(); b.isValid() && n < count; b = b.next(), ++n) {
+        lengths[size_t(n)] = b.isVisible() ? b.length() : -b.length();
+        if (!uniform)
+            gaps[size_t(n)] = GapBefore(b);
+    }
+    EstimateAll(false);
+}
+
+void LazyLayout::EstimateAll(bool keepLaidOut) {
+    if (!uniform)
+        facts.clear();
+    MeasureFont(setting.font, &lineHeight, &charWidth);
+    // A block laid out at another page width is most likely as tall at this
+    // one: kept, a height does not change again and again as a scroll bar
+    // comes and goes with it. A hidden block (its length kept negative)
+    // takes no room.
+    keepLaidOut = keepLaidOut && laidOut.size() == heights.size();
+    if (uniform) {
+        for (size_t i = 0; i < heights.size(); ++i) {
+            if (!(keepLaidOut && laidOut[i]))
+                heights[i] = lengths[i] < 0 ? 0 : Estimate(QTextBlock(), lengths[i]);
+        }
+    } else {
+        size_t i = 0;
+        for (QTextBlock b = doc->begin(); b.isValid() && i < heights.size(); b = b.next(), ++i) {
+            if (!(keepLaidOut && laidOut[i]))
+                heights[i] = lengths[i] < 0 ? 0 : gaps[i] + Estimate(b, lengths[i]);
+        }
+    }
     laidOut.assign(heights.size(), 0);
     sums.Build(heights);
     widest = 0;
@@ -183,20 +322,24 @@ void LazyLayout::Splice(int from, int charsAdded) {
         return;
     }
     std::vector<qint32> newHeights(static_cast<size_t>(changedNew));
+    std::vector<qint32> newGaps(static_cast<size_t>(changedNew));
     std::vector<qint32> newLengths(static_cast<size_t>(changedNew));
     QTextBlock b = first;
     for (int i = 0; i < changedNew && b.isValid(); ++i, b = b.next()) {
         const qint32 length = b.length();
         newLengths[size_t(i)] = b.isVisible() ? length : -length;
         const size_t old = size_t(firstNumber) + size_t(i);
+        const qint32 gap = GapBefore(b);
+        newGaps[size_t(i)] = gap;
         // An edited line mostly keeps its height; without wrapping, always
         // until it gains a line separator.
+        const qint32 kept = heights[old] - gaps[old];
         if (!b.isVisible())
             newHeights[size_t(i)] = 0;
-        else if (i < changedOld && !Wraps() && heights[old] > 0)
-            newHeights[size_t(i)] = heights[old];
+        else if (i < changedOld && !Wraps() && kept > 0)
+            newHeights[size_t(i)] = gap + kept;
         else
-            newHeights[size_t(i)] = Estimate(length);
+            newHeights[size_t(i)] = gap + Estimate(b, length);
     }
     const auto at = [firstNumber](auto& v) { return v.begin() + firstNumber; };
     if (changedNew == changedOld) {
@@ -205,18 +348,35 @@ void LazyLayout::Splice(int from, int charsAdded) {
             if (newHeights[size_t(i)] != heights[n])
                 sums.Add(int(n), qint64(newHeights[size_t(i)]) - heights[n]);
             heights[n] = newHeights[size_t(i)];
+            gaps[n] = newGaps[size_t(i)];
             lengths[n] = newLengths[size_t(i)];
             laidOut[n] = 0;
         }
-        return;
+    } else {
+        heights.erase(at(heights), at(heights) + changedOld);
+        heights.insert(at(heights), newHeights.begin(), newHeights.end());
+        gaps.erase(at(gaps), at(gaps) + changedOld);
+        gaps.insert(at(gaps), newGaps.begin(), newGaps.end());
+        lengths.erase(at(lengths), at(lengths) + changedOld);
+        lengths.insert(at(lengths), newLengths.begin(), newLengths.end());
+        laidOut.erase(at(laidOut), at(laidOut) + changedOld);
+        laidOut.insert(at(laidOut), size_t(changedNew), quint8(0));
+        sums.Build(heights);
     }
-    heights.erase(at(heights), at(heights) + changedOld);
-    heights.insert(at(heights), newHeights.begin(), newHeights.end());
-    lengths.erase(at(lengths), at(lengths) + changedOld);
-    lengths.insert(at(lengths), newLengths.begin(), newLengths.end());
-    laidOut.erase(at(laidOut), at(laidOut) + changedOld);
-    laidOut.insert(at(laidOut), size_t(changedNew), quint8(0));
-    sums.Build(heights);
+    // The margin above the next block depends on the last changed one.
+    RefreshGap(firstNumber + changedNew);
+}
+
+void LazyLayout::RefreshGap(int number) {
+    if (uniform || number <= 0 || number >= int(heights.size()))
+        return;
+    const size_t n = size_t(number);
+    const qint32 gap = GapBefore(doc->findBlockByNumber(number));
+    if (gap == gaps[n] || heights[n] == 0)
+        return;
+    sums.Add(number, qint64(gap) - gaps[n]);
+    heights[n] += gap - gaps[n];
+    gaps[n] = gap;
 }
 
 void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
@@ -244,14 +404,26 @@ void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
             setting = now;
             laidOut.assign(laidOut.size(), 0);
         } else if (!(now == setting)) {
+            Setting sameFont = now;
+            sameFont.pageWidth = setting.pageWidth;
+            const bool onlyWidth = sameFont == setting;
             setting = now;
-            EstimateAll();
+            EstimateAll(onlyWidth);
         }
     } else {
-        Splice(from, charsAdded);
-        const QTextBlock changed = doc->findBlock(std::clamp(from, 0, chars - 1));
-        if (changed.isValid())
-            top = Top(changed.blockNumber());
+        bool nowUniform = uniform;
+        for (const QTextFormat& format : doc->allFormats())
+            nowUniform = nowUniform && !ChangesHeight(format);
+        if (nowUniform != uniform || (from == 0 && charsAdded == chars)) {
+            // Formats that change heights came in, or the document was
+            // replaced (and its formats with it).
+            Rebuild();
+        } else {
+            Splice(from, charsAdded);
+            const QTextBlock changed = doc->findBlock(std::clamp(from, 0, chars - 1));
+            if (changed.isValid())
+                top = Top(changed.blockNumber());
+        }
     }
     knownChars = chars;
     emit update(QRectF(0, top, kUnwrappedWidth, std::numeric_limits<int>::max()));
@@ -259,7 +431,7 @@ void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
 }
 
 double LazyLayout::Top(int number) const {
-    return setting.margin + double(sums.Before(number)) / kUnits;
+    return setting.margin + Real(sums.Before(number));
 }
 
 int LazyLayout::BlockAt(double y) const {
@@ -267,64 +439,112 @@ int LazyLayout::BlockAt(double y) const {
     return sums.At(qint64(std::clamp<double>(units, 0.0, 9.0e18)));
 }
 
+// The block's lines placed as Qt's layout places them, relative to the
+// block: returns the height the block takes in the flow, in 64ths of a pixel.
+qint64 LazyLayout::LayOutLines(const QTextBlock& block) const {
+    QTextLayout* tl = block.layout();
+    const QTextBlockFormat format = block.blockFormat();
+    QTextOption option = setting.option;
+    if (!format.tabPositions().isEmpty())
+        option.setTabs(format.tabPositions());
+    const Qt::LayoutDirection direction = block.textDirection();
+    option.setTextDirection(direction);
+    const Qt::Alignment alignment = VisualAlignment(
+        format.hasProperty(QTextFormat::BlockAlignment) ? format.alignment() : option.alignment(),
+        direction);
+    option.setAlignment(alignment);
+    if (format.nonBreakableLines())
+        option.setWrapMode(QTextOption::ManualWrap);
+    // Unwrapped lines that start at the left may be as wide as they come;
+    // others are aligned within the page, as in Qt's layout.
+    const bool unbounded =
+        !Wraps() && (StartsAtLeft(alignment, direction) || setting.pageWidth <= 0);
+    tl->setTextOption(option);
+    tl->setCursorMoveStyle(doc->defaultCursorMoveStyle());
+    const bool anywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+    const qint32 indent = Fixed(format.indent() * doc->indentWidth());
+    const bool rtl = direction == Qt::RightToLeft;
+    const qint64 frameLeft = Fixed(setting.margin);
+    const qint64 frameRight = frameLeft + Fixed(setting.pageWidth) - 2 * Fixed(setting.margin);
+    const qint64 left = frameLeft + Fixed(format.leftMargin()) + (rtl ? 0 : indent);
+    const qint64 right = frameRight - Fixed(format.rightMargin()) - (rtl ? indent : 0);
+    const qint32 rightMargin = Fixed(format.rightMargin()) + (rtl ? indent : 0);
+    qint64 y = 0;
+    qint64 bottom = 0;
+    bool firstLine = true;
+    tl->beginLayout();
+    for (;;) {
+        QTextLine line = tl->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        qint64 lineLeft = left;
+        qint64 lineRight = right;
+        if (firstLine) {
+            const qint32 textIndent = Fixed(format.textIndent());
+            if (rtl)
+                lineRight -= textIndent;
+            else
+                lineLeft += textIndent;
+            firstLine = false;
+        }
+        const qint64 width = lineRight - lineLeft;
+        if (unbounded) {
+            line.setLineWidth(kUnwrappedWidth);
+        } else {
+            line.setLineWidth(Real(width));
+            if (Fixed(line.naturalTextWidth()) > width) {
+                // A line that cannot be made narrow enough takes its own
+                // width; one that may break anywhere breaks inside the word.
+                if (anywhere) {
+                    option.setWrapMode(QTextOption::WrapAnywhere);
+                    tl->setTextOption(option);
+                }
+                line.setLineWidth(std::max(line.naturalTextWidth(), Real(width)));
+                if (anywhere) {
+                    option.setWrapMode(QTextOption::WordWrap);
+                    tl->setTextOption(option);
+                }
+            }
+        }
+        const LineRoom room = RoomOf(format, line);
+        line.setPosition(QPointF(Real(lineLeft - frameLeft), Real(y - room.raise)));
+        bottom = y + room.bottom;
+        y += room.advance;
+        const double reach = Real(Fixed(line.x() + line.naturalTextWidth()) + rightMargin);
+        if (!Wraps() && reach > widest) {
+            widest = reach;
+            SizeMayHaveChanged();
+        }
+    }
+    tl->endLayout();
+    return std::max(y, bottom);
+}
+
 void LazyLayout::LayOut(const QTextBlock& block, int number) const {
     const size_t n = size_t(number);
     QTextLayout* tl = block.layout();
     if (!tl || n >= heights.size())
         return;
+    const QPointF at(setting.margin, Top(number) + Real(gaps[n]));
     if (laidOut[n] && (tl->lineCount() > 0 || heights[n] == 0)) {
-        tl->setPosition(QPointF(setting.margin, Top(number)));
+        tl->setPosition(at);
         return;
     }
-    double height = 0;
-    if (block.isVisible()) {
-        QTextOption option = setting.option;
-        const QTextBlockFormat format = block.blockFormat();
-        if (!format.tabPositions().isEmpty())
-            option.setTabs(format.tabPositions());
-        const Qt::LayoutDirection direction = block.textDirection();
-        option.setTextDirection(direction);
-        if (Wraps()) {
-            const Qt::Alignment alignment = format.hasProperty(QTextFormat::BlockAlignment)
-                                                ? format.alignment()
-                                                : option.alignment();
-            option.setAlignment(VisualAlignment(alignment, direction));
-        }
-        // Unwrapped lines may be as wide as they come; those of right-to-left
-        // script are aligned to the page's right edge.
-        const bool toTheRight = !Wraps() && direction == Qt::RightToLeft && setting.pageWidth > 0;
-        if (!Wraps())
-            option.setAlignment(toTheRight ? Qt::AlignRight | Qt::AlignAbsolute
-                                           : Qt::AlignLeft | Qt::AlignAbsolute);
-        tl->setTextOption(option);
-        tl->setCursorMoveStyle(doc->defaultCursorMoveStyle());
-        const double width =
-            toTheRight ? std::max(setting.pageWidth - 2 * setting.margin, 1.0) : LineWidth();
-        tl->beginLayout();
-        for (;;) {
-            QTextLine line = tl->createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-            if (!Wraps() && line.naturalTextWidth() > widest) {
-                widest = line.naturalTextWidth();
-                SizeMayHaveChanged();
-            }
-        }
-        tl->endLayout();
-    } else {
+    qint64 units = 0;
+    if (block.isVisible())
+        units = gaps[n] + LayOutLines(block);
+    else
         tl->clearLayout();
-    }
-    const qint32 units = block.isVisible() ? ToUnits(height) : 0;
-    if (units != heights[n]) {
-        sums.Add(number, qint64(units) - heights[n]);
-        heights[n] = units;
+    const qint32 height = qint32(std::clamp<qint64>(units, 0, std::numeric_limits<qint32>::max()));
+    if (height != heights[n]) {
+        sums.Add(number, qint64(height) - heights[n]);
+        heights[n] = height;
         SizeMayHaveChanged();
     }
     laidOut[n] = 1;
-    tl->setPosition(QPointF(setting.margin, Top(number)));
+    tl->setPosition(QPointF(setting.margin, Top(number) + Real(gaps[n])));
 }
 
 void LazyLayout::SizeMayHaveChanged() const {
@@ -357,7 +577,7 @@ QSizeF LazyLayout::documentSize() const {
         const int number = int(longest - lengths.begin());
         LayOut(doc->findBlockByNumber(number), number);
     }
-    const double height = double(sums.Total()) / kUnits + 2 * setting.margin;
+    const double height = Real(sums.Total()) + 2 * setting.margin;
     const double width = Wraps() ? setting.pageWidth
                                  : std::max(doc->pageSize().width(), widest + 2 * setting.margin);
     return {width, height};
@@ -376,56 +596,73 @@ QRectF LazyLayout::blockBoundingRect(const QTextBlock& block) const {
     if (number < 0 || number >= int(heights.size()))
         return {};
     LayOut(block, number);
-    double width = 0;
-    if (Wraps()) {
-        width = LineWidth();
-    } else if (const QTextLayout* tl = block.layout()) {
+    const QTextLayout* tl = block.layout();
+    if (!tl || tl->lineCount() == 0)
+        return {setting.margin, Top(number), 0, 0};
+    // Where the block is placed, as tall as its lines reach; an unwrapped
+    // line that may run on without end is as wide as its text.
+    QRectF r = tl->boundingRect();
+    if (tl->lineAt(0).width() >= kUnwrappedWidth) {
+        double width = 0;
         for (int i = 0; i < tl->lineCount(); ++i)
-            width = std::max(width, tl->lineAt(i).naturalTextWidth());
+            width = std::max(width, tl->lineAt(i).x() + tl->lineAt(i).naturalTextWidth());
+        r.setWidth(width - r.left());
     }
-    return {setting.margin, Top(number), width, double(heights[size_t(number)]) / kUnits};
+    return {tl->position(), r.size()};
 }
 
 int LazyLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
     if (heights.empty())
         return -1;
     const bool exact = accuracy == Qt::ExactHit;
-    // Above the first line is the document's start, below the last its end,
-    // and a point on the line between two blocks belongs to the upper one:
+    // The first block whose lines reach the point takes it; between blocks
+    // a point belongs to the end of the block above (where the next one
+    // starts), and a point on the line between two blocks to the upper one:
     // all as in Qt's layout, so that a click lands where it would there.
-    if (point.y() < setting.margin)
-        return exact ? -1 : 0;
-    const double units = std::ceil((point.y() - setting.margin) * kUnits);
-    if (units > double(sums.Total()))
-        return exact ? -1 : doc->characterCount() - 1;
-    const int number = sums.At(qint64(units) - 1);
-    const QTextBlock block = doc->findBlockByNumber(number);
-    if (!block.isValid())
-        return -1;
-    LayOut(block, number);
-    const QTextLayout* tl = block.layout();
-    if (!tl)
-        return -1;
-    const QPointF local = point - QPointF(setting.margin, Top(number));
-    int offset = 0;
-    bool onText = false;
-    for (int i = 0; i < tl->lineCount(); ++i) {
-        const QTextLine line = tl->lineAt(i);
-        const QRectF r = line.naturalTextRect();
-        if (r.top() > local.y()) {
-            offset = std::min(offset, line.textStart());
-        } else if (r.bottom() <= local.y()) {
-            offset = std::max(offset, line.textStart() + line.textLength());
-        } else {
-            onText = r.left() <= local.x() && r.right() >= local.x();
-            offset = line.xToCursor(local.x(), exact ? QTextLine::CursorOnCharacter
-                                                     : QTextLine::CursorBetweenCharacters);
-            break;
+    // Lines may reach beyond their block's room (a line height less than
+    // the font's), so the blocks around the point are asked too.
+    const int count = int(heights.size());
+    const int at = BlockAt(point.y());
+    const int firstNumber = std::max(at - 2, 0);
+    QTextBlock block = doc->findBlockByNumber(firstNumber);
+    int position = block.isValid() ? block.position() : 0;
+    for (int number = firstNumber; block.isValid() && number < count && number <= at + 1;
+         block = block.next(), ++number) {
+        LayOut(block, number);
+        const QTextLayout* tl = block.layout();
+        if (!tl || heights[size_t(number)] == 0 || tl->lineCount() == 0)
+            continue;
+        const QRectF rect = tl->boundingRect().translated(tl->position());
+        if (point.y() < rect.top())
+            continue;
+        if (point.y() > rect.bottom()) {
+            position = std::max(position, block.position() + block.length());
+            continue;
         }
+        const QPointF local = point - tl->position();
+        int offset = 0;
+        bool onText = false;
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const QRectF r = line.naturalTextRect();
+            if (r.top() > local.y()) {
+                offset = std::min(offset, line.textStart());
+            } else if (r.bottom() <= local.y()) {
+                offset = std::max(offset, line.textStart() + line.textLength());
+            } else {
+                onText = r.left() <= local.x() && r.right() >= local.x();
+                offset = line.xToCursor(local.x(), exact ? QTextLine::CursorOnCharacter
+                                                         : QTextLine::CursorBetweenCharacters);
+                break;
+            }
+        }
+        if (exact && !onText)
+            return -1;
+        return std::clamp(block.position() + offset, 0, doc->characterCount() - 1);
     }
-    if (exact && !onText)
+    if (exact)
         return -1;
-    return block.position() + offset;
+    return std::min(position, doc->characterCount() - 1);
 }
 
 void LazyLayout::draw(QPainter* painter, const PaintContext& context) {
@@ -435,16 +672,24 @@ void LazyLayout::draw(QPainter* painter, const PaintContext& context) {
         context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
     const QVariant widthProperty = property("cursorWidth");
     const int cursorWidth = widthProperty.isValid() ? widthProperty.toInt() : 1;
-    int number = BlockAt(clip.top());
+    // From a block above the clip and to one below it: lines may reach out
+    // of their block's room.
+    int number = std::max(BlockAt(clip.top()) - 1, 0);
+    bool pastClip = false;
     for (QTextBlock block = doc->findBlockByNumber(number); block.isValid();
          block = block.next(), ++number) {
-        if (Top(number) > clip.bottom())
-            break;
+        if (Top(number) > clip.bottom()) {
+            if (pastClip)
+                break;
+            pastClip = true;
+        }
         LayOut(block, number);
         if (heights[size_t(number)] == 0)
             continue;
         QTextLayout* tl = block.layout();
-        const double top = Top(number);
+        const QRectF bounds = tl->boundingRect().translated(tl->position());
+        if (bounds.bottom() < clip.top() || bounds.top() > clip.bottom())
+            continue;
         const int position = block.position();
         const int length = block.length();
         QList<QTextLayout::FormatRange> ranges;
@@ -466,15 +711,14 @@ void LazyLayout::draw(QPainter* painter, const PaintContext& context) {
         // Drawn in the block's own coordinates: glyph positions are fixed
         // point too, and would overflow this far down a tall record.
         painter->save();
-        painter->translate(setting.margin, top);
-        const QPointF origin = -tl->position();
+        const QPointF place = tl->position();
+        painter->translate(place);
+        const QPointF origin = -place;
         const QTextBlockFormat format = block.blockFormat();
         if (format.hasProperty(QTextFormat::BackgroundBrush))
-            painter->fillRect(QRectF(0, 0, blockBoundingRect(block).width(),
-                                     double(heights[size_t(number)]) / kUnits),
-                              format.background());
+            painter->fillRect(bounds.translated(-place), format.background());
         painter->setPen(context.palette.color(QPalette::Text));
-        tl->draw(painter, origin, ranges, clip.translated(-setting.margin, -top));
+        tl->draw(painter, origin, ranges, clip.translated(-place));
         int caret = context.cursorPosition;
         const bool preedit = caret < -1 && !tl->preeditAreaText().isEmpty();
         if (preedit)
@@ -493,4 +737,25 @@ qsizetype LazyLayout::LaidOutBlocks() const {
 
 bool IsLazyLayout(const QAbstractTextDocumentLayout* layout) {
     return qobject_cast<const LazyLayout*>(layout) != nullptr;
+}
+
+bool LazyLayoutFits(const QTextDocument& doc) {
+    if (!doc.rootFrame()->childFrames().isEmpty())
+        return false;
+    // Formats stay in the document once used: one that belongs to a list,
+    // a table or an inline object sends the whole document to Qt's layout.
+    for (const QTextFormat& format : doc.allFormats()) {
+        if (format.isListFormat() || format.isTableFormat() || format.isTableCellFormat() ||
+            format.isImageFormat())
+            return false;
+        // Tables are frames too, and child frames are ruled out above.
+        if (format.isFrameFormat())
+            continue;
+        if (format.isCharFormat() && format.objectType() != QTextFormat::NoObject)
+            return false;
+        if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) ||
+            format.hasProperty(QTextFormat::ObjectIndex))
+            return false;
+    }
+    return !(doc.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators);
 }

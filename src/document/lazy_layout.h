@@ -29,7 +29,7 @@ private:
     int topStep = 0;
 };
 
-// A document layout for plain records of any size. Qt's own lays a document
+// A document layout for records of any size. Qt's own lays a document
 // out from the top down, all of it, in 26.6 fixed point: a record of
 // millions of lines takes seconds of layout a pass (and a pass comes with
 // every new page width or document), and the lines past 2^25 pixels cannot
@@ -37,8 +37,9 @@ private:
 // asked for; every other block has an estimated height, corrected once it is
 // laid out, and positions are kept in 64-bit sums.
 //
-// It knows blocks in the document's root frame only: no tables, frames or
-// inline objects, which plain text never has.
+// It places blocks of the document's root frame only, with their formats
+// (alignment, margins, indents, line heights, tabs) as Qt's layout does:
+// no tables, frames, lists or inline objects (see LazyLayoutFits).
 class LazyLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 
@@ -70,14 +71,34 @@ private:
         double margin = 0;
         bool operator==(const Setting& other) const;
     };
+    // What a format says about the room its blocks take, in 64ths of a
+    // pixel where it is a length: learnt once for each format in use.
+    struct FormatFacts {
+        bool known = false;
+        // Of a block format.
+        qint32 top = 0;
+        qint32 bottom = 0;
+        qint32 sides = 0;
+        int lineHeightType = 0;
+        double lineHeight = 0;
+        // Of a character format: the height of a line of its font and its
+        // average character width.
+        double fontLine = 0;
+        double fontChar = 0;
+    };
     Setting CurrentSetting() const;
     bool Wraps() const;
     double LineWidth() const;
-    qint32 Estimate(qint32 length) const;
+    const FormatFacts& Facts(int index) const;
+    void MeasureFont(const QFont& font, double* line, double* average) const;
+    qint32 GapBefore(const QTextBlock& block) const;
+    qint32 Estimate(const QTextBlock& block, qint32 length) const;
     void Rebuild();
-    void EstimateAll();
+    void EstimateAll(bool keepLaidOut);
     void Splice(int from, int charsAdded);
+    void RefreshGap(int number);
     void LayOut(const QTextBlock& block, int number) const;
+    qint64 LayOutLines(const QTextBlock& block) const;
     double Top(int number) const;
     int BlockAt(double y) const;
     void SizeMayHaveChanged() const;
@@ -88,9 +109,15 @@ private:
     // Line height and average character width of the default font.
     double lineHeight = 0;
     double charWidth = 0;
-    // Per block: height in 64ths of a pixel, length in characters, and
+    // Whether every block is as tall as a line of the default font makes it:
+    // no format changes a font's size, a margin or a line height.
+    bool uniform = true;
+    mutable std::vector<FormatFacts> facts;
+    // Per block: the room it takes in 64ths of a pixel (the margin above it
+    // and its lines), that margin on its own, its length in characters, and
     // whether the height is one laid out with the current setting.
     mutable std::vector<qint32> heights;
+    std::vector<qint32> gaps;
     std::vector<qint32> lengths;
     mutable std::vector<quint8> laidOut;
     mutable HeightSums sums;
@@ -105,3 +132,7 @@ private:
 
 // Whether `layout` is a LazyLayout.
 bool IsLazyLayout(const QAbstractTextDocumentLayout* layout);
+
+// Whether LazyLayout places everything in `doc` as Qt's layout would: only
+// blocks in the root frame, no tables, lists, images or other objects.
+bool LazyLayoutFits(const QTextDocument& doc);

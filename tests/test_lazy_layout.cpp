@@ -20,6 +20,8 @@
 
 using DocEdit = std::function<void(QTextDocument&)>;
 Q_DECLARE_METATYPE(DocEdit)
+using ViewEdit = std::function<void(QTextEdit&)>;
+Q_DECLARE_METATYPE(ViewEdit)
 
 // The layout that large plain records get: it lays out only what is shown
 // or asked for, keeps its positions past the 2^25 pixels of Qt's own, and
@@ -36,6 +38,8 @@ private slots:
     void placesRtfRecordsAsQtDoes();
     void editsKeepTheBlocksInPlace_data();
     void editsKeepTheBlocksInPlace();
+    void editsKeepFormattedBlocksInPlace_data();
+    void editsKeepFormattedBlocksInPlace();
     void tallRecordShowsItsEnd();
     void loadedRecordIsLaidOutOnlyWhereShown();
 };
@@ -184,6 +188,25 @@ void ComparePlacement(SideBySide& views) {
     QCOMPARE(views.lazy.horizontalScrollBar()->maximum(),
              views.qt.horizontalScrollBar()->maximum());
     QCOMPARE(views.lazy.viewport()->grab().toImage(), views.qt.viewport()->grab().toImage());
+}
+
+// Every block of the lazy view lies where Qt's layout puts it in `edited`,
+// shown in the other view, and the pages are as tall.
+void CompareBlocks(SideBySide& views, QTextDocument& edited) {
+    const QList<QRectF> lazy = BlockRects(*views.lazy.document());
+    const QList<QRectF> qt = BlockRects(edited);
+    QCoreApplication::processEvents();
+    QCOMPARE(lazy.size(), qt.size());
+    for (qsizetype i = 0; i < lazy.size(); ++i) {
+        QVERIFY2(lazy[i].top() == qt[i].top() && lazy[i].height() == qt[i].height(),
+                 qPrintable(QStringLiteral("block %1: %2, lazy %3")
+                                .arg(i)
+                                .arg(Describe(qt[i]))
+                                .arg(Describe(lazy[i]))));
+    }
+    QCOMPARE(views.lazy.document()->documentLayout()->documentSize().height(),
+             edited.documentLayout()->documentSize().height());
+    QCOMPARE(views.lazy.verticalScrollBar()->maximum(), views.qt.verticalScrollBar()->maximum());
 }
 
 } // namespace
@@ -427,21 +450,89 @@ void TestLazyLayout::editsKeepTheBlocksInPlace() {
         QTextDocument* edited = views.lazy.document()->clone(&views.qt);
         views.qt.setDocument(edited);
         QCoreApplication::processEvents();
-        const QList<QRectF> lazy = BlockRects(*views.lazy.document());
-        const QList<QRectF> qt = BlockRects(*edited);
+        CompareBlocks(views, *edited);
+    }
+}
+
+void TestLazyLayout::editsKeepFormattedBlocksInPlace_data() {
+    QTest::addColumn<ViewEdit>("edit");
+    // Puts the caret at the start of block `number`, then types `keys`.
+    auto typeAt = [](int number, const QString& keys, Qt::Key key = Qt::Key_unknown) {
+        return ViewEdit([=](QTextEdit& view) {
+            QTextCursor c(view.document()->findBlockByNumber(number));
+            view.setTextCursor(c);
+            QTest::keyClicks(&view, keys);
+            if (key != Qt::Key_unknown)
+                QTest::keyClick(&view, key);
+        });
+    };
+    QTest::newRow("words typed into a justified block")
+        << typeAt(1, QStringLiteral("more words to wrap again "));
+    QTest::newRow("Return in a block with margins above and below")
+        << typeAt(2, QStringLiteral("split"), Qt::Key_Return);
+    QTest::newRow("Backspace joins a block to one of another format")
+        << typeAt(3, QString(), Qt::Key_Backspace);
+    QTest::newRow("Backspace at the start of a fixed height block")
+        << typeAt(5, QString(), Qt::Key_Backspace);
+    QTest::newRow("Return at the end of the record") << ViewEdit([](QTextEdit& view) {
+        view.moveCursor(QTextCursor::End);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTest::keyClicks(&view, QStringLiteral("last"));
+    });
+    QTest::newRow("a block's margins changed") << ViewEdit([](QTextEdit& view) {
+        QTextCursor c(view.document()->findBlockByNumber(2));
+        QTextBlockFormat f;
+        f.setBottomMargin(40);
+        f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+        c.mergeBlockFormat(f);
+    });
+    QTest::newRow("blocks removed across formats") << ViewEdit([](QTextEdit& view) {
+        QTextCursor c(view.document()->findBlockByNumber(1));
+        c.setPosition(view.document()->findBlockByNumber(4).position() + 3,
+                      QTextCursor::KeepAnchor);
+        view.setTextCursor(c);
+        QTest::keyClick(&view, Qt::Key_Delete);
+    });
+}
+
+// Typing, Return and Backspace between blocks of different formats keep
+// every block exactly where Qt's layout puts the edited record.
+void TestLazyLayout::editsKeepFormattedBlocksInPlace() {
+    QFETCH(ViewEdit, edit);
+    const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(4);
+    QTextBlockFormat justified = Margins(12, 6, -6);
+    justified.setAlignment(Qt::AlignJustify);
+    QTextBlockFormat fixed = LineHeight(20, QTextBlockFormat::FixedHeight);
+    fixed.setTopMargin(9);
+    QList<Paragraph> paragraphs{{QTextBlockFormat(), words},
+                                {justified, words},
+                                {Spaced(10, 14), words, Font(14)},
+                                {Aligned(Qt::AlignRight), words},
+                                {LineHeight(140, QTextBlockFormat::ProportionalHeight), words},
+                                {fixed, words},
+                                {Spaced(3, 0), words, Font(20)}};
+    paragraphs += paragraphs;
+    for (QTextEdit::LineWrapMode wrap : {QTextEdit::NoWrap, QTextEdit::WidgetWidth}) {
+        SideBySide views(Paragraphs(paragraphs), wrap);
+        BlockRects(*views.lazy.document());
+        edit(views.lazy);
         QCoreApplication::processEvents();
-        QCOMPARE(lazy.size(), qt.size());
-        for (qsizetype i = 0; i < lazy.size(); ++i) {
-            QVERIFY2(lazy[i].top() == qt[i].top() && lazy[i].height() == qt[i].height(),
-                     qPrintable(QStringLiteral("block %1: %2, lazy %3")
-                                    .arg(i)
-                                    .arg(Describe(qt[i]))
-                                    .arg(Describe(lazy[i]))));
+        QTextDocument* edited = views.lazy.document()->clone(&views.qt);
+        views.qt.setDocument(edited);
+        QCoreApplication::processEvents();
+        CompareBlocks(views, *edited);
+        // What the edit made is painted as Qt paints it, seen from the same
+        // place with the caret at the same position.
+        const int caret = views.lazy.textCursor().position();
+        const int down = views.lazy.verticalScrollBar()->value();
+        for (QTextEdit* view : {&views.qt, &views.lazy}) {
+            QTextCursor c(view->document());
+            c.setPosition(caret);
+            view->setTextCursor(c);
+            view->verticalScrollBar()->setValue(down);
         }
-        QCOMPARE(views.lazy.document()->documentLayout()->documentSize().height(),
-                 edited->documentLayout()->documentSize().height());
-        QCOMPARE(views.lazy.verticalScrollBar()->maximum(),
-                 views.qt.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(views.lazy.viewport()->grab().toImage(), views.qt.viewport()->grab().toImage());
     }
 }
 

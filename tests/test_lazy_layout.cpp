@@ -41,6 +41,7 @@ private slots:
     void editsKeepFormattedBlocksInPlace_data();
     void editsKeepFormattedBlocksInPlace();
     void tallRecordShowsItsEnd();
+    void tallRtfRecordShowsItsEnd();
     void loadedRecordIsLaidOutOnlyWhereShown();
 };
 
@@ -207,6 +208,33 @@ void CompareBlocks(SideBySide& views, QTextDocument& edited) {
     QCOMPARE(views.lazy.document()->documentLayout()->documentSize().height(),
              edited.documentLayout()->documentSize().height());
     QCOMPARE(views.lazy.verticalScrollBar()->maximum(), views.qt.verticalScrollBar()->maximum());
+}
+
+// Qt's layout places no line past 2^25 pixels.
+constexpr double kLimitPx = 33554432.0;
+
+// The view shows the last line of a record far taller than that limit
+// where it is, with the caret on it, having laid out a handful of blocks.
+void VerifyEndShown(QTextEdit& view, const LazyLayout& layout) {
+    const QRectF last = layout.blockBoundingRect(view.document()->lastBlock());
+    QVERIFY2(last.top() > 1.4 * kLimitPx, qPrintable(QString::number(last.top())));
+    QVERIFY(view.verticalScrollBar()->maximum() + view.viewport()->height() >= last.bottom());
+    const QRect caret = view.cursorRect();
+    QVERIFY2(view.viewport()->rect().contains(caret.center()), qPrintable(Describe(caret)));
+    QCOMPARE(view.cursorForPosition(caret.center()).block().text(), QStringLiteral("end"));
+    QVERIFY2(layout.LaidOutBlocks() < 10, qPrintable(QString::number(layout.LaidOutBlocks())));
+
+    // The last line is painted on its own row: in fixed point its glyphs
+    // would land somewhere else entirely.
+    const QImage shot = view.viewport()->grab().toImage();
+    const int rowTop = std::max(0, caret.top());
+    const int rowBottom = std::min(shot.height() - 1, caret.bottom());
+    int inked = 0;
+    for (int y = rowTop; y <= rowBottom; ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            inked += qGray(shot.pixel(x, y)) < 100;
+    }
+    QVERIFY2(inked > 1000, qPrintable(QString::number(inked)));
 }
 
 } // namespace
@@ -539,7 +567,6 @@ void TestLazyLayout::editsKeepFormattedBlocksInPlace() {
 // Far taller than the 2^25 pixels of Qt's layout: the end is shown where it
 // is, painted there, and reached with a handful of blocks laid out.
 void TestLazyLayout::tallRecordShowsItsEnd() {
-    constexpr double kLimitPx = 33554432.0;
     QFont font;
     font.setPixelSize(600);
     const int lines = int(1.5 * kLimitPx / QFontMetricsF(font).lineSpacing());
@@ -557,25 +584,35 @@ void TestLazyLayout::tallRecordShowsItsEnd() {
 
     view.moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
-    const QRectF last = layout->blockBoundingRect(doc->lastBlock());
-    QVERIFY2(last.top() > 1.4 * kLimitPx, qPrintable(QString::number(last.top())));
-    QVERIFY(view.verticalScrollBar()->maximum() + view.viewport()->height() >= last.bottom());
-    const QRect caret = view.cursorRect();
-    QVERIFY2(view.viewport()->rect().contains(caret.center()), qPrintable(Describe(caret)));
-    QCOMPARE(view.cursorForPosition(caret.center()).block().text(), QStringLiteral("end"));
-    QVERIFY2(layout->LaidOutBlocks() < 10, qPrintable(QString::number(layout->LaidOutBlocks())));
+    VerifyEndShown(view, *layout);
+}
 
-    // The last line is painted on its own row: in fixed point its glyphs
-    // would land somewhere else entirely.
-    const QImage shot = view.viewport()->grab().toImage();
-    const int rowTop = std::max(0, caret.top());
-    const int rowBottom = std::min(shot.height() - 1, caret.bottom());
-    int inked = 0;
-    for (int y = rowTop; y <= rowBottom; ++y) {
-        for (int x = 0; x < shot.width(); ++x)
-            inked += qGray(shot.pixel(x, y)) < 100;
-    }
-    QVERIFY2(inked > 1000, qPrintable(QString::number(inked)));
+// A formatted record taller than Qt's layout can place, read from its file
+// into the record view: Ctrl+End shows its last line where it is, painted,
+// with a handful of its paragraphs laid out.
+void TestLazyLayout::tallRtfRecordShowsItsEnd() {
+    QFont font;
+    font.setPixelSize(600); // \fs900: 450 points at 96 dpi
+    const int lines = int(1.5 * kLimitPx / QFontMetricsF(font).lineSpacing());
+    QByteArray rtf = "{\\rtf1\\ansi\\fs900 ";
+    for (int i = 0; i < lines; ++i)
+        rtf += "x\\par ";
+    rtf += "end}";
+    TestProgramFolder folder;
+    RichTextBox box;
+    box.resize(393, 401);
+    box.SetRightMargin(1000000.0);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.LoadFile(folder.writeFile(QStringLiteral("Data/tall.rtf"), rtf)).ok());
+    auto* layout = qobject_cast<LazyLayout*>(box.document()->documentLayout());
+    QVERIFY(layout);
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(box.textCursor().block().text(), QStringLiteral("end"));
+    VerifyEndShown(box, *layout);
 }
 
 // A large record read in the background is swapped into the view with the

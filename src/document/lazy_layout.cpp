@@ -221,6 +221,20 @@ const LazyLayout::FormatFacts& LazyLayout::Facts(int index) const {
     return f;
 }
 
+bool LazyLayout::FormatsChangeHeight() {
+    // Formats are only ever added to a document, until it is cleared: only
+    // those not seen before are looked at.
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (formats.size() < scannedFormats)
+        scannedFormats = 0;
+    bool changes = false;
+    for (qsizetype i = scannedFormats; i < formats.size() && !changes; ++i)
+        changes = ChangesHeight(formats[i]);
+    if (!changes)
+        scannedFormats = formats.size();
+    return changes;
+}
+
 qint32 LazyLayout::GapBefore(const QTextBlock& block) const {
     // The margins between two blocks overlap, the larger one counting; the
     // first block and hidden ones have none.
@@ -262,8 +276,8 @@ void LazyLayout::Rebuild() {
     setting = CurrentSetting();
     facts.clear();
     uniform = true;
-    for (const QTextFormat& format : doc->allFormats())
-        uniform = uniform && !ChangesHeight(format);
+    scannedFormats = 0;
+    uniform = !FormatsChangeHeight();
     const int count = doc->blockCount();
     lengths.assign(size_t(count), 0);
     heights.assign(size_t(count), 0);
@@ -411,10 +425,7 @@ void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
             EstimateAll(onlyWidth);
         }
     } else {
-        bool nowUniform = uniform;
-        for (const QTextFormat& format : doc->allFormats())
-            nowUniform = nowUniform && !ChangesHeight(format);
-        if (nowUniform != uniform || (from == 0 && charsAdded == chars)) {
+        if ((uniform && FormatsChangeHeight()) || (from == 0 && charsAdded == chars)) {
             // Formats that change heights came in, or the document was
             // replaced (and its formats with it).
             Rebuild();

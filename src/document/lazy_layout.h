@@ -90,6 +90,7 @@ private:
     bool Wraps() const;
     double LineWidth() const;
     const FormatFacts& Facts(int index) const;
+    bool FormatsChangeHeight();
     void MeasureFont(const QFont& font, double* line, double* average) const;
     qint32 GapBefore(const QTextBlock& block) const;
     qint32 Estimate(const QTextBlock& block, qint32 length) const;
@@ -112,6 +113,7 @@ private:
     // Whether every block is as tall as a line of the default font makes it:
     // no format changes a font's size, a margin or a line height.
     bool uniform = true;
+    qsizetype scannedFormats = 0;
     mutable std::vector<FormatFacts> facts;
     // Per block: the room it takes in 64ths of a pixel (the margin above it
     // and its lines), that margin on its own, its length in characters, and

@@ -44,6 +44,8 @@ void RecordLoader::Run(int fd, const QString& path, struct stat st,
                 loaded.document = std::move(loaded.content.rich);
                 loaded.document->setDefaultFont(font);
                 loaded.wrapsLines = true;
+                if (LazyLayoutFits(*loaded.document))
+                    loaded.document->setDocumentLayout(new LazyLayout(loaded.document.get()));
             } else {
                 Build(loaded);
             }

@@ -246,6 +246,10 @@ void RichTextBox::ShowRecord(RecordContent content) {
         QTextDocument* doc = content.rich.release();
         doc->setParent(this);
         doc->setDefaultFont(document()->defaultFont());
+        // A record of formatted paragraphs only is laid out where it is shown,
+        // however tall; one with tables, lists or pictures keeps Qt's layout.
+        if (LazyLayoutFits(*doc))
+            doc->setDocumentLayout(new LazyLayout(doc));
         AttachDocument(doc);
     } else {
         ShowPlainText(content.lines);

@@ -14,6 +14,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextTable>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ private slots:
     void editsKeepFormattedBlocksInPlace();
     void tallRecordShowsItsEnd();
     void tallRtfRecordShowsItsEnd();
+    void keepsQtLayoutForWhatItCannotPlace_data();
+    void keepsQtLayoutForWhatItCannotPlace();
     void loadedRecordIsLaidOutOnlyWhereShown();
 };
 
@@ -613,6 +616,51 @@ void TestLazyLayout::tallRtfRecordShowsItsEnd() {
     QCoreApplication::processEvents();
     QCOMPARE(box.textCursor().block().text(), QStringLiteral("end"));
     VerifyEndShown(box, *layout);
+}
+
+void TestLazyLayout::keepsQtLayoutForWhatItCannotPlace_data() {
+    QTest::addColumn<DocEdit>("fill");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("formatted paragraphs")
+        << Paragraphs({{Margins(10, 5, -5), QStringLiteral("a"), Font(30)},
+                       {LineHeight(12, QTextBlockFormat::FixedHeight), QStringLiteral("b")}})
+        << true;
+    QTest::newRow("a table") << DocEdit([](QTextDocument& doc) {
+        QTextCursor(&doc).insertTable(2, 2);
+    }) << false;
+    QTest::newRow("a list") << DocEdit([](QTextDocument& doc) {
+        QTextCursor c(&doc);
+        c.insertText(QStringLiteral("item"));
+        c.createList(QTextListFormat::ListDisc);
+    }) << false;
+    QTest::newRow("a picture") << DocEdit([](QTextDocument& doc) {
+        QTextImageFormat image;
+        image.setName(QStringLiteral("picture.png"));
+        QTextCursor(&doc).insertImage(image);
+    }) << false;
+    QTest::newRow("a frame") << DocEdit([](QTextDocument& doc) {
+        QTextCursor(&doc).insertFrame(QTextFrameFormat());
+    }) << false;
+    QTest::newRow("a ruler") << DocEdit([](QTextDocument& doc) {
+        QTextBlockFormat ruler;
+        ruler.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                          QTextLength(QTextLength::PercentageLength, 100));
+        QTextCursor(&doc).setBlockFormat(ruler);
+    }) << false;
+}
+
+// A record holding what only Qt's layout can place keeps that layout in the
+// view, with its limits; one of paragraphs alone gets the lazy one.
+void TestLazyLayout::keepsQtLayoutForWhatItCannotPlace() {
+    QFETCH(DocEdit, fill);
+    QFETCH(bool, fits);
+    RecordContent content;
+    content.rich = std::make_unique<QTextDocument>();
+    fill(*content.rich);
+    QCOMPARE(LazyLayoutFits(*content.rich), fits);
+    RichTextBox box;
+    box.ShowRecord(std::move(content));
+    QCOMPARE(IsLazyLayout(box.document()->documentLayout()), fits);
 }
 
 // A large record read in the background is swapped into the view with the

@@ -438,7 +438,9 @@ void LazyLayout::draw(QPainter* painter, const PaintContext& context) {
     int number = BlockAt(clip.top());
     for (QTextBlock block = doc->findBlockByNumber(number); block.isValid();
          block = block.next(), ++number) {
-        if (Top(number) > clip.bottom())
+        // Blocks an edit still under way has added are not known yet: its
+        // change comes once it ends, and with it a paint of its own.
+        if (size_t(number) >= heights.size() || Top(number) > clip.bottom())
             break;
         LayOut(block, number);
         if (heights[size_t(number)] == 0)

@@ -13,6 +13,10 @@
 //            painted it there
 // key_ms=    with --keys N: the median of N keys typed at the end of the text,
 //            each until the view has painted it
+// middle_ms= with --moves: the scroll bar dragged to the middle of the
+//            record until the view has painted the lines there
+// rewrap_ms= with --moves: wrapping switched (on, or off where it was on)
+//            until the view has painted the record anew
 // height_px= how tall the part laid out by then is
 // done_peak_kib= the peak resident memory when the whole record was in
 // peak_kib=  the peak resident memory
@@ -32,6 +36,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -230,6 +235,31 @@ struct Keys {
     double keyMs = 0;
 };
 
+struct Moves {
+    double middleMs = 0;
+    double rewrapMs = 0;
+};
+
+Moves MoveAround(QTextEdit& view, const PaintWatch& watch) {
+    Moves result;
+    result.middleMs = TimeMs([&] {
+        const int before = watch.paints;
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        RunUntilPaintedAndIdle(watch, before);
+    });
+    result.rewrapMs = TimeMs([&] {
+        const int before = watch.paints;
+        const bool wraps = view.lineWrapMode() != QTextEdit::NoWrap;
+        if (auto* box = dynamic_cast<RichTextBox*>(&view))
+            box->SetRightMargin(wraps ? 1000000.0 : 0.0);
+        else
+            view.setLineWrapMode(wraps ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+        RunUntilPaintedAndIdle(watch, before);
+    });
+    return result;
+}
+
 Keys TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
     Keys result;
     result.endMs = TimeMs([&] {
@@ -257,6 +287,7 @@ Keys TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
 int OpenWindow(const QStringList& argsIn) {
     QStringList args = argsIn;
     const bool baseline = args.removeAll(QStringLiteral("--baseline")) > 0;
+    const bool moves = args.removeAll(QStringLiteral("--moves")) > 0;
     int keys = 0;
     const qsizetype keysAt = args.indexOf(QStringLiteral("--keys"));
     if (keysAt >= 0 && keysAt + 1 < args.size()) {
@@ -353,6 +384,10 @@ int OpenWindow(const QStringList& argsIn) {
         const Keys typed = TypeKeys(view, watch, keys);
         std::printf(" end_ms=%.1f key_ms=%.1f", typed.endMs, typed.keyMs);
     }
+    if (moves) {
+        const Moves moved = MoveAround(view, watch);
+        std::printf(" middle_ms=%.1f rewrap_ms=%.1f", moved.middleMs, moved.rewrapMs);
+    }
     // The height laid out so far: asking the layout for its size would lay
     // out the rest first, which past its limit may never end.
     // The program's own layout knows its whole height (estimated where it
@@ -368,7 +403,7 @@ int OpenWindow(const QStringList& argsIn) {
 const BenchCommand
     openWindowCommand("open-window",
                       "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX] "
-                      "[--settle-max-ms MS] [--design=slices]",
+                      "[--settle-max-ms MS] [--design=slices] [--moves]",
                       OpenWindow, BenchDisplay::Real);
 
 } // namespace

@@ -41,6 +41,7 @@ private slots:
     void editsKeepTheBlocksInPlace();
     void editsKeepFormattedBlocksInPlace_data();
     void editsKeepFormattedBlocksInPlace();
+    void paintedInTheMiddleOfAnEdit();
     void tallRecordShowsItsEnd();
     void tallRtfRecordShowsItsEnd();
     void keepsQtLayoutForWhatItCannotPlace_data();
@@ -565,6 +566,27 @@ void TestLazyLayout::editsKeepFormattedBlocksInPlace() {
         QCoreApplication::processEvents();
         QCOMPARE(views.lazy.viewport()->grab().toImage(), views.qt.viewport()->grab().toImage());
     }
+}
+
+// The view may paint, or be asked where a point is, while an edit is still
+// open (a slice of the colouring lets events in): the document has blocks
+// then that the layout hears of only when the edit ends.
+void TestLazyLayout::paintedInTheMiddleOfAnEdit() {
+    SideBySide views(QStringLiteral("one\ntwo\nthree"), QTextEdit::NoWrap);
+    QTextDocument* doc = views.lazy.document();
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    c.insertText(QStringLiteral("new line\n").repeated(40));
+    views.lazy.viewport()->grab();
+    QVERIFY(views.lazy.cursorForPosition(QPoint(10, 150)).position() >= 0);
+    QVERIFY(views.lazy.cursorRect(c).isValid());
+    c.endEditBlock();
+    QCoreApplication::processEvents();
+    QTextDocument* edited = doc->clone(&views.qt);
+    views.qt.setDocument(edited);
+    QCoreApplication::processEvents();
+    QCOMPARE(BlockRects(*doc), BlockRects(*edited));
+    QCOMPARE(views.lazy.viewport()->grab().toImage(), views.qt.viewport()->grab().toImage());
 }
 
 // Far taller than the 2^25 pixels of Qt's layout: the end is shown where it

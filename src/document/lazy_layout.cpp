@@ -548,6 +548,12 @@ void LazyLayout::LayOut(const QTextBlock& block, int number) const {
         units = gaps[n] + LayOutLines(block);
     else
         tl->clearLayout();
+    if (doc->blockCount() != int(heights.size())) {
+        // In the middle of an edit that adds or removes blocks, the block
+        // at this number is not the one the heights know: shown, not kept.
+        tl->setPosition(at);
+        return;
+    }
     const qint32 height = qint32(std::clamp<qint64>(units, 0, std::numeric_limits<qint32>::max()));
     if (height != heights[n]) {
         sums.Add(number, qint64(height) - heights[n]);
@@ -689,6 +695,10 @@ void LazyLayout::draw(QPainter* painter, const PaintContext& context) {
     bool pastClip = false;
     for (QTextBlock block = doc->findBlockByNumber(number); block.isValid();
          block = block.next(), ++number) {
+        // Blocks an edit still under way has added are not known yet: its
+        // change comes once it ends, and with it a paint of its own.
+        if (size_t(number) >= heights.size())
+            break;
         if (Top(number) > clip.bottom()) {
             if (pastClip)
                 break;

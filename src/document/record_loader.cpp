@@ -16,8 +16,8 @@ constexpr int kErrOutOfMemory = 7;
 } // namespace
 
 RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, const QFont& font,
-                           const QTextOption& option, std::function<void()> ready)
-    : font(font), option(option) {
+                           const QTextOption& option, qreal pageWidth, std::function<void()> ready)
+    : font(font), option(option), pageWidth(pageWidth) {
     worker = std::thread(&RecordLoader::Run, this, fd, std::move(path), st, std::move(ready),
                          QThread::currentThread());
 }
@@ -44,8 +44,10 @@ void RecordLoader::Run(int fd, const QString& path, struct stat st,
                 loaded.document = std::move(loaded.content.rich);
                 loaded.document->setDefaultFont(font);
                 loaded.wrapsLines = true;
-                if (LazyLayoutFits(*loaded.document))
+                if (LazyLayoutFits(*loaded.document)) {
+                    loaded.document->setPageSize(QSizeF(pageWidth, -1));
                     loaded.document->setDocumentLayout(new LazyLayout(loaded.document.get()));
+                }
             } else {
                 Build(loaded);
             }
@@ -80,6 +82,7 @@ void RecordLoader::Build(LoadedRecord& loaded) {
     doc->setDefaultFont(font);
     SetShaping(*doc, loaded.needsShaping);
     doc->setDefaultTextOption(option);
+    doc->setPageSize(QSizeF(pageWidth, -1));
     // A layout that places only the lines shown: it starts with one pass
     // over the blocks, done here rather than in the window.
     doc->setDocumentLayout(new LazyLayout(doc.get()));

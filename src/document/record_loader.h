@@ -37,8 +37,10 @@ public:
     // a layout, since each change of them afterwards lays it out anew.
     // Reads the file `fd` that OpenRegularFile opened (status `st`) and
     // closes it.
+    // `pageWidth` is the view's: the layout's first estimates of wrapped
+    // lines are then the ones the view keeps.
     RecordLoader(int fd, QString path, const struct stat& st, const QFont& font,
-                 const QTextOption& option, std::function<void()> ready);
+                 const QTextOption& option, qreal pageWidth, std::function<void()> ready);
     ~RecordLoader();
     RecordLoader(const RecordLoader&) = delete;
     RecordLoader& operator=(const RecordLoader&) = delete;
@@ -55,6 +57,7 @@ private:
 
     const QFont font;
     const QTextOption option;
+    const qreal pageWidth;
 
     std::atomic<bool> cancel{false};
     std::atomic<bool> ready{false};

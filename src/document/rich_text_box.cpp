@@ -288,7 +288,8 @@ FileError RichTextBox::OpenRecordFile(const QString& path) {
     ShowPlainText(PreviewRecordLines(head));
     document()->setModified(false);
     loader = std::make_unique<RecordLoader>(
-        fd, path, st, document()->defaultFont(), document()->defaultTextOption(), [this] {
+        fd, path, st, document()->defaultFont(), document()->defaultTextOption(),
+        document()->pageSize().width(), [this] {
             QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
         });
     return {};

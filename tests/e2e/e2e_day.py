@@ -1,6 +1,7 @@
 """End-to-end test: a day of use in the real window, beyond the first run's
 records and saves. Finds records by their whole name and by their text,
-stepping on with F4 and F3; colours the sample page's HTML, wraps its lines
+stepping on with F4 and F3; opens a record of megabytes, types at its end
+and saves it; colours the sample page's HTML, wraps its lines
 and back, prints (there is no printer here), opens About and the tips on
 demand, and exits with a changed record answered Yes."""
 
@@ -13,7 +14,12 @@ from e2e_notelode import (check, wait_for, eventually, pump, find, app_node, mai
                           entry_place,
                           selected_name, text_of, input_box, menu_entry, right_click,
                           click_entry, select_and_open, type_into, FocusWatcher, exit_asking,
-                          close_tips, make_program_folder, start, read_file, main, pyatspi)
+                          close_tips, make_program_folder, start, read_file, main, pyatspi,
+                          click_into, save_with_ctrl_s, type_text)
+
+# A record large enough to be read in the background (1 MB and more) and to
+# be shown by the layout that lays out only the lines in view.
+LARGE_LINES = 150000
 
 
 def first_start(prog):
@@ -100,6 +106,42 @@ def step_text_search(records, view):
     check(eventually("the first hit again", lambda: selected_name(records) == hits[0]),
           "the next F3 starts again at the top: %r" % selected_name(records))
     check(text_of(view) == hint, "the searches opened nothing")
+
+
+def make_large_record(prog):
+    body = b"\r\n".join(b"log line %06d" % i for i in range(LARGE_LINES))
+    path = os.path.join(prog, "Data", "Big log.txt")
+    with open(path, "wb") as f:
+        f.write(body)
+    return path, body
+
+
+def text_tail(view, length):
+    text = view.queryText()
+    count = text.characterCount
+    return text.getText(max(count - length, 0), count)
+
+
+def step_large_record(prog, frame, records, view, path, body):
+    """A record of megabytes shows its first screen at once and takes the
+    rest from a worker. Then every line is there: Ctrl+End reaches the last
+    and shows it, typing lands there, and Ctrl+S writes the whole record."""
+    select_and_open(prog, frame, records, "Big log.txt", "Big log")
+    last = "log line %06d" % (LARGE_LINES - 1)
+    shown = len(body) - (LARGE_LINES - 1)
+    check(eventually("the whole record", lambda: view.queryText().characterCount == shown),
+          "the whole record is in the view: %d characters" % view.queryText().characterCount)
+    click_into(view)
+    key("ctrl+End")
+    type_text(" end")
+    check(eventually("the typed end", lambda: text_tail(view, 30).endswith(last + " end")),
+          "typing after Ctrl+End lands at the record's end: %r" % text_tail(view, 30))
+    _, y, _, height = view.queryText().getCharacterExtents(
+        view.queryText().characterCount - 1, pyatspi.DESKTOP_COORDS)
+    _, top, _, tall = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check(height > 0 and top <= y and y + height <= top + tall,
+          "the last line is shown: at %d+%d, the view at %d+%d" % (y, height, top, tall))
+    save_with_ctrl_s(path, body + b" end\r\n")
 
 
 def attributes(view, offset):
@@ -204,6 +246,7 @@ def step_exit_with_yes(proc, prog, frame, view):
 
 def run():
     prog = make_program_folder()
+    large, large_body = make_large_record(prog)
     watcher = FocusWatcher()
     proc, frame = first_start(prog)
     records = find(frame, pyatspi.ROLE_LIST, name="Records")
@@ -211,6 +254,7 @@ def run():
     step_double_clicks(records, view)
     step_name_search(records, watcher)
     step_text_search(records, view)
+    step_large_record(prog, frame, records, view, large, large_body)
     step_page(prog, frame, records, view, watcher)
     step_about_and_tips(frame, view, watcher)
     step_exit_with_yes(proc, prog, frame, view)

@@ -44,6 +44,8 @@ private slots:
     void paintedInTheMiddleOfAnEdit();
     void tallRecordShowsItsEnd();
     void tallRtfRecordShowsItsEnd();
+    void estimatesFormattedRecordsClosely_data();
+    void estimatesFormattedRecordsClosely();
     void keepsQtLayoutForWhatItCannotPlace_data();
     void keepsQtLayoutForWhatItCannotPlace();
     void loadedRecordIsLaidOutOnlyWhereShown();
@@ -638,6 +640,50 @@ void TestLazyLayout::tallRtfRecordShowsItsEnd() {
     QCoreApplication::processEvents();
     QCOMPARE(box.textCursor().block().text(), QStringLiteral("end"));
     VerifyEndShown(box, *layout);
+}
+
+void TestLazyLayout::estimatesFormattedRecordsClosely_data() {
+    QTest::addColumn<QTextEdit::LineWrapMode>("wrap");
+    QTest::addColumn<double>("within");
+    QTest::newRow("unwrapped") << QTextEdit::NoWrap << 0.02;
+    QTest::newRow("wrapped") << QTextEdit::WidgetWidth << 0.25;
+}
+
+// Before a block of a formatted record is laid out, its height is estimated
+// from its fonts, margins, line height and line breaks: the page is about
+// as tall as it turns out, and the scroll bar barely changes as it is read.
+void TestLazyLayout::estimatesFormattedRecordsClosely() {
+    QFETCH(QTextEdit::LineWrapMode, wrap);
+    QFETCH(double, within);
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 400; ++i) {
+        rtf += i % 3 == 0 ? "\\pard\\sb120\\sa60\\fs40 " : "\\pard\\sl360\\slmult1\\fs20 ";
+        rtf += "some words of a paragraph\\line and a second line";
+        if (i % 5 == 0)
+            rtf += "\\line a third\\line a fourth";
+        rtf += " that runs on for a while to wrap in a narrow view\\par\n";
+    }
+    rtf += "}";
+    TestProgramFolder folder;
+    RecordContent content;
+    QVERIFY(ReadRecordFile(folder.writeFile(QStringLiteral("Data/r.rtf"), rtf), content).ok());
+    QTextEdit view;
+    view.resize(400, 300);
+    view.setLineWrapMode(wrap);
+    QTextDocument* doc = content.rich.release();
+    doc->setParent(&view);
+    doc->setDocumentLayout(new LazyLayout(doc, true));
+    view.setDocument(doc);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    auto* layout = qobject_cast<LazyLayout*>(doc->documentLayout());
+    QVERIFY(layout->LaidOutBlocks() < 40);
+    const double estimated = layout->documentSize().height();
+    BlockRects(*doc);
+    const double real = layout->documentSize().height();
+    QVERIFY2(std::abs(estimated - real) <= within * real,
+             qPrintable(QStringLiteral("estimated %1, laid out %2").arg(estimated).arg(real)));
 }
 
 void TestLazyLayout::keepsQtLayoutForWhatItCannotPlace_data() {

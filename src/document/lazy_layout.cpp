@@ -150,7 +150,8 @@ bool LazyLayout::Setting::operator==(const Setting& other) const {
            wraps == other.wraps && margin == other.margin;
 }
 
-LazyLayout::LazyLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc), doc(doc) {
+LazyLayout::LazyLayout(QTextDocument* doc, bool formatted)
+    : QAbstractTextDocumentLayout(doc), doc(doc), formatted(formatted) {
     // Even a view that does not wrap gives the page its width, which lines
     // of right-to-left script are aligned to, as in Qt's layout.
     setProperty("contentHasAlignment", true);
@@ -266,10 +267,13 @@ qint32 LazyLayout::Estimate(const QTextBlock& block, qint32 length) const {
         room = std::max(room - Real(shape.sides), 1.0);
         format.setLineHeight(shape.lineHeight, shape.lineHeightType);
     }
+    // Each line separator of a formatted record (its line breaks) starts a
+    // line of its own.
+    const double breaks = formatted ? double(block.text().count(QChar::LineSeparator)) : 0.0;
     double lines = 1;
     if (Wraps())
         lines = std::max(1.0, std::ceil(textWidth / room));
-    return ToUnits(lines * format.lineHeight(line, 1.0));
+    return ToUnits((lines + breaks) * format.lineHeight(line, 1.0));
 }
 
 void LazyLayout::Rebuild() {
@@ -300,7 +304,7 @@ void LazyLayout::EstimateAll(bool keepLaidOut) {
     // comes and goes with it. A hidden block (its length kept negative)
     // takes no room.
     keepLaidOut = keepLaidOut && laidOut.size() == heights.size();
-    if (uniform) {
+    if (uniform && !formatted) {
         for (size_t i = 0; i < heights.size(); ++i) {
             if (!(keepLaidOut && laidOut[i]))
                 heights[i] = lengths[i] < 0 ? 0 : Estimate(QTextBlock(), lengths[i]);
@@ -412,9 +416,14 @@ void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         const Setting now = CurrentSetting();
         Setting sameWidth = now;
         sameWidth.pageWidth = setting.pageWidth;
-        if (!now.wraps && sameWidth == setting && !(now == setting)) {
-            // Unwrapped lines keep their heights at any page width; only
-            // where they are aligned to may move.
+        if (!now.wraps && !setting.wraps && now.font == setting.font && !(now == setting)) {
+            // Unwrapped lines keep their heights at any page width and with
+            // any text option; only where they are aligned to may move, and
+            // with new tabs, how wide they are.
+            if (!(sameWidth == setting)) {
+                widest = 0;
+                widestKnown = false;
+            }
             setting = now;
             laidOut.assign(laidOut.size(), 0);
         } else if (!(now == setting)) {
@@ -477,7 +486,8 @@ qint64 LazyLayout::LayOutLines(const QTextBlock& block) const {
     const qint32 indent = Fixed(format.indent() * doc->indentWidth());
     const bool rtl = direction == Qt::RightToLeft;
     const qint64 frameLeft = Fixed(setting.margin);
-    const qint64 frameRight = frameLeft + Fixed(setting.pageWidth) - 2 * Fixed(setting.margin);
+    const qint64 frameRight =
+        frameLeft + Fixed(setting.pageWidth) - 2 * qint64(Fixed(setting.margin));
     const qint64 left = frameLeft + Fixed(format.leftMargin()) + (rtl ? 0 : indent);
     const qint64 right = frameRight - Fixed(format.rightMargin()) - (rtl ? indent : 0);
     const qint32 rightMargin = Fixed(format.rightMargin()) + (rtl ? indent : 0);

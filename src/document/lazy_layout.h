@@ -44,7 +44,9 @@ class LazyLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 
 public:
-    explicit LazyLayout(QTextDocument* doc);
+    // `formatted`: a rich text record, whose paragraphs may hold line breaks
+    // (a plain record's lines are its blocks).
+    explicit LazyLayout(QTextDocument* doc, bool formatted = false);
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -106,6 +108,7 @@ private:
     void ReportSize();
 
     QTextDocument* doc;
+    const bool formatted;
     Setting setting;
     // Line height and average character width of the default font.
     double lineHeight = 0;

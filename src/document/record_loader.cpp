@@ -46,7 +46,7 @@ void RecordLoader::Run(int fd, const QString& path, struct stat st,
                 loaded.wrapsLines = true;
                 if (LazyLayoutFits(*loaded.document)) {
                     loaded.document->setPageSize(QSizeF(pageWidth, -1));
-                    loaded.document->setDocumentLayout(new LazyLayout(loaded.document.get()));
+                    loaded.document->setDocumentLayout(new LazyLayout(loaded.document.get(), true));
                 }
             } else {
                 Build(loaded);

@@ -249,7 +249,7 @@ void RichTextBox::ShowRecord(RecordContent content) {
         // A record of formatted paragraphs only is laid out where it is shown,
         // however tall; one with tables, lists or pictures keeps Qt's layout.
         if (LazyLayoutFits(*doc))
-            doc->setDocumentLayout(new LazyLayout(doc));
+            doc->setDocumentLayout(new LazyLayout(doc, true));
         AttachDocument(doc);
     } else {
         ShowPlainText(content.lines);

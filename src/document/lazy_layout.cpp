@@ -245,35 +245,36 @@ qint32 LazyLayout::GapBefore(const QTextBlock& block) const {
     return std::max(Facts(block.blockFormatIndex()).top, Facts(previous.blockFormatIndex()).bottom);
 }
 
-qint32 LazyLayout::Estimate(const QTextBlock& block, qint32 length) const {
+qint32 LazyLayout::Estimate(const QTextBlock& block, qint32 length, int breaks) const {
     double line = lineHeight;
-    double textWidth = double(length) * charWidth;
+    double average = charWidth;
     double room = LineWidth();
     QTextBlockFormat format;
     if (!uniform) {
-        // Lines as tall as the block's largest font, as long as its pieces
-        // of text are in theirs.
-        line = 0;
-        textWidth = 0;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment piece = it.fragment();
-            const FormatFacts& font = Facts(piece.charFormatIndex());
-            line = std::max(line, font.fontLine);
-            textWidth += double(piece.length()) * font.fontChar;
+        // Lines of the block's own font (that of its start), of its line
+        // height and between its margins.
+        const FormatFacts& font = Facts(block.charFormatIndex());
+        if (font.fontLine > 0) {
+            line = font.fontLine;
+            average = font.fontChar;
         }
-        if (line <= 0)
-            line = std::max(Facts(block.charFormatIndex()).fontLine, lineHeight);
         const FormatFacts& shape = Facts(block.blockFormatIndex());
         room = std::max(room - Real(shape.sides), 1.0);
         format.setLineHeight(shape.lineHeight, shape.lineHeightType);
     }
-    // Each line separator of a formatted record (its line breaks) starts a
+    // Each line separator (a line break of a formatted record) starts a
     // line of its own.
-    const double breaks = formatted ? double(block.text().count(QChar::LineSeparator)) : 0.0;
     double lines = 1;
     if (Wraps())
-        lines = std::max(1.0, std::ceil(textWidth / room));
+        lines = std::max(1.0, std::ceil(double(length) * average / room));
     return ToUnits((lines + breaks) * format.lineHeight(line, 1.0));
+}
+
+int LazyLayout::LineBreaks(const QTextBlock& block) const {
+    if (!formatted)
+        return 0;
+    const QString text = block.text();
+    return int(std::count(text.cbegin(), text.cend(), QChar::LineSeparator));
 }
 
 void LazyLayout::Rebuild() {
@@ -307,13 +308,22 @@ void LazyLayout::EstimateAll(bool keepLaidOut) {
     if (uniform && !formatted) {
         for (size_t i = 0; i < heights.size(); ++i) {
             if (!(keepLaidOut && laidOut[i]))
-                heights[i] = lengths[i] < 0 ? 0 : Estimate(QTextBlock(), lengths[i]);
+                heights[i] = lengths[i] < 0 ? 0 : Estimate(QTextBlock(), lengths[i], 0);
         }
     } else {
+        // The line breaks counted in the text at once: asked for block by
+        // block, the text costs more than all the rest of an estimate.
+        const QString text = formatted ? doc->toRawText() : QString();
+        const QChar* at = text.constData();
+        const QChar* end = at + text.size();
         size_t i = 0;
         for (QTextBlock b = doc->begin(); b.isValid() && i < heights.size(); b = b.next(), ++i) {
+            const qint32 length = std::abs(lengths[i]);
+            const QChar* next = std::min(at + length, end);
+            const int breaks = int(std::count(at, next, QChar::LineSeparator));
+            at = next;
             if (!(keepLaidOut && laidOut[i]))
-                heights[i] = lengths[i] < 0 ? 0 : gaps[i] + Estimate(b, lengths[i]);
+                heights[i] = lengths[i] < 0 ? 0 : gaps[i] + Estimate(b, lengths[i], breaks);
         }
     }
     laidOut.assign(heights.size(), 0);
@@ -357,7 +367,7 @@ void LazyLayout::Splice(int from, int charsAdded) {
         else if (i < changedOld && !Wraps() && kept > 0)
             newHeights[size_t(i)] = gap + kept;
         else
-            newHeights[size_t(i)] = gap + Estimate(b, length);
+            newHeights[size_t(i)] = gap + Estimate(b, length, LineBreaks(b));
     }
     const auto at = [firstNumber](auto& v) { return v.begin() + firstNumber; };
     if (changedNew == changedOld) {

@@ -95,7 +95,8 @@ private:
     bool FormatsChangeHeight();
     void MeasureFont(const QFont& font, double* line, double* average) const;
     qint32 GapBefore(const QTextBlock& block) const;
-    qint32 Estimate(const QTextBlock& block, qint32 length) const;
+    qint32 Estimate(const QTextBlock& block, qint32 length, int breaks) const;
+    int LineBreaks(const QTextBlock& block) const;
     void Rebuild();
     void EstimateAll(bool keepLaidOut);
     void Splice(int from, int charsAdded);

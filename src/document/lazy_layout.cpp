@@ -236,6 +236,28 @@ bool LazyLayout::FormatsChangeHeight() {
     return changes;
 }
 
+void LazyLayout::FindOneFont() {
+    // Most records set one font throughout: then every block's lines are
+    // of it, and finding each block's own format (a search in the document
+    // for each) is work for nothing.
+    constexpr qsizetype kMostFormats = 256;
+    oneFont = -1;
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (uniform || formats.size() > kMostFormats)
+        return;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        if (!formats[i].isCharFormat() || !ChangesHeight(formats[i]))
+            continue;
+        const FormatFacts& f = Facts(int(i));
+        if (oneFont < 0) {
+            oneFont = int(i);
+        } else if (f.fontLine != Facts(oneFont).fontLine || f.fontChar != Facts(oneFont).fontChar) {
+            oneFont = -1;
+            return;
+        }
+    }
+}
+
 qint32 LazyLayout::GapBefore(const QTextBlock& block) const {
     // The margins between two blocks overlap, the larger one counting; the
     // first block and hidden ones have none.
@@ -249,25 +271,45 @@ qint32 LazyLayout::Estimate(const QTextBlock& block, qint32 length, int breaks) 
     double line = lineHeight;
     double average = charWidth;
     double room = LineWidth();
-    QTextBlockFormat format;
+    int type = QTextBlockFormat::SingleHeight;
+    double height = 0;
     if (!uniform) {
         // Lines of the block's own font (that of its start), of its line
         // height and between its margins.
-        const FormatFacts& font = Facts(block.charFormatIndex());
+        const FormatFacts& font = oneFont >= 0 ? Facts(oneFont) : Facts(block.charFormatIndex());
         if (font.fontLine > 0) {
             line = font.fontLine;
             average = font.fontChar;
         }
         const FormatFacts& shape = Facts(block.blockFormatIndex());
         room = std::max(room - Real(shape.sides), 1.0);
-        format.setLineHeight(shape.lineHeight, shape.lineHeightType);
+        type = shape.lineHeightType;
+        height = shape.lineHeight;
+    }
+    // What QTextBlockFormat::lineHeight() makes of a line, without a format
+    // made for each block.
+    switch (type) {
+    case QTextBlockFormat::ProportionalHeight:
+        line = line * height / 100.0;
+        break;
+    case QTextBlockFormat::FixedHeight:
+        line = height;
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        line = std::max(line, height);
+        break;
+    case QTextBlockFormat::LineDistanceHeight:
+        line += height;
+        break;
+    default:
+        break;
     }
     // Each line separator (a line break of a formatted record) starts a
     // line of its own.
     double lines = 1;
     if (Wraps())
         lines = std::max(1.0, std::ceil(double(length) * average / room));
-    return ToUnits((lines + breaks) * format.lineHeight(line, 1.0));
+    return ToUnits((lines + breaks) * line);
 }
 
 int LazyLayout::LineBreaks(const QTextBlock& block) const {
@@ -300,6 +342,7 @@ void LazyLayout::EstimateAll(bool keepLaidOut) {
     if (!uniform)
         facts.clear();
     MeasureFont(setting.font, &lineHeight, &charWidth);
+    FindOneFont();
     // A block laid out at another page width is most likely as tall at this
     // one: kept, a height does not change again and again as a scroll bar
     // comes and goes with it. A hidden block (its length kept negative)

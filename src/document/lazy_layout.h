@@ -93,6 +93,7 @@ private:
     double LineWidth() const;
     const FormatFacts& Facts(int index) const;
     bool FormatsChangeHeight();
+    void FindOneFont();
     void MeasureFont(const QFont& font, double* line, double* average) const;
     qint32 GapBefore(const QTextBlock& block) const;
     qint32 Estimate(const QTextBlock& block, qint32 length, int breaks) const;
@@ -119,6 +120,9 @@ private:
     bool uniform = true;
     qsizetype scannedFormats = 0;
     mutable std::vector<FormatFacts> facts;
+    // The one character format whose font every block is estimated in, or
+    // -1 where fonts differ.
+    int oneFont = -1;
     // Per block: the room it takes in 64ths of a pixel (the margin above it
     // and its lines), that margin on its own, its length in characters, and
     // whether the height is one laid out with the current setting.

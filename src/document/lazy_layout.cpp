@@ -1,7 +1,8 @@
 #include "lazy_layout.h"
 
+#include "document/lazy_units.h"
+
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -13,87 +14,14 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-// Heights are kept in 64ths of a pixel, as QTextLine measures them.
-constexpr double kUnits = 64.0;
-// The width a line may take when the view does not wrap: far wider than any
-// block of a plain record (its long lines come in pieces), and still well
-// inside the text layout's own fixed point.
-constexpr double kUnwrappedWidth = 1.0e6;
+using namespace lazy_units;
 
+namespace {
 bool OnWindowThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-qint32 ToUnits(double px) {
-    return qint32(std::clamp<double>(std::round(px * kUnits), 0.0,
-                                     double(std::numeric_limits<qint32>::max())));
-}
-
-// A length as the text layout's fixed point holds it: cut, not rounded.
-qint32 Fixed(double px) {
-    return qint32(std::clamp<double>(px * kUnits, -2.0e9, 2.0e9));
-}
-
-double Real(qint64 units) {
-    return double(units) / kUnits;
-}
-
-// The alignment as it falls on the page: left and right exchange places in
-// a right-to-left paragraph unless they are absolute.
-Qt::Alignment VisualAlignment(Qt::Alignment alignment, Qt::LayoutDirection direction) {
-    if (!(alignment & Qt::AlignHorizontal_Mask))
-        alignment |= Qt::AlignLeft;
-    if (!(alignment & Qt::AlignAbsolute) && (alignment & (Qt::AlignLeft | Qt::AlignRight))) {
-        if (direction == Qt::RightToLeft)
-            alignment ^= (Qt::AlignLeft | Qt::AlignRight);
-        alignment |= Qt::AlignAbsolute;
-    }
-    return alignment;
-}
-
-// Whether lines of that alignment start at the left edge of their room,
-// whatever its width.
-bool StartsAtLeft(Qt::Alignment visual, Qt::LayoutDirection direction) {
-    if (visual & (Qt::AlignRight | Qt::AlignHCenter))
-        return false;
-    return !((visual & Qt::AlignJustify) && direction == Qt::RightToLeft);
-}
-
-// The height a line takes in the flow, the height it reaches, and how far it
-// is drawn above where it is placed, for a line height of the block format.
-struct LineRoom {
-    qint32 advance = 0;
-    qint32 bottom = 0;
-    qint32 raise = 0;
-};
-
-LineRoom RoomOf(const QTextBlockFormat& format, const QTextLine& line) {
-    LineRoom room;
-    const double raw = std::ceil(line.ascent() + line.descent() + line.leading());
-    room.advance = Fixed(format.lineHeight(raw, 1.0));
-    room.bottom = Fixed(format.lineHeight(line.height(), 1.0));
-    const int type = format.lineHeightType();
-    if (type == QTextBlockFormat::FixedHeight)
-        room.raise = Fixed(line.ascent() + std::max(line.leading(), 0.0)) - room.advance * 4 / 5;
-    else if (type == QTextBlockFormat::MinimumHeight)
-        room.raise = Fixed(line.height()) - room.advance;
-    return room;
-}
-
-bool ChangesHeight(const QTextFormat& format) {
-    if (format.isBlockFormat()) {
-        const QTextBlockFormat b = format.toBlockFormat();
-        return b.topMargin() != 0 || b.bottomMargin() != 0 ||
-               b.lineHeightType() != QTextBlockFormat::SingleHeight;
-    }
-    return format.isCharFormat() && (format.hasProperty(QTextFormat::FontPointSize) ||
-                                     format.hasProperty(QTextFormat::FontPixelSize) ||
-                                     format.hasProperty(QTextFormat::FontFamilies) ||
-                                     format.hasProperty(QTextFormat::FontFamily) ||
-                                     format.hasProperty(QTextFormat::FontSizeAdjustment));
-}
 } // namespace
 
 void HeightSums::Build(const std::vector<qint32>& heights) {
@@ -174,149 +102,6 @@ bool LazyLayout::Wraps() const {
 
 double LazyLayout::LineWidth() const {
     return Wraps() ? std::max(setting.pageWidth - 2 * setting.margin, 1.0) : kUnwrappedWidth;
-}
-
-void LazyLayout::MeasureFont(const QFont& font, double* line, double* average) const {
-    // Measured with a font of its own: the document may be built on a worker
-    // thread, and the default font shares its cached font engines with the
-    // window's copy of it.
-    QFont own;
-    own.fromString(font.toString());
-    const QFontMetricsF metrics(own);
-    *average = metrics.averageCharWidth();
-    // A line of the font as the text layout measures it, which rounds the
-    // font's ascent and descent its own way: estimated blocks come out as
-    // tall as laid out ones, and nothing moves as the view lays them out.
-    QTextLayout probe(QStringLiteral("x"), own);
-    probe.beginLayout();
-    QTextLine probeLine = probe.createLine();
-    probeLine.setLeadingIncluded(true);
-    probeLine.setLineWidth(kUnwrappedWidth);
-    probe.endLayout();
-    *line = probeLine.isValid() ? probeLine.height() : metrics.height();
-}
-
-const LazyLayout::FormatFacts& LazyLayout::Facts(int index) const {
-    static const FormatFacts none;
-    if (index < 0)
-        return none;
-    if (size_t(index) >= facts.size())
-        facts.resize(size_t(index) + 1);
-    FormatFacts& f = facts[size_t(index)];
-    if (f.known)
-        return f;
-    f.known = true;
-    const QTextFormat format = doc->allFormats().value(index);
-    if (format.isBlockFormat()) {
-        const QTextBlockFormat b = format.toBlockFormat();
-        f.top = std::max(Fixed(b.topMargin()), 0);
-        f.bottom = std::max(Fixed(b.bottomMargin()), 0);
-        f.sides =
-            Fixed(b.leftMargin()) + Fixed(b.rightMargin()) + Fixed(b.indent() * doc->indentWidth());
-        f.lineHeightType = b.lineHeightType();
-        f.lineHeight = b.lineHeight();
-    } else if (format.isCharFormat()) {
-        QFont font = format.toCharFormat().font().resolve(setting.font);
-        MeasureFont(font, &f.fontLine, &f.fontChar);
-    }
-    return f;
-}
-
-bool LazyLayout::FormatsChangeHeight() {
-    // Formats are only ever added to a document, until it is cleared: only
-    // those not seen before are looked at.
-    const QList<QTextFormat> formats = doc->allFormats();
-    if (formats.size() < scannedFormats)
-        scannedFormats = 0;
-    bool changes = false;
-    for (qsizetype i = scannedFormats; i < formats.size() && !changes; ++i)
-        changes = ChangesHeight(formats[i]);
-    if (!changes)
-        scannedFormats = formats.size();
-    return changes;
-}
-
-void LazyLayout::FindOneFont() {
-    // Most records set one font throughout: then every block's lines are
-    // of it, and finding each block's own format (a search in the document
-    // for each) is work for nothing.
-    constexpr qsizetype kMostFormats = 256;
-    oneFont = -1;
-    const QList<QTextFormat> formats = doc->allFormats();
-    if (uniform || formats.size() > kMostFormats)
-        return;
-    for (qsizetype i = 0; i < formats.size(); ++i) {
-        if (!formats[i].isCharFormat() || !ChangesHeight(formats[i]))
-            continue;
-        const FormatFacts& f = Facts(int(i));
-        if (oneFont < 0) {
-            oneFont = int(i);
-        } else if (f.fontLine != Facts(oneFont).fontLine || f.fontChar != Facts(oneFont).fontChar) {
-            oneFont = -1;
-            return;
-        }
-    }
-}
-
-qint32 LazyLayout::GapBefore(const QTextBlock& block) const {
-    // The margins between two blocks overlap, the larger one counting; the
-    // first block and hidden ones have none.
-    const QTextBlock previous = block.previous();
-    if (uniform || !previous.isValid() || !block.isVisible())
-        return 0;
-    return std::max(Facts(block.blockFormatIndex()).top, Facts(previous.blockFormatIndex()).bottom);
-}
-
-qint32 LazyLayout::Estimate(const QTextBlock& block, qint32 length, int breaks) const {
-    double line = lineHeight;
-    double average = charWidth;
-    double room = LineWidth();
-    int type = QTextBlockFormat::SingleHeight;
-    double height = 0;
-    if (!uniform) {
-        // Lines of the block's own font (that of its start), of its line
-        // height and between its margins.
-        const FormatFacts& font = oneFont >= 0 ? Facts(oneFont) : Facts(block.charFormatIndex());
-        if (font.fontLine > 0) {
-            line = font.fontLine;
-            average = font.fontChar;
-        }
-        const FormatFacts& shape = Facts(block.blockFormatIndex());
-        room = std::max(room - Real(shape.sides), 1.0);
-        type = shape.lineHeightType;
-        height = shape.lineHeight;
-    }
-    // What QTextBlockFormat::lineHeight() makes of a line, without a format
-    // made for each block.
-    switch (type) {
-    case QTextBlockFormat::ProportionalHeight:
-        line = line * height / 100.0;
-        break;
-    case QTextBlockFormat::FixedHeight:
-        line = height;
-        break;
-    case QTextBlockFormat::MinimumHeight:
-        line = std::max(line, height);
-        break;
-    case QTextBlockFormat::LineDistanceHeight:
-        line += height;
-        break;
-    default:
-        break;
-    }
-    // Each line separator (a line break of a formatted record) starts a
-    // line of its own.
-    double lines = 1;
-    if (Wraps())
-        lines = std::max(1.0, std::ceil(double(length) * average / room));
-    return ToUnits((lines + breaks) * line);
-}
-
-int LazyLayout::LineBreaks(const QTextBlock& block) const {
-    if (!formatted)
-        return 0;
-    const QString text = block.text();
-    return int(std::count(text.cbegin(), text.cend(), QChar::LineSeparator));
 }
 
 void LazyLayout::Rebuild() {
@@ -510,90 +295,6 @@ double LazyLayout::Top(int number) const {
 int LazyLayout::BlockAt(double y) const {
     const double units = std::floor((y - setting.margin) * kUnits);
     return sums.At(qint64(std::clamp<double>(units, 0.0, 9.0e18)));
-}
-
-// The block's lines placed as Qt's layout places them, relative to the
-// block: returns the height the block takes in the flow, in 64ths of a pixel.
-qint64 LazyLayout::LayOutLines(const QTextBlock& block) const {
-    QTextLayout* tl = block.layout();
-    const QTextBlockFormat format = block.blockFormat();
-    QTextOption option = setting.option;
-    if (!format.tabPositions().isEmpty())
-        option.setTabs(format.tabPositions());
-    const Qt::LayoutDirection direction = block.textDirection();
-    option.setTextDirection(direction);
-    const Qt::Alignment alignment = VisualAlignment(
-        format.hasProperty(QTextFormat::BlockAlignment) ? format.alignment() : option.alignment(),
-        direction);
-    option.setAlignment(alignment);
-    if (format.nonBreakableLines())
-        option.setWrapMode(QTextOption::ManualWrap);
-    // Unwrapped lines that start at the left may be as wide as they come;
-    // others are aligned within the page, as in Qt's layout.
-    const bool unbounded =
-        !Wraps() && (StartsAtLeft(alignment, direction) || setting.pageWidth <= 0);
-    tl->setTextOption(option);
-    tl->setCursorMoveStyle(doc->defaultCursorMoveStyle());
-    const bool anywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-
-    const qint32 indent = Fixed(format.indent() * doc->indentWidth());
-    const bool rtl = direction == Qt::RightToLeft;
-    const qint64 frameLeft = Fixed(setting.margin);
-    const qint64 frameRight =
-        frameLeft + Fixed(setting.pageWidth) - 2 * qint64(Fixed(setting.margin));
-    const qint64 left = frameLeft + Fixed(format.leftMargin()) + (rtl ? 0 : indent);
-    const qint64 right = frameRight - Fixed(format.rightMargin()) - (rtl ? indent : 0);
-    const qint32 rightMargin = Fixed(format.rightMargin()) + (rtl ? indent : 0);
-    qint64 y = 0;
-    qint64 bottom = 0;
-    bool firstLine = true;
-    tl->beginLayout();
-    for (;;) {
-        QTextLine line = tl->createLine();
-        if (!line.isValid())
-            break;
-        line.setLeadingIncluded(true);
-        qint64 lineLeft = left;
-        qint64 lineRight = right;
-        if (firstLine) {
-            const qint32 textIndent = Fixed(format.textIndent());
-            if (rtl)
-                lineRight -= textIndent;
-            else
-                lineLeft += textIndent;
-            firstLine = false;
-        }
-        const qint64 width = lineRight - lineLeft;
-        if (unbounded) {
-            line.setLineWidth(kUnwrappedWidth);
-        } else {
-            line.setLineWidth(Real(width));
-            if (Fixed(line.naturalTextWidth()) > width) {
-                // A line that cannot be made narrow enough takes its own
-                // width; one that may break anywhere breaks inside the word.
-                if (anywhere) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    tl->setTextOption(option);
-                }
-                line.setLineWidth(std::max(line.naturalTextWidth(), Real(width)));
-                if (anywhere) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    tl->setTextOption(option);
-                }
-            }
-        }
-        const LineRoom room = RoomOf(format, line);
-        line.setPosition(QPointF(Real(lineLeft - frameLeft), Real(y - room.raise)));
-        bottom = y + room.bottom;
-        y += room.advance;
-        const double reach = Real(Fixed(line.x() + line.naturalTextWidth()) + rightMargin);
-        if (!Wraps() && reach > widest) {
-            widest = reach;
-            SizeMayHaveChanged();
-        }
-    }
-    tl->endLayout();
-    return std::max(y, bottom);
 }
 
 void LazyLayout::LayOut(const QTextBlock& block, int number) const {

@@ -317,6 +317,12 @@ void LazyLayout::LayOut(const QTextBlock& block, int number) const {
     } else {
         tl->clearLayout();
     }
+    tl->setPosition(QPointF(setting.margin, Top(number)));
+    // While an edit that adds or removes blocks is still open, block numbers
+    // do not match the heights yet: the block is laid out for whoever asked,
+    // and measured again once the change arrives.
+    if (doc->blockCount() != int(heights.size()))
+        return;
     const qint32 units = block.isVisible() ? ToUnits(height) : 0;
     if (units != heights[n]) {
         sums.Add(number, qint64(units) - heights[n]);

@@ -229,9 +229,10 @@ void TestLazyLayout::editsKeepTheBlocksInPlace() {
     }
 }
 
-// The view may paint, or be asked where a point is, while an edit is still
-// open (a slice of the colouring lets events in): the document has blocks
-// then that the layout hears of only when the edit ends.
+// The layout may be asked where a block or a point is while an edit is still
+// open (a cursor moved by lines inside an edit block asks it, and so does a
+// paint should events come in): the document has blocks then that the
+// layout hears of only when the edit ends.
 void TestLazyLayout::paintedInTheMiddleOfAnEdit() {
     // Lines of one to four rows in a wrapping view, all laid out before.
     QString text;

@@ -570,12 +570,18 @@ void TestLazyLayout::editsKeepFormattedBlocksInPlace() {
     }
 }
 
-// The view may paint, or be asked where a point is, while an edit is still
-// open (a slice of the colouring lets events in): the document has blocks
-// then that the layout hears of only when the edit ends.
+// The layout may be asked where a block or a point is while an edit is still
+// open (a cursor moved by lines inside an edit block asks it, and so does a
+// paint should events come in): the document has blocks then that the
+// layout hears of only when the edit ends.
 void TestLazyLayout::paintedInTheMiddleOfAnEdit() {
-    SideBySide views(QStringLiteral("one\ntwo\nthree"), QTextEdit::NoWrap);
+    // Lines of one to four rows in a wrapping view, all laid out before.
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("word ").repeated(1 + (i * 13) % 40) + QLatin1Char('\n');
+    SideBySide views(text, QTextEdit::WidgetWidth);
     QTextDocument* doc = views.lazy.document();
+    BlockRects(*doc);
     QTextCursor c(doc);
     c.beginEditBlock();
     c.insertText(QStringLiteral("new line\n").repeated(40));

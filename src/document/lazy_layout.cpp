@@ -313,8 +313,9 @@ void LazyLayout::LayOut(const QTextBlock& block, int number) const {
     else
         tl->clearLayout();
     if (doc->blockCount() != int(heights.size())) {
-        // In the middle of an edit that adds or removes blocks, the block
-        // at this number is not the one the heights know: shown, not kept.
+        // While an edit that adds or removes blocks is still open, block
+        // numbers do not match the heights yet: the block is laid out for
+        // whoever asked, and measured again once the change arrives.
         tl->setPosition(at);
         return;
     }

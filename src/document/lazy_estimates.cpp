@@ -47,10 +47,10 @@ void LazyLayout::MeasureFont(const QFont& font, double* line, double* average) c
     *line = probeLine.isValid() ? probeLine.height() : metrics.height();
 }
 
-const LazyLayout::FormatFacts& LazyLayout::Facts(int index) const {
-    static const FormatFacts none;
+// A copy: learning another format's facts may move them all.
+LazyLayout::FormatFacts LazyLayout::Facts(int index) const {
     if (index < 0)
-        return none;
+        return {};
     if (size_t(index) >= facts.size())
         facts.resize(size_t(index) + 1);
     FormatFacts& f = facts[size_t(index)];
@@ -99,7 +99,7 @@ void LazyLayout::FindOneFont() {
     for (qsizetype i = 0; i < formats.size(); ++i) {
         if (!formats[i].isCharFormat() || !ChangesHeight(formats[i]))
             continue;
-        const FormatFacts& f = Facts(int(i));
+        const FormatFacts f = Facts(int(i));
         if (oneFont < 0) {
             oneFont = int(i);
         } else if (f.fontLine != Facts(oneFont).fontLine || f.fontChar != Facts(oneFont).fontChar) {
@@ -127,12 +127,12 @@ qint32 LazyLayout::Estimate(const QTextBlock& block, qint32 length, int breaks) 
     if (!uniform) {
         // Lines of the block's own font (that of its start), of its line
         // height and between its margins.
-        const FormatFacts& font = oneFont >= 0 ? Facts(oneFont) : Facts(block.charFormatIndex());
+        const FormatFacts font = oneFont >= 0 ? Facts(oneFont) : Facts(block.charFormatIndex());
         if (font.fontLine > 0) {
             line = font.fontLine;
             average = font.fontChar;
         }
-        const FormatFacts& shape = Facts(block.blockFormatIndex());
+        const FormatFacts shape = Facts(block.blockFormatIndex());
         room = std::max(room - Real(shape.sides), 1.0);
         type = shape.lineHeightType;
         height = shape.lineHeight;

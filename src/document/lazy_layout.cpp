@@ -189,7 +189,8 @@ void LazyLayout::Splice(int from, int charsAdded) {
         newGaps[size_t(i)] = gap;
         // An edited line mostly keeps its height; without wrapping, always
         // until it gains a line separator.
-        const qint32 kept = heights[old] - gaps[old];
+        // Only the first blocks of the change were there before it.
+        const qint32 kept = i < changedOld ? heights[old] - gaps[old] : 0;
         if (!b.isVisible())
             newHeights[size_t(i)] = 0;
         else if (i < changedOld && !Wraps() && kept > 0)

@@ -91,7 +91,7 @@ private:
     Setting CurrentSetting() const;
     bool Wraps() const;
     double LineWidth() const;
-    const FormatFacts& Facts(int index) const;
+    FormatFacts Facts(int index) const;
     bool FormatsChangeHeight();
     void FindOneFont();
     void MeasureFont(const QFont& font, double* line, double* average) const;

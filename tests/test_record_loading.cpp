@@ -1,3 +1,4 @@
+#include "document/format_dump.h"
 #include "document/record_document.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
@@ -140,6 +141,18 @@ void TestRecordLoading::backgroundLoadEqualsOneGo_data() {
         << QByteArray("\xFF\xFE") + QByteArray("a\0=\xD8\x00\xDE\r\0\n\0", 10).repeated(300);
     QTest::newRow("CR alone, no final line end") << QByteArray("one\rtwo\r").repeated(40) + "end";
     QTest::newRow("empty lines only") << QByteArray("\r\n").repeated(100);
+    // Rich text too: the first part is read as rich text on its own, the
+    // groups it leaves open ending with it.
+    const QByteArray header = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}"
+                              "{\\colortbl;\\red255\\green0\\blue0;}";
+    QTest::newRow("rich text in several formats")
+        << header +
+               QByteArray("\\b bold\\b0  and {\\cf1 red {\\i red italic}} text\\par ")
+                   .repeated(60) +
+               "}";
+    QTest::newRow("rich text, a paragraph in pieces and line breaks")
+        << header + QByteArray("{\\f1 code} ").repeated(1200) + "\\par " +
+               QByteArray("one\\line two\\par\\qc centred\\par\\pard ").repeated(30) + "}";
 }
 
 void TestRecordLoading::backgroundLoadEqualsOneGo() {
@@ -157,6 +170,7 @@ void TestRecordLoading::backgroundLoadEqualsOneGo() {
     QVERIFY(!l.box.IsLoading());
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(Blocks(*l.box.document()), Blocks(*oneGo.document()));
+    QCOMPARE(FormatRunsDump(*l.box.document()), FormatRunsDump(*oneGo.document()));
     QCOMPARE(l.box.LoadedEncoding(), oneGo.LoadedEncoding());
     QCOMPARE(l.box.Offsets().TextLength(), oneGo.Offsets().TextLength());
     // Loading is no edit: nothing to undo, nothing modified.

@@ -44,6 +44,11 @@ void RecordLoader::Run(int fd, const QString& path, struct stat st,
                 loaded.document = std::move(loaded.content.rich);
                 loaded.document->setDefaultFont(font);
                 loaded.wrapsLines = true;
+                // Decided here, before the layout, which would otherwise
+                // estimate the whole record again for the new font.
+                loaded.needsShaping = NeedsShaping(loaded.document->toRawText());
+                SetShaping(*loaded.document, loaded.needsShaping);
+                loaded.document->setDefaultTextOption(option);
                 if (LazyLayoutFits(*loaded.document)) {
                     loaded.document->setPageSize(QSizeF(pageWidth, -1));
                     loaded.document->setDocumentLayout(new LazyLayout(loaded.document.get(), true));

@@ -275,7 +275,7 @@ FileError RichTextBox::OpenRecordFile(const QString& path) {
     QByteArray head(qsizetype(std::min<qint64>(st.st_size, previewBytes)), Qt::Uninitialized);
     const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
     head.truncate(std::max<ssize_t>(got, 0));
-    if (qint64(st.st_size) < backgroundFromBytes || IsRichText(head)) {
+    if (qint64(st.st_size) < backgroundFromBytes) {
         RecordContent content;
         error = ReadOpenedRecordFile(fd, path, st, content);
         if (!error.ok())
@@ -285,7 +285,16 @@ FileError RichTextBox::OpenRecordFile(const QString& path) {
         emit recordLoaded(facts);
         return {};
     }
-    ShowPlainText(PreviewRecordLines(head));
+    if (IsRichText(head)) {
+        // The first part read as rich text on its own: the groups it leaves
+        // open end with it, and the view shows its first paragraphs.
+        RecordContent preview;
+        preview.rich = std::make_unique<QTextDocument>();
+        ReadRtf(head, *preview.rich);
+        ShowRecord(std::move(preview));
+    } else {
+        ShowPlainText(PreviewRecordLines(head));
+    }
     document()->setModified(false);
     loader = std::make_unique<RecordLoader>(
         fd, path, st, document()->defaultFont(), document()->defaultTextOption(),

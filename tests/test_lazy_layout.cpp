@@ -586,7 +586,8 @@ void TestLazyLayout::paintedInTheMiddleOfAnEdit() {
     c.beginEditBlock();
     c.insertText(QStringLiteral("new line\n").repeated(40));
     views.lazy.viewport()->grab();
-    QVERIFY(views.lazy.cursorForPosition(QPoint(10, 150)).position() >= 0);
+    const int hit = views.lazy.cursorForPosition(QPoint(10, 150)).position();
+    QVERIFY2(hit >= 0 && hit < doc->characterCount(), qPrintable(QString::number(hit)));
     QVERIFY(views.lazy.cursorRect(c).isValid());
     c.endEditBlock();
     QCoreApplication::processEvents();

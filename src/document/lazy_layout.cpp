@@ -188,8 +188,8 @@ void LazyLayout::Splice(int from, int charsAdded) {
         const qint32 gap = GapBefore(b);
         newGaps[size_t(i)] = gap;
         // An edited line mostly keeps its height; without wrapping, always
-        // until it gains a line separator.
-        // Only the first blocks of the change were there before it.
+        // until it gains a line separator. Only the first blocks of the
+        // change were there before it.
         const qint32 kept = i < changedOld ? heights[old] - gaps[old] : 0;
         if (!b.isVisible())
             newHeights[size_t(i)] = 0;
@@ -327,7 +327,8 @@ void LazyLayout::LayOut(const QTextBlock& block, int number) const {
         SizeMayHaveChanged();
     }
     laidOut[n] = 1;
-    tl->setPosition(QPointF(setting.margin, Top(number) + Real(gaps[n])));
+    // Its own height moves nothing above it: the place stays `at`.
+    tl->setPosition(at);
 }
 
 void LazyLayout::SizeMayHaveChanged() const {

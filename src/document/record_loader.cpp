@@ -42,17 +42,9 @@ void RecordLoader::Run(int fd, const QString& path, struct stat st,
         if (loaded.error.ok() && !cancel) {
             if (loaded.content.rich) {
                 loaded.document = std::move(loaded.content.rich);
-                loaded.document->setDefaultFont(font);
                 loaded.wrapsLines = true;
-                // Decided here, before the layout, which would otherwise
-                // estimate the whole record again for the new font.
                 loaded.needsShaping = NeedsShaping(loaded.document->toRawText());
-                SetShaping(*loaded.document, loaded.needsShaping);
-                loaded.document->setDefaultTextOption(option);
-                if (LazyLayoutFits(*loaded.document)) {
-                    loaded.document->setPageSize(QSizeF(pageWidth, -1));
-                    loaded.document->setDocumentLayout(new LazyLayout(loaded.document.get(), true));
-                }
+                PrepareForView(*loaded.document, loaded.needsShaping, true);
             } else {
                 Build(loaded);
             }
@@ -84,12 +76,21 @@ void RecordLoader::Build(LoadedRecord& loaded) {
     loaded.needsShaping = NeedsShaping(content.lines);
     // The text now lives in the document.
     content.lines = QString();
-    doc->setDefaultFont(font);
-    SetShaping(*doc, loaded.needsShaping);
-    doc->setDefaultTextOption(option);
-    doc->setPageSize(QSizeF(pageWidth, -1));
-    // A layout that places only the lines shown: it starts with one pass
-    // over the blocks, done here rather than in the window.
-    doc->setDocumentLayout(new LazyLayout(doc.get()));
+    PrepareForView(*doc, loaded.needsShaping, false);
     loaded.document = std::move(doc);
+}
+
+void RecordLoader::PrepareForView(QTextDocument& doc, bool needsShaping, bool formatted) const {
+    // The view's font, shaping, text option and page width first: each
+    // change of them afterwards would have the layout estimate the whole
+    // record again, in the window.
+    doc.setDefaultFont(font);
+    SetShaping(doc, needsShaping);
+    doc.setDefaultTextOption(option);
+    doc.setPageSize(QSizeF(pageWidth, -1));
+    // A layout that places only the lines shown: it starts with one pass
+    // over the blocks, done here rather than in the window. A rich text
+    // record with what it cannot place keeps Qt's.
+    if (LazyLayoutFits(doc))
+        doc.setDocumentLayout(new LazyLayout(&doc, formatted));
 }

@@ -55,6 +55,9 @@ private:
     // Builds the document of a plain record's lines.
     void Build(LoadedRecord& loaded);
 
+    // Gives a loaded document what the view would, and its layout.
+    void PrepareForView(QTextDocument& doc, bool needsShaping, bool formatted) const;
+
     const QFont font;
     const QTextOption option;
     const qreal pageWidth;

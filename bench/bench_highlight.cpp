@@ -18,17 +18,18 @@
 
 #include "bench.h"
 
-#include "document/format_dump.h"
-#include "document/html_highlight.h"
-#include "document/html_paint.h"
-#include "document/html_scan.h"
+#include "app/record_colouring.h"
 #include "document/record_document.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
-#include "document/text_offsets.h"
+#include "highlight/format_dump.h"
+#include "highlight/html_highlight.h"
+#include "highlight/html_paint.h"
+#include "highlight/html_scan.h"
 #include "platform/dialogs.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
+#include "platform/text_offsets.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // do: read the bytes, decode them and hand the text to the view.
 #include "bench.h"
 #include "document/rich_text_box.h"
-#include "document/shaping_policy.h"
+#include "layout/shaping_policy.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
 

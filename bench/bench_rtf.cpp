@@ -14,7 +14,7 @@
 #include "bench.h"
 
 #include "document/rich_text_box.h"
-#include "document/rtf_reader.h"
+#include "rtf/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

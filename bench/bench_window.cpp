@@ -24,10 +24,10 @@
 // --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
 #include "bench.h"
-#include "document/layout_progress.h"
-#include "document/lazy_layout.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
+#include "layout/layout_progress.h"
+#include "layout/lazy_layout.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the rich text reader and checks what the view
 // relies on: the document holds only plain text blocks.
-#include "document/rtf_reader.h"
+#include "rtf/rtf_reader.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

@@ -1,11 +1,12 @@
-#include "document/format_dump.h"
-#include "document/html_highlight.h"
-#include "document/html_paint.h"
-#include "document/html_scan.h"
-#include "document/lazy_layout.h"
+#include "app/record_colouring.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
-#include "document/text_offsets.h"
+#include "highlight/format_dump.h"
+#include "highlight/html_highlight.h"
+#include "highlight/html_paint.h"
+#include "highlight/html_scan.h"
+#include "layout/lazy_layout.h"
+#include "platform/text_offsets.h"
 #include "support/html_fixtures.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
@@ -26,6 +27,13 @@
 #include <stdexcept>
 
 namespace {
+
+// One colouring run on the record view, with the clock and yields a test gives.
+HtmlHighlighter::Outcome RunColouring(RichTextBox& box, Dialogs& dialogs,
+                                      HtmlHighlighter::Hooks hooks = {}) {
+    RecordColouring target(box);
+    return HtmlHighlighter(target, dialogs, nullptr, std::move(hooks)).Run();
+}
 
 const QString kSample = QStringLiteral("<p class=\"a\">one</p>\r\n<!-- two -->\r\n<b>x=y</b>");
 
@@ -65,7 +73,7 @@ struct Run {
             if (onYield)
                 onYield(yields, progressShown);
         };
-        return HtmlHighlighter(box, dialogs, nullptr, hooks).Run();
+        return RunColouring(box, dialogs, hooks);
     }
     // The selection that the test made before the run.
     bool SelectionUntouched() const {
@@ -159,8 +167,7 @@ bool StopWhenColoured(ShownView& view, const std::function<bool()>& coloured,
         end.movePosition(QTextCursor::End);
         end.insertText(QStringLiteral("x"));
     };
-    const HtmlHighlighter::Outcome outcome =
-        HtmlHighlighter(view.box, view.dialogs, nullptr, hooks).Run();
+    const HtmlHighlighter::Outcome outcome = RunColouring(view.box, view.dialogs, hooks);
     return seen && outcome == HtmlHighlighter::Outcome::Interrupted;
 }
 
@@ -324,8 +331,7 @@ void TestHtmlHighlight::viewGoneDuringTheRun() {
             if (++yields == closeAt)
                 box.reset();
         };
-        QCOMPARE(HtmlHighlighter(*box, dialogs, nullptr, hooks).Run(),
-                 HtmlHighlighter::Outcome::Interrupted);
+        QCOMPARE(RunColouring(*box, dialogs, hooks), HtmlHighlighter::Outcome::Interrupted);
         QVERIFY(!box);
         QVERIFY(dialogs.asked.isEmpty());
     }
@@ -630,8 +636,7 @@ void TestHtmlHighlight::piecedLinesEqualTheScan() {
         QVERIFY(view.box.document()->blockCount() > text.count(QStringLiteral("\r\n")) + 2);
     }
     QCOMPARE(view.box.Text(), text);
-    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr).Run(),
-             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(RunColouring(view.box, view.dialogs), HtmlHighlighter::Outcome::Done);
     QCOMPARE(FormatRunsDump(*view.box.document()), DumpFromLetters(ScanLetters(text, &view.box)));
     QCOMPARE(view.box.Text(), text);
     QVERIFY(LaidOutAsAWhole(*view.box.document()));
@@ -646,8 +651,7 @@ void TestHtmlHighlight::slicedRunEqualsTheScan() {
     QVERIFY(view.Ready());
     if (wrapped)
         view.box.SetRightMargin(0);
-    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr).Run(),
-             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(RunColouring(view.box, view.dialogs), HtmlHighlighter::Outcome::Done);
     QCOMPARE(FormatRunsDump(*view.box.document()), DumpFromLetters(ScanLetters(text)));
     QCOMPARE(view.box.Text(), text);
     QVERIFY(LaidOutAsAWhole(*view.box.document()));
@@ -681,8 +685,7 @@ void TestHtmlHighlight::loadedRecordColoursOnlyWhatItLaysOut() {
     QVERIFY(view.box.IsLoading());
     // As the menu's colouring does, with the whole record in the view.
     view.box.FinishLoading();
-    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr).Run(),
-             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(RunColouring(view.box, view.dialogs), HtmlHighlighter::Outcome::Done);
     QCOMPARE(FormatRunsDump(*view.box.document()), DumpFromLetters(ScanLetters(text, &view.box)));
     // A record's last line end is not one of the view's lines.
     QCOMPARE(view.box.Text(), text.endsWith(QStringLiteral("\r\n")) ? text.chopped(2) : text);
@@ -746,8 +749,7 @@ void TestHtmlHighlight::keysAndClicksDuringARunComeAfterItInOrder() {
         }
         unchangedDuringTheRun = unchangedDuringTheRun && view.box.Text() == text;
     };
-    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr, hooks).Run(),
-             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(RunColouring(view.box, view.dialogs, hooks), HtmlHighlighter::Outcome::Done);
     QVERIFY(sentAt > 0);
     QVERIFY(yields > sentAt);
     QVERIFY(unchangedDuringTheRun);
@@ -777,8 +779,7 @@ void TestHtmlHighlight::jumpToTheEndDuringAndAfterARun() {
             QTest::keyClick(window, Qt::Key_Q);
         }
     };
-    QCOMPARE(HtmlHighlighter(view.box, view.dialogs, nullptr, hooks).Run(),
-             HtmlHighlighter::Outcome::Done);
+    QCOMPARE(RunColouring(view.box, view.dialogs, hooks), HtmlHighlighter::Outcome::Done);
     QVERIFY(yields > 3);
     // The q went where Ctrl+End had put the caret.
     QCOMPARE(view.box.Text(), text + QStringLiteral("q"));

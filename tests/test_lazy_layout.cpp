@@ -1,6 +1,6 @@
-#include "document/lazy_layout.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
+#include "layout/lazy_layout.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>

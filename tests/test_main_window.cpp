@@ -1,6 +1,6 @@
 #include "app/frm_splash.h"
 #include "app/popup_rules.h"
-#include "document/format_dump.h"
+#include "highlight/format_dump.h"
 #include "support/main_window_fixture.h"
 
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
-#include "document/format_dump.h"
 #include "document/record_document.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
-#include "document/text_offsets.h"
+#include "highlight/format_dump.h"
+#include "platform/text_offsets.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
 

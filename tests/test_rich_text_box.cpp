@@ -1,9 +1,9 @@
-#include "document/format_dump.h"
-#include "document/layout_driver.h"
-#include "document/piece_joins.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
-#include "document/text_offsets.h"
+#include "highlight/format_dump.h"
+#include "layout/layout_driver.h"
+#include "layout/piece_joins.h"
+#include "platform/text_offsets.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,5 +1,5 @@
 #include "document/rich_text_box.h"
-#include "document/rtf_reader.h"
+#include "rtf/rtf_reader.h"
 #include "support/test_env.h"
 
 #include <QFile>

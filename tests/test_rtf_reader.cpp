@@ -1,5 +1,5 @@
-#include "document/rtf_reader.h"
-#include "document/text_offsets.h"
+#include "platform/text_offsets.h"
+#include "rtf/rtf_reader.h"
 #include "support/test_env.h"
 
 #include <QTest>

@@ -3,12 +3,12 @@
 #include "app/mod_vars.h"
 #include "app/pictures.h"
 #include "app/popup_rules.h"
+#include "app/record_colouring.h"
 #include "app/record_text.h"
 #include "assist/frm_about.h"
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
 #include "assist/update_reminder.h"
-#include "document/html_highlight.h"
 #include "platform/twips.h"
 #include "product.h"
 

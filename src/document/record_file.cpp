@@ -1,7 +1,7 @@
 #include "record_file.h"
 
-#include "document/rtf_reader.h"
 #include "platform/file_names.h"
+#include "rtf/rtf_reader.h"
 
 #include <algorithm>
 #include <optional>

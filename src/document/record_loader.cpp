@@ -1,8 +1,8 @@
 #include "record_loader.h"
 
-#include "document/lazy_layout.h"
-#include "document/plain_document.h"
-#include "document/shaping_policy.h"
+#include "layout/lazy_layout.h"
+#include "layout/plain_document.h"
+#include "layout/shaping_policy.h"
 
 #include <QThread>
 

@@ -1,15 +1,16 @@
 #include "rich_text_box.h"
 
-#include "document/layout_driver.h"
-#include "document/layout_progress.h"
-#include "document/lazy_layout.h"
-#include "document/piece_joins.h"
-#include "document/plain_document.h"
 #include "document/record_loader.h"
-#include "document/rtf_reader.h"
-#include "document/shaping_policy.h"
-#include "document/tall_scroll_bar.h"
+#include "layout/layout_driver.h"
+#include "layout/layout_progress.h"
+#include "layout/lazy_layout.h"
+#include "layout/piece_joins.h"
+#include "layout/plain_document.h"
+#include "layout/shaping_policy.h"
+#include "layout/tall_scroll_bar.h"
+#include "platform/bgr_color.h"
 #include "platform/twips.h"
+#include "rtf/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -44,10 +45,6 @@ constexpr qsizetype kPieceChars = kMaxBlockChars;
 constexpr int kWrapsLine = kWrapsLineProperty;
 
 } // namespace
-
-QColor ColorFromBgr(quint32 bgr) {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     // Pasted HTML would bring tables and images the offsets cannot count.

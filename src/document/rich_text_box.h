@@ -1,9 +1,9 @@
 #pragma once
 
 #include "document/record_file.h"
-#include "document/text_offsets.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
+#include "platform/text_offsets.h"
 
 #include <QTextEdit>
 #include <memory>
@@ -150,5 +150,3 @@ private:
     qint64 backgroundFromBytes = kBackgroundFromBytes;
     qsizetype previewBytes = kPreviewBytes;
 };
-
-QColor ColorFromBgr(quint32 bgr);

@@ -20,7 +20,7 @@ CASES = [
     ("a rule uses Gui", "src/records/record_rules.cpp", "<QTextDocument>", "ok"),
     ("a widget by its bare name", "src/records/record_rules.cpp", "<QWidget>", "missing"),
     ("a widget by its module path", "src/records/record_rules.cpp", "<QtWidgets/QWidget>", "guard"),
-    ("the whole widgets module", "src/document/html_scan.cpp", "<QtWidgets/QtWidgets>", "guard"),
+    ("the whole widgets module", "src/highlight/html_scan.cpp", "<QtWidgets/QtWidgets>", "guard"),
     ("printing", "src/platform/safe_file.cpp", "<QtPrintSupport/QPrinter>", "guard"),
     ("multimedia", "src/platform/wave_file.cpp", "<QtMultimedia/QAudioSink>", "guard"),
     ("a window uses widgets", "src/app/frm_main.cpp", "<QtWidgets/QWidget>", "ok"),

@@ -1,6 +1,6 @@
 #include "plain_document.h"
 
-#include "document/text_offsets.h"
+#include "platform/text_offsets.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -5,7 +5,7 @@
 #include <optional>
 
 // A line too long to lay out quickly is shown in pieces, one block each
-// (kWrapsLineProperty, document/text_offsets.h); the separator between two
+// (kWrapsLineProperty, platform/text_offsets.h); the separator between two
 // pieces, a join, is no character of the record's. These rules let the keys
 // treat a join as nothing, so that every key acts on the record's characters.
 

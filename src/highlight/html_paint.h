@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/html_scan.h"
+#include "highlight/html_scan.h"
 
 #include <optional>
 #include <vector>

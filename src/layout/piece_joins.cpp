@@ -1,6 +1,6 @@
 #include "piece_joins.h"
 
-#include "document/text_offsets.h"
+#include "platform/text_offsets.h"
 
 #include <QTextBlock>
 #include <QTextLayout>

@@ -16,7 +16,8 @@ class QProgressDialog;
 class QTextBlock;
 class QTextCursor;
 class QWidget;
-class RichTextBox;
+class ColourTarget;
+class QTextEdit;
 class TextOffsets;
 class UpdateHold;
 
@@ -46,7 +47,7 @@ public:
     static constexpr qint64 kYieldIntervalMs = 8;
     static constexpr qint64 kProgressAfterMs = 500;
 
-    HtmlHighlighter(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent, Hooks hooks = {});
+    HtmlHighlighter(ColourTarget& txtMain, Dialogs& dialogs, QWidget* parent, Hooks hooks = {});
     ~HtmlHighlighter();
 
     Outcome Run();
@@ -90,11 +91,11 @@ private:
     void RestoreModified();
     void Fail(int number, const QString& description);
 
-    RichTextBox& txtMain;
+    ColourTarget& txtMain;
     Dialogs& dialogs;
     QPointer<QWidget> parent;
     Hooks hooks;
-    QPointer<RichTextBox> view;
+    QPointer<QTextEdit> view;
     QPointer<QProgressDialog> progress;
     QPointer<QProgressBar> bar;
     HeldInput* heldInput = nullptr;
@@ -121,4 +122,4 @@ private:
 // The format that the colouring merges into characters with these styles.
 QTextCharFormat HtmlCharFormat(const HtmlStyles& styles);
 
-void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent);
+void HighlightHtml(ColourTarget& txtMain, Dialogs& dialogs, QWidget* parent);

@@ -15,6 +15,6 @@ bool IsRichText(QByteArrayView data);
 // line break inside one is U+2028, table cells end with a tab and rows with
 // the end of a paragraph. A paragraph too long for one block, or of too many
 // runs in different formats, goes on in blocks that carry kWrapsLineProperty
-// (document/text_offsets.h), or, after many line breaks, in blocks of its
+// (platform/text_offsets.h), or, after many line breaks, in blocks of its
 // own.
 void ReadRtf(QByteArrayView data, QTextDocument& doc);

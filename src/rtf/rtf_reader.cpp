@@ -1,11 +1,11 @@
 #include "rtf_reader.h"
 
-#include "document/rtf_code_pages.h"
-#include "document/rtf_format.h"
-#include "document/rtf_keywords.h"
-#include "document/rtf_tokenizer.h"
-#include "document/text_offsets.h"
 #include "platform/text_codec.h"
+#include "platform/text_offsets.h"
+#include "rtf/rtf_code_pages.h"
+#include "rtf/rtf_format.h"
+#include "rtf/rtf_keywords.h"
+#include "rtf/rtf_tokenizer.h"
 
 #include <QColor>
 #include <QHash>

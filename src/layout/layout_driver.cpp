@@ -1,6 +1,6 @@
 #include "layout_driver.h"
 
-#include "document/layout_progress.h"
+#include "layout/layout_progress.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>

@@ -1,6 +1,6 @@
 #include "lazy_layout.h"
 
-#include "document/lazy_units.h"
+#include "layout/lazy_units.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>

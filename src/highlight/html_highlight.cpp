@@ -1,12 +1,13 @@
 #include "html_highlight.h"
 
-#include "document/held_input.h"
-#include "document/html_paint.h"
-#include "document/html_scan.h"
-#include "document/lazy_layout.h"
-#include "document/rich_text_box.h"
-#include "document/text_offsets.h"
+#include "highlight/colour_target.h"
+#include "highlight/held_input.h"
+#include "highlight/html_paint.h"
+#include "highlight/html_scan.h"
+#include "layout/lazy_layout.h"
+#include "platform/bgr_color.h"
 #include "platform/dialogs.h"
+#include "platform/text_offsets.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -143,9 +144,10 @@ double LineHeight(const QTextDocument& document) {
 
 } // namespace
 
-HtmlHighlighter::HtmlHighlighter(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent,
+HtmlHighlighter::HtmlHighlighter(ColourTarget& txtMain, Dialogs& dialogs, QWidget* parent,
                                  Hooks hooks)
-    : txtMain(txtMain), dialogs(dialogs), parent(parent), hooks(std::move(hooks)), view(&txtMain) {
+    : txtMain(txtMain), dialogs(dialogs), parent(parent), hooks(std::move(hooks)),
+      view(&txtMain.Edit()) {
     if (!this->hooks.elapsedMs) {
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
@@ -182,7 +184,7 @@ int ShownChars(const QTextBlock& block, int across) {
 } // namespace
 
 HtmlHighlighter::Outcome HtmlHighlighter::Run() {
-    QTextDocument* document = txtMain.document();
+    QTextDocument* document = txtMain.Edit().document();
     QObject guard;
     // While an edit block is open the document reports nothing, so a change
     // of its length is watched as well.
@@ -238,25 +240,25 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
 }
 
 std::vector<HtmlHighlighter::Span> HtmlHighlighter::VisibleSpans() const {
-    QTextDocument* document = txtMain.document();
+    QTextDocument* document = txtMain.Edit().document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();
-    const QRect area = txtMain.viewport()->rect();
+    const QRect area = txtMain.Edit().viewport()->rect();
     const int last = document->characterCount() - 1;
     // A hit test in the page's top margin can land anywhere; one just below
     // it finds the top line, and the one before it may still show a little.
     const int margin = int(std::ceil(document->documentMargin()));
-    const int first = txtMain.cursorForPosition(QPoint(0, margin + 1)).position();
+    const int first = txtMain.Edit().cursorForPosition(QPoint(0, margin + 1)).position();
     QTextBlock block = document->findBlock(first);
     if (block.previous().isValid())
         block = block.previous();
-    const double bottom = txtMain.verticalScrollBar()->value() + area.height();
+    const double bottom = txtMain.Edit().verticalScrollBar()->value() + area.height();
     // At least one pixel a character: a bound for the part of a line in view
     // that needs no hit test, which would shape the whole line.
-    const int across = txtMain.horizontalScrollBar()->value() + area.width() + 1;
+    const int across = txtMain.Edit().horizontalScrollBar()->value() + area.width() + 1;
     const int rows = int(area.height() / LineHeight(*document)) + 1;
     // Unless the view wraps lines, only the start of a line shows, up to the
     // right edge: the pieces of a long line each show as much.
-    const bool wraps = txtMain.lineWrapMode() != QTextEdit::NoWrap;
+    const bool wraps = txtMain.Edit().lineWrapMode() != QTextEdit::NoWrap;
     std::vector<Span> spans;
     bool any = false;
     auto add = [&](int from, int to) {
@@ -684,7 +686,7 @@ QTextCharFormat HtmlCharFormat(const HtmlStyles& styles) {
     return f;
 }
 
-void HighlightHtml(RichTextBox& txtMain, Dialogs& dialogs, QWidget* parent) {
+void HighlightHtml(ColourTarget& txtMain, Dialogs& dialogs, QWidget* parent) {
     // The colouring works on the view's document, which a record still
     // loading is about to replace.
     txtMain.FinishLoading();

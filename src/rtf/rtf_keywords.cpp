@@ -1,6 +1,6 @@
 #include "rtf_keywords.h"
 
-#include "document/rtf_format.h"
+#include "rtf/rtf_format.h"
 
 #include <array>
 #include <cstdint>

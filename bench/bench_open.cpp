@@ -1,6 +1,7 @@
 // Opening a record into the real view, against the least any editor must
 // do: read the bytes, decode them and hand the text to the view.
 #include "bench.h"
+#include "document/record_document.h"
 #include "document/rich_text_box.h"
 #include "layout/shaping_policy.h"
 #include "platform/safe_file.h"
@@ -24,7 +25,7 @@ int Open(const QStringList& args) {
     }
     RichTextBox txtMain;
     FileError error;
-    const double ms = TimeMs([&] { error = txtMain.LoadFile(args[0]); });
+    const double ms = TimeMs([&] { error = LoadRecordInto(txtMain, args[0]); });
     if (!error.ok()) {
         std::fprintf(stderr, "open: %d %s\n", error.number, qPrintable(error.description));
         return 1;

@@ -13,6 +13,7 @@
 //                     each (5 unless given): medians and their ratio
 #include "bench.h"
 
+#include "document/record_document.h"
 #include "document/rich_text_box.h"
 #include "rtf/rtf_reader.h"
 
@@ -292,7 +293,7 @@ int OpenVersus(const QStringList& args) {
         for (int which = 0; which < 2; ++which) {
             auto box = std::make_unique<RichTextBox>();
             FileError error;
-            times[which].push_back(TimeMs([&] { error = box->LoadFile(args[which]); }));
+            times[which].push_back(TimeMs([&] { error = LoadRecordInto(*box, args[which]); }));
             if (!error.ok()) {
                 std::fprintf(stderr, "open-vs: %s: %s\n", qPrintable(args[which]),
                              qPrintable(error.description));

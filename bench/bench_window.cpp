@@ -24,6 +24,7 @@
 // --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
 #include "bench.h"
+#include "document/record_document.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "layout/layout_progress.h"
@@ -124,7 +125,7 @@ FileError OpenAsProgram(RichTextBox& txtMain, const QString& path, const QElapse
         doneMs = double(clock.nsecsElapsed()) / 1e6;
         donePeakKiB = PeakRssKiB();
     });
-    return txtMain.OpenRecordFile(path);
+    return OpenRecordInto(txtMain, path);
 }
 
 // The design measured beside the worker's (--design slices): the whole file

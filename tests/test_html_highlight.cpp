@@ -1,4 +1,5 @@
 #include "app/record_colouring.h"
+#include "document/record_document.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "highlight/format_dump.h"
@@ -680,8 +681,7 @@ void TestHtmlHighlight::loadedRecordColoursOnlyWhatItLaysOut() {
     QVERIFY(view.Ready());
     if (wrapped)
         view.box.SetRightMargin(0);
-    view.box.SetBackgroundLoad(16, 24);
-    QVERIFY(view.box.OpenRecordFile(path).ok());
+    QVERIFY(OpenRecordInto(view.box, path, {16, 24}).ok());
     QVERIFY(view.box.IsLoading());
     // As the menu's colouring does, with the whole record in the view.
     view.box.FinishLoading();

@@ -1,4 +1,5 @@
 #include "app/record_colouring.h"
+#include "document/record_document.h"
 #include "document/rich_text_box.h"
 #include "highlight/format_dump.h"
 #include "highlight/html_highlight.h"
@@ -197,8 +198,8 @@ void TestHtmlScan::richTextRecordKeepsItsOwnFormatting() {
         "\\i <p class=x>a=b</p>\\i0\\par}");
     RichTextBox literal;
     RichTextBox fast;
-    QVERIFY(literal.LoadFile(file).ok());
-    QVERIFY(fast.LoadFile(file).ok());
+    QVERIFY(LoadRecordInto(literal, file).ok());
+    QVERIFY(LoadRecordInto(fast, file).ok());
     QCOMPARE(fast.Text(),
              QStringLiteral("<a href=\"x\">t</a> <!-- c -->\r\n<p class=x>a=b</p>\r\n"));
     const QList<QTextCharFormat> before = CharFormats(*fast.document());

@@ -1,3 +1,4 @@
+#include "document/record_document.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "layout/lazy_layout.h"
@@ -638,7 +639,7 @@ void TestLazyLayout::tallRtfRecordShowsItsEnd() {
     box.SetRightMargin(1000000.0);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QVERIFY(box.LoadFile(folder.writeFile(QStringLiteral("Data/tall.rtf"), rtf)).ok());
+    QVERIFY(LoadRecordInto(box, folder.writeFile(QStringLiteral("Data/tall.rtf"), rtf)).ok());
     auto* layout = qobject_cast<LazyLayout*>(box.document()->documentLayout());
     QVERIFY(layout);
     QCoreApplication::processEvents();
@@ -750,10 +751,9 @@ void TestLazyLayout::loadedRecordIsLaidOutOnlyWhereShown() {
     RichTextBox box;
     box.resize(400, 300);
     box.SetRightMargin(1000000.0);
-    box.SetBackgroundLoad(16, 24);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QVERIFY(box.OpenRecordFile(path).ok());
+    QVERIFY(OpenRecordInto(box, path, {16, 24}).ok());
     QVERIFY(box.IsLoading());
     box.FinishLoading();
     QCoreApplication::processEvents();

@@ -672,7 +672,7 @@ void TestMainDocument::recordStillLoading() {
     QFETCH(QString, shown);
     MainFixture f({{QStringLiteral("Big.txt"), LoadingRecord()},
                    {QStringLiteral("Small.txt"), QByteArray("small\r\n")}});
-    f.window->txtMain->SetBackgroundLoad(64, 32);
+    f.window->Document().SetBackgroundLoad({64, 32});
     f.Open(QStringLiteral("Big.txt"));
     QVERIFY(f.window->txtMain->IsLoading());
     QVERIFY(!f.window->Document().IsModified());

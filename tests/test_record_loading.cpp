@@ -46,6 +46,7 @@ private slots:
     void documentWaitsForTheRecord();
     void unsavableBytesAfterTheFirstPart();
     void renamedWhileLoading();
+    void failedOpenLeavesTheLoadGoing();
 };
 
 namespace {
@@ -75,12 +76,12 @@ struct Loading {
     TestProgramFolder folder;
     RichTextBox box;
     QString path;
+    BackgroundLoad rule{kFromBytes, kShownBytes};
     explicit Loading(const QByteArray& bytes) {
         path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
-        box.SetBackgroundLoad(kFromBytes, kShownBytes);
     }
     void Open() {
-        QVERIFY(box.OpenRecordFile(path).ok());
+        QVERIFY(OpenRecordInto(box, path, rule).ok());
         QVERIFY(box.IsLoading());
     }
 };
@@ -95,7 +96,7 @@ struct OpenDocument {
     QString path;
     explicit OpenDocument(const QByteArray& bytes) {
         path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
-        view.SetBackgroundLoad(kFromBytes, kShownBytes);
+        doc.SetBackgroundLoad({kFromBytes, kShownBytes});
         doc.Open(path);
         if (!view.IsLoading())
             qFatal("the record did not load in the background");
@@ -159,7 +160,7 @@ void TestRecordLoading::backgroundLoadEqualsOneGo() {
     QFETCH(QByteArray, bytes);
     Loading l(bytes);
     RichTextBox oneGo;
-    QVERIFY(oneGo.LoadFile(l.path).ok());
+    QVERIFY(LoadRecordInto(oneGo, l.path).ok());
     QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
     l.Open();
     // Only the first part is in so far.
@@ -295,7 +296,7 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
     }
-    QVERIFY(oneGo.LoadFile(l.path).ok());
+    QVERIFY(LoadRecordInto(oneGo, l.path).ok());
     l.Open();
     for (RichTextBox* view : {&l.box, &oneGo}) {
         // Where a click put the caret in the part shown.
@@ -311,7 +312,7 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
 
 void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
     Loading l(Lines(2000));
-    l.box.SetBackgroundLoad(kFromBytes, 4000);
+    l.rule.previewBytes = 4000;
     l.box.resize(300, 200);
     l.box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&l.box));
@@ -332,7 +333,7 @@ void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
     QCOMPARE(l.box.verticalScrollBar()->value(), scrolled);
     QTest::keyClicks(&l.box, QStringLiteral("#"));
     RichTextBox oneGo;
-    QVERIFY(oneGo.LoadFile(l.path).ok());
+    QVERIFY(LoadRecordInto(oneGo, l.path).ok());
     QTextCursor c(oneGo.document());
     c.setPosition(clicked);
     c.insertText(QStringLiteral("#"));
@@ -364,10 +365,10 @@ void TestRecordLoading::openingAgainCancelsTheLoad() {
     const QString other =
         sameFile ? l.path : l.folder.writeFile(QStringLiteral("Data/other.txt"), second);
     RichTextBox oneGo;
-    QVERIFY(oneGo.LoadFile(other).ok());
+    QVERIFY(LoadRecordInto(oneGo, other).ok());
     QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
     l.Open();
-    QVERIFY(l.box.OpenRecordFile(other).ok());
+    QVERIFY(OpenRecordInto(l.box, other, l.rule).ok());
     // Whatever the first load had posted comes to nothing.
     QApplication::processEvents();
     QCOMPARE(l.box.Text(), oneGo.Text());
@@ -381,9 +382,8 @@ void TestRecordLoading::viewGoesDuringTheLoad() {
     TestProgramFolder folder;
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), Lines(20000));
     auto box = std::make_unique<RichTextBox>();
-    box->SetBackgroundLoad(kFromBytes, kShownBytes);
     QSignalSpy loaded(box.get(), &RichTextBox::recordLoaded);
-    QVERIFY(box->OpenRecordFile(path).ok());
+    QVERIFY(OpenRecordInto(*box, path, {kFromBytes, kShownBytes}).ok());
     QVERIFY(box->IsLoading());
     box.reset();
     QApplication::processEvents();
@@ -396,7 +396,7 @@ void TestRecordLoading::smallRecordsLoadInOneGo() {
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), Lines(1000));
     RichTextBox box;
     QSignalSpy loaded(&box, &RichTextBox::recordLoaded);
-    QVERIFY(box.OpenRecordFile(path).ok());
+    QVERIFY(OpenRecordInto(box, path).ok());
     QVERIFY(!box.IsLoading());
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(box.document()->blockCount(), 1000);
@@ -455,6 +455,22 @@ void TestRecordLoading::renamedWhileLoading() {
     QVERIFY(o.doc.Save());
     QCOMPARE(o.folder.readFile(QStringLiteral("Data/renamed.txt")), "x" + Lines(300));
     QVERIFY(!QFile::exists(o.path));
+}
+
+void TestRecordLoading::failedOpenLeavesTheLoadGoing() {
+    OpenDocument o(Lines(300));
+    o.doc.Open(o.folder.dataPath() + QStringLiteral("/missing.txt"));
+    QCOMPARE(o.dialogs.asked.size(), qsizetype(1));
+    // The record being loaded stays the open one, and comes in whole: a
+    // save writes all of it, with nothing taken for a change made elsewhere.
+    QVERIFY(o.view.IsLoading());
+    QTest::keyClicks(&o.view, QStringLiteral("x"));
+    QCOMPARE(o.doc.OpenedFile(), o.path);
+    o.dialogs.messageAnswers.push_back(MsgResult::Yes);
+    QVERIFY(o.doc.Save());
+    QCOMPARE(o.dialogs.asked.size(), qsizetype(2));
+    QCOMPARE(o.dialogs.asked[1].text, QStringLiteral("Do you want to save changes?"));
+    QCOMPARE(o.folder.readFile(QStringLiteral("Data/r.txt")), "x" + Lines(300));
 }
 
 NOTELODE_TEST_MAIN(TestRecordLoading)

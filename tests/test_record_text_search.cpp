@@ -229,7 +229,7 @@ void TestRecordTextSearch::recordTextDecodesAsOpenDoes() {
     TestProgramFolder folder;
     const QString path = folder.writeFile(QStringLiteral("Data/") + fileName, bytes);
     RichTextBox view;
-    QVERIFY(view.LoadFile(path).ok());
+    QVERIFY(LoadRecordInto(view, path).ok());
     const std::optional<QString> text = RecordText(path);
     QVERIFY(text.has_value());
     // The view counts a line end as CR LF; the search sees one character.

@@ -1,3 +1,4 @@
+#include "document/record_document.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "highlight/format_dump.h"
@@ -141,7 +142,7 @@ void TestRichTextBox::newContentDoesNotTakeTheCaretFormat() {
         box.SetSelItalic(true);
         box.SetSelStart(2);
         if (round == 0)
-            QVERIFY(box.LoadFile(file).ok());
+            QVERIFY(LoadRecordInto(box, file).ok());
         else
             box.SetText(QStringLiteral("next record"));
         QCOMPARE(FormatRunsDump(*box.document()), QStringLiteral("0 11 - - -\n"));
@@ -153,7 +154,7 @@ void TestRichTextBox::loadFileShowsPlainTextNeverHtml() {
     const QString file =
         folder.writeFile(QStringLiteral("Data/page.html"), "<b>bold</b>\r\n<i>x</i>\r\n");
     RichTextBox box;
-    QVERIFY(box.LoadFile(file).ok());
+    QVERIFY(LoadRecordInto(box, file).ok());
     QCOMPARE(box.Text(), QStringLiteral("<b>bold</b>\r\n<i>x</i>"));
     QCOMPARE(box.LoadedEncoding(), TextEncoding::Utf8);
 }
@@ -162,7 +163,7 @@ void TestRichTextBox::loadFileFailureKeepsContent() {
     TestProgramFolder folder;
     RichTextBox box;
     box.SetText(QStringLiteral("keep"));
-    const FileError e = box.LoadFile(folder.dataPath() + QStringLiteral("/missing.txt"));
+    const FileError e = LoadRecordInto(box, folder.dataPath() + QStringLiteral("/missing.txt"));
     QCOMPARE(e.number, int(kErrFileNotFound));
     QCOMPARE(box.Text(), QStringLiteral("keep"));
 }
@@ -174,14 +175,14 @@ void TestRichTextBox::richAndPlainRecordsTakeTurns() {
     const QString txt = folder.writeFile(QStringLiteral("Data/b.txt"), "plain\r\ntext\r\n");
     RichTextBox box;
     for (int round = 0; round < 2; ++round) {
-        QVERIFY(box.LoadFile(rtf).ok());
+        QVERIFY(LoadRecordInto(box, rtf).ok());
         QCOMPARE(box.Text(), QStringLiteral("one\r\ntwo\r\nthree"));
         // Offsets follow the document the view shows now.
         box.SetSelStart(5);
         box.SetSelLength(3);
         QCOMPARE(box.textCursor().selectedText(), QStringLiteral("two"));
         box.SetSelColor(0x0000FF);
-        QVERIFY(box.LoadFile(txt).ok());
+        QVERIFY(LoadRecordInto(box, txt).ok());
         QCOMPARE(box.Text(), QStringLiteral("plain\r\ntext"));
         QTextCursor probe(box.document());
         probe.setPosition(2);
@@ -216,7 +217,7 @@ void FillTallRecord(RichTextBox& box, TestProgramFolder& folder, bool richText, 
         for (int i = 0; i < lines; ++i)
             rtf += "x\\par ";
         rtf += "}";
-        QVERIFY(box.LoadFile(folder.writeFile(QStringLiteral("Data/tall.rtf"), rtf)).ok());
+        QVERIFY(LoadRecordInto(box, folder.writeFile(QStringLiteral("Data/tall.rtf"), rtf)).ok());
     } else {
         QFont font;
         font.setPixelSize(kHugePixelSize);
@@ -371,7 +372,7 @@ void TestRichTextBox::longLinesSaveTheirBytes() {
     TestProgramFolder folder;
     const QString path = folder.writeFile(QStringLiteral("Data/long.txt"), bytes);
     RichTextBox box;
-    QVERIFY(box.LoadFile(path).ok());
+    QVERIFY(LoadRecordInto(box, path).ok());
     int longest = 0;
     for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
         longest = std::max(longest, b.length() - 1);
@@ -391,7 +392,7 @@ void TestRichTextBox::longLineEditsAndSelections() {
     const QString path = folder.writeFile(QStringLiteral("Data/long.txt"),
                                           ("head\r\n" + line + "\r\ntail\r\n").toUtf8());
     RichTextBox box;
-    QVERIFY(box.LoadFile(path).ok());
+    QVERIFY(LoadRecordInto(box, path).ok());
     const QString text = box.Text();
     QCOMPARE(text, QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail"));
 
@@ -514,7 +515,7 @@ void TestRichTextBox::keysAtTheJoinsOfPieces() {
     }
     const QString path = folder.writeFile(QStringLiteral("Data/long.txt"), bytes);
     RichTextBox box;
-    QVERIFY(box.LoadFile(path).ok());
+    QVERIFY(LoadRecordInto(box, path).ok());
     QCOMPARE(box.Text(), original);
     box.SetSelStart(offset);
     box.SetSelLength(selected);
@@ -576,7 +577,7 @@ void TestRichTextBox::keysBesideEmptiedPieces() {
     const QString path = folder.writeFile(QStringLiteral("Data/long.txt"),
                                           ("head\r\n" + line + "\r\ntail\r\n").toUtf8());
     RichTextBox box;
-    QVERIFY(box.LoadFile(path).ok());
+    QVERIFY(LoadRecordInto(box, path).ok());
     QTextDocument* doc = box.document();
     QTextBlock emptied = doc->findBlockByNumber(firstPiece ? 1 : doc->blockCount() - 2);
     QVERIFY(IsJoinAt(*doc, firstPiece ? emptied.next().position() - 1 : emptied.position() - 1));

@@ -1,3 +1,4 @@
+#include "document/record_document.h"
 #include "document/rich_text_box.h"
 #include "rtf/rtf_reader.h"
 #include "support/test_env.h"
@@ -59,7 +60,7 @@ bool ReadCorpusFile(const QString& relative, QByteArray& bytes, QString& failure
 // its plain text with its CR LF line ends as '\n'.
 QString PlainText(const QString& relative) {
     RichTextBox view;
-    const FileError error = view.LoadFile(CorpusPath(relative));
+    const FileError error = LoadRecordInto(view, CorpusPath(relative));
     if (!error.ok())
         return QStringLiteral("load failed: ") + error.description;
     QString text = view.Text();

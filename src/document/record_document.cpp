@@ -67,15 +67,16 @@ bool RecordDocument::ConfirmLeave() {
 void RecordDocument::Open(const QString& path) {
     if (path.isEmpty())
         return;
-    loadingFile = path;
-    const FileError error = txtMain.OpenRecordFile(path);
+    OpenedRecord opened;
+    const FileError error = OpenRecord(path, backgroundLoad, txtMain.Format(), opened);
     if (!error.ok()) {
-        // The view still shows the previous record, which must never be
-        // saved under the name of the file that failed to load.
-        loadingFile.clear();
+        // The view still shows the previous record (or goes on loading it),
+        // which must never be saved under the name of the file that failed.
         ShowError(kOpenIntro, error.number, error.description);
         return;
     }
+    loadingFile = path;
+    txtMain.ShowOpened(std::move(opened));
     if (!txtMain.IsLoading())
         return;
     // Nothing of the record loading can be edited before it is in, and
@@ -231,4 +232,20 @@ void RecordDocument::FollowRename(const QString& from, const QString& to) {
     // A record still loading is open under its new name once it is in.
     if (loadingFile == from)
         loadingFile = to;
+}
+
+FileError LoadRecordInto(RichTextBox& view, const QString& path) {
+    RecordContent content;
+    const FileError error = ReadRecordFile(path, content);
+    if (error.ok())
+        view.ShowRecord(std::move(content));
+    return error;
+}
+
+FileError OpenRecordInto(RichTextBox& view, const QString& path, const BackgroundLoad& rule) {
+    OpenedRecord opened;
+    const FileError error = OpenRecord(path, rule, view.Format(), opened);
+    if (error.ok())
+        view.ShowOpened(std::move(opened));
+    return error;
 }

@@ -59,6 +59,9 @@ public:
     // The open record's file was renamed: a later Save writes the new name.
     void FollowRename(const QString& from, const QString& to);
 
+    // From which size a record loads in the background (tests make it small).
+    void SetBackgroundLoad(BackgroundLoad rule) { backgroundLoad = rule; }
+
     // The time that names a conflict's copy; the clock by default.
     void SetClock(ClockFn now) { clock = std::move(now); }
 
@@ -89,4 +92,11 @@ private:
     // What the open record's file held when it was read or last saved.
     FileStamp stamp;
     QString cannotHold;
+    BackgroundLoad backgroundLoad;
 };
+
+// A record read by the record's side and shown in a bare view, for the
+// view's tests and benchmarks: read whole, or opened as Open opens it (a
+// large one loads in the background).
+FileError LoadRecordInto(RichTextBox& view, const QString& path);
+FileError OpenRecordInto(RichTextBox& view, const QString& path, const BackgroundLoad& rule = {});

@@ -4,9 +4,16 @@
 #include "layout/plain_document.h"
 #include "layout/shaping_policy.h"
 
+#include "platform/file_names.h"
+#include "rtf/rtf_reader.h"
+
 #include <QThread>
 
+#include <algorithm>
 #include <new>
+#include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -15,17 +22,21 @@ constexpr int kErrOutOfMemory = 7;
 
 } // namespace
 
-RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, const QFont& font,
-                           const QTextOption& option, qreal pageWidth, std::function<void()> ready)
-    : font(font), option(option), pageWidth(pageWidth) {
-    worker = std::thread(&RecordLoader::Run, this, fd, std::move(path), st, std::move(ready),
-                         QThread::currentThread());
-}
+RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, ViewFormat format)
+    : fd(fd), path(std::move(path)), st(st), format(std::move(format)) {}
 
 RecordLoader::~RecordLoader() {
     cancel = true;
     if (worker.joinable())
         worker.join();
+    else if (fd >= 0)
+        ::close(fd);
+}
+
+void RecordLoader::Start(std::function<void()> onReady) {
+    if (fd < 0)
+        return;
+    worker = std::thread(&RecordLoader::Run, this, std::move(onReady), QThread::currentThread());
 }
 
 LoadedRecord RecordLoader::Take() {
@@ -34,11 +45,11 @@ LoadedRecord RecordLoader::Take() {
     return std::move(result);
 }
 
-void RecordLoader::Run(int fd, const QString& path, struct stat st,
-                       const std::function<void()>& onReady, QThread* home) {
+void RecordLoader::Run(const std::function<void()>& onReady, QThread* home) {
     LoadedRecord loaded;
+    const int file = std::exchange(fd, -1);
     try {
-        loaded.error = ReadOpenedRecordFile(fd, path, st, loaded.content);
+        loaded.error = ReadOpenedRecordFile(file, path, st, loaded.content);
         if (loaded.error.ok() && !cancel) {
             if (loaded.content.rich) {
                 loaded.document = std::move(loaded.content.rich);
@@ -84,13 +95,38 @@ void RecordLoader::PrepareForView(QTextDocument& doc, bool needsShaping, bool fo
     // The view's font, shaping, text option and page width first: each
     // change of them afterwards would have the layout estimate the whole
     // record again, in the window.
-    doc.setDefaultFont(font);
+    doc.setDefaultFont(format.font);
     SetShaping(doc, needsShaping);
-    doc.setDefaultTextOption(option);
-    doc.setPageSize(QSizeF(pageWidth, -1));
+    doc.setDefaultTextOption(format.option);
+    doc.setPageSize(QSizeF(format.pageWidth, -1));
     // A layout that places only the lines shown: it starts with one pass
     // over the blocks, done here rather than in the window. A rich text
     // record with what it cannot place keeps Qt's.
     if (LazyLayoutFits(doc))
         doc.setDocumentLayout(new LazyLayout(&doc, formatted));
+}
+
+FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const ViewFormat& format,
+                     OpenedRecord& opened) {
+    opened = OpenedRecord{};
+    FileError error;
+    struct stat st {};
+    const int fd = OpenRegularFile(path, error, &st);
+    if (fd < 0)
+        return error;
+    if (qint64(st.st_size) < rule.fromBytes)
+        return ReadOpenedRecordFile(fd, path, st, opened.content);
+    // Read without moving the file's offset, from which the whole record is
+    // read next: the file opened here, whatever becomes of its name.
+    QByteArray head(qsizetype(std::min<qint64>(st.st_size, rule.previewBytes)), Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(std::max<ssize_t>(got, 0));
+    if (IsRichText(head)) {
+        opened.content.rich = std::make_unique<QTextDocument>();
+        ReadRtf(head, *opened.content.rich);
+    } else {
+        opened.content.lines = PreviewRecordLines(head);
+    }
+    opened.rest = std::make_unique<RecordLoader>(fd, path, st, format);
+    return {};
 }

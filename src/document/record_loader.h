@@ -27,43 +27,76 @@ struct LoadedRecord {
     bool needsShaping = false;
 };
 
-// Reads a plain record and builds its document on a worker thread, so the
-// window goes on answering while a large record loads. `ready` is called on
-// the worker once the result can be taken. Going away cancels the work and
-// waits for the worker, which stops within milliseconds of the cancel.
+// What the view will give a document it shows: set on a document built off
+// the window's thread before it has a layout, since each change of them
+// afterwards lays it out anew. `pageWidth` makes the layout's first
+// estimates of wrapped lines the ones the view keeps.
+struct ViewFormat {
+    QFont font;
+    QTextOption option;
+    qreal pageWidth = 0;
+};
+
+// Reads a record and builds its document on a worker thread, so the window
+// goes on answering while a large record loads. Start hands it the file; `ready`
+// is called on the worker once the result can be taken. Going away cancels
+// the work and waits for the worker, which stops within milliseconds of the
+// cancel; a loader never started just closes its file.
 class RecordLoader {
 public:
-    // `font` and `option`: the view's, given to the document before it has
-    // a layout, since each change of them afterwards lays it out anew.
-    // Reads the file `fd` that OpenRegularFile opened (status `st`) and
-    // closes it.
-    // `pageWidth` is the view's: the layout's first estimates of wrapped
-    // lines are then the ones the view keeps.
-    RecordLoader(int fd, QString path, const struct stat& st, const QFont& font,
-                 const QTextOption& option, qreal pageWidth, std::function<void()> ready);
+    // Takes the file `fd` that OpenRegularFile opened (status `st`), which
+    // it closes.
+    RecordLoader(int fd, QString path, const struct stat& st, ViewFormat format);
     ~RecordLoader();
     RecordLoader(const RecordLoader&) = delete;
     RecordLoader& operator=(const RecordLoader&) = delete;
 
+    // Starts the read on the worker; once only. The result lives in the
+    // thread that calls this.
+    void Start(std::function<void()> ready);
     bool IsReady() const { return ready.load(); }
     // Waits for the worker to finish and gives its result; once only.
     LoadedRecord Take();
 
 private:
-    void Run(int fd, const QString& path, struct stat st, const std::function<void()>& onReady,
-             QThread* home);
+    void Run(const std::function<void()>& onReady, QThread* home);
     // Builds the document of a plain record's lines.
     void Build(LoadedRecord& loaded);
 
     // Gives a loaded document what the view would, and its layout.
     void PrepareForView(QTextDocument& doc, bool needsShaping, bool formatted) const;
 
-    const QFont font;
-    const QTextOption option;
-    const qreal pageWidth;
+    int fd;
+    const QString path;
+    const struct stat st;
+    const ViewFormat format;
 
     std::atomic<bool> cancel{false};
     std::atomic<bool> ready{false};
     LoadedRecord result;
     std::thread worker;
 };
+
+// From which file size a record loads in the background, and how many of its
+// first bytes show meanwhile.
+struct BackgroundLoad {
+    static constexpr qint64 kFromBytes = 1 << 20;
+    static constexpr qsizetype kPreviewBytes = 64 << 10;
+    qint64 fromBytes = kFromBytes;
+    qsizetype previewBytes = kPreviewBytes;
+};
+
+// A record opened for the view: read whole, or (a large one) its first part
+// in `content` and the rest on its way through `rest`, not started yet.
+struct OpenedRecord {
+    RecordContent content;
+    std::unique_ptr<RecordLoader> rest;
+};
+
+// Opens the record at `path` without blocking on what is in its place, and
+// decides by its size whether it is read at once or in the background. The
+// first part of a rich text record is read as rich text on its own: the
+// groups it leaves open end with it. A failure to open is returned and
+// `opened` is left empty.
+FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const ViewFormat& format,
+                     OpenedRecord& opened);

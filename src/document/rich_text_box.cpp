@@ -228,15 +228,6 @@ void RichTextBox::UnmarkNewBlocks(int firstBlock) {
     c.endEditBlock();
 }
 
-FileError RichTextBox::LoadFile(const QString& path) {
-    RecordContent content;
-    FileError error = ReadRecordFile(path, content);
-    if (!error.ok())
-        return error;
-    ShowRecord(std::move(content));
-    return {};
-}
-
 void RichTextBox::ShowRecord(RecordContent content) {
     FinishLoading();
     if (content.rich) {
@@ -255,50 +246,26 @@ void RichTextBox::ShowRecord(RecordContent content) {
     loadedEncoding = content.encoding;
 }
 
-void RichTextBox::SetBackgroundLoad(qint64 fromBytes, qsizetype shownBytes) {
-    backgroundFromBytes = fromBytes;
-    previewBytes = shownBytes;
+ViewFormat RichTextBox::Format() const {
+    return {document()->defaultFont(), document()->defaultTextOption(),
+            document()->pageSize().width()};
 }
 
-FileError RichTextBox::OpenRecordFile(const QString& path) {
+void RichTextBox::ShowOpened(OpenedRecord opened) {
     loader.reset();
-    FileError error;
-    struct stat st {};
-    const int fd = OpenRegularFile(path, error, &st);
-    if (fd < 0)
-        return error;
-    // Read without moving the file's offset, from which the whole record is
-    // read next: the file opened here, whatever becomes of its name.
-    QByteArray head(qsizetype(std::min<qint64>(st.st_size, previewBytes)), Qt::Uninitialized);
-    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
-    head.truncate(std::max<ssize_t>(got, 0));
-    if (qint64(st.st_size) < backgroundFromBytes) {
-        RecordContent content;
-        error = ReadOpenedRecordFile(fd, path, st, content);
-        if (!error.ok())
-            return error;
-        RecordFacts facts{{}, content.encoding, content.cannotHold, content.stamp};
-        ShowRecord(std::move(content));
+    if (!opened.rest) {
+        const RecordContent& c = opened.content;
+        RecordFacts facts{{}, c.encoding, c.cannotHold, c.stamp};
+        ShowRecord(std::move(opened.content));
         emit recordLoaded(facts);
-        return {};
+        return;
     }
-    if (IsRichText(head)) {
-        // The first part read as rich text on its own: the groups it leaves
-        // open end with it, and the view shows its first paragraphs.
-        RecordContent preview;
-        preview.rich = std::make_unique<QTextDocument>();
-        ReadRtf(head, *preview.rich);
-        ShowRecord(std::move(preview));
-    } else {
-        ShowPlainText(PreviewRecordLines(head));
-    }
+    ShowRecord(std::move(opened.content));
     document()->setModified(false);
-    loader = std::make_unique<RecordLoader>(
-        fd, path, st, document()->defaultFont(), document()->defaultTextOption(),
-        document()->pageSize().width(), [this] {
-            QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
-        });
-    return {};
+    loader = std::move(opened.rest);
+    loader->Start([this] {
+        QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
+    });
 }
 
 void RichTextBox::LoaderReady() {

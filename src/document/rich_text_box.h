@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/record_file.h"
+#include "document/record_loader.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
 #include "platform/text_offsets.h"
@@ -10,9 +11,6 @@
 #include <optional>
 
 class LayoutDriver;
-
-class RecordLoader;
-struct LoadedRecord;
 
 // How a record opened with OpenRecordFile was read, once it has loaded.
 struct RecordFacts {
@@ -38,28 +36,21 @@ public:
     // Replaces the whole content with plain text; CR LF, CR and LF end lines.
     void SetText(const QString& text);
 
-    // Replaces the content with the file's: rich text shows formatted, any
-    // other file shows as plain text. On failure the content stays as it was.
-    FileError LoadFile(const QString& path);
     // Shows a record as read, taking its text or document.
     void ShowRecord(RecordContent content);
 
-    // Shows the record at `path`, cancelling a load in progress. Small
-    // records and rich text load at once. A larger plain record shows its
-    // first part at once and loads on a worker thread; the view takes the
-    // whole record from the event loop when it is ready, or as soon as
-    // anything (a member below, a key, a paste or drop) needs it. Until then
-    // the view can be scrolled and read. recordLoaded says when the record
-    // is in. A failure to open is returned and changes nothing.
-    FileError OpenRecordFile(const QString& path);
+    // Shows a record that OpenRecord opened, cancelling a load in progress.
+    // A record read whole shows at once. A larger one shows its first part
+    // at once and starts the loader with the rest; the view takes the whole
+    // record from the event loop when it is ready, or as soon as anything
+    // (a member below, a key, a paste or drop) needs it. Until then the view
+    // can be scrolled and read. recordLoaded says when the record is in.
+    void ShowOpened(OpenedRecord opened);
     bool IsLoading() const { return bool(loader); }
     // Waits for a load in progress and shows the whole record.
     void FinishLoading();
-    // From which file size a record loads in the background, and how many of
-    // its first bytes show meanwhile.
-    static constexpr qint64 kBackgroundFromBytes = 1 << 20;
-    static constexpr qsizetype kPreviewBytes = 64 << 10;
-    void SetBackgroundLoad(qint64 fromBytes, qsizetype previewBytes);
+    // What a document built for this view off the window's thread is given.
+    ViewFormat Format() const;
     // How the last plain text file was decoded (rich text reads as UTF-8).
     TextEncoding LoadedEncoding() const { return loadedEncoding; }
 
@@ -147,6 +138,4 @@ private:
     std::optional<PendingStart> pendingStart;
 
     std::unique_ptr<RecordLoader> loader;
-    qint64 backgroundFromBytes = kBackgroundFromBytes;
-    qsizetype previewBytes = kPreviewBytes;
 };

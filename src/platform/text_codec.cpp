@@ -132,21 +132,49 @@ QByteArray EncodeText(QStringView text, TextEncoding& encoding) {
     return out;
 }
 
-QString SplitRecordLines(QString text) {
+QString SplitRecordLines(QString text, LineEnd* mostUsed) {
     const qsizetype n = text.size();
     QChar* s = text.data();
     qsizetype out = 0;
+    qsizetype crLf = 0;
+    qsizetype cr = 0;
+    qsizetype lf = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (s[i] == u'\r') {
             s[out++] = u'\n';
-            if (i + 1 < n && s[i + 1] == u'\n')
+            if (i + 1 < n && s[i + 1] == u'\n') {
                 ++i;
+                ++crLf;
+            } else {
+                ++cr;
+            }
         } else {
+            if (s[i] == u'\n')
+                ++lf;
             s[out++] = s[i];
         }
     }
     if (out > 0 && s[out - 1] == u'\n')
         --out;
     text.truncate(out);
+    if (mostUsed) {
+        // What Windows writes, and what the program always wrote, wins
+        // whenever nothing else is clearly more common.
+        *mostUsed = lf > crLf && lf > cr   ? LineEnd::Lf
+                    : cr > crLf && cr > lf ? LineEnd::Cr
+                                           : LineEnd::CrLf;
+    }
     return text;
+}
+
+QStringView LineEndText(LineEnd lineEnd) {
+    switch (lineEnd) {
+    case LineEnd::Lf:
+        return u"\n";
+    case LineEnd::Cr:
+        return u"\r";
+    case LineEnd::CrLf:
+        break;
+    }
+    return u"\r\n";
 }

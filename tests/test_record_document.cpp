@@ -63,6 +63,7 @@ private slots:
 namespace {
 
 const QDateTime kConflictTime(QDate(2026, 12, 22), QTime(9, 41, 30));
+const QString kCopyName = QStringLiteral("r (conflict 2026-12-22 0941).txt");
 
 struct Doc {
     RichTextBox view;
@@ -272,10 +273,16 @@ void TestRecordDocument::lineEndsAreKept() {
     const QByteArray saved = Encoded(lines.join(end) + end, encoding);
     QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), saved);
     // Read again, the record is as it was saved: the next save keeps it.
-    d.Open(folder.dataPath() + QStringLiteral("/r.txt"));
+    const QString path = folder.dataPath() + QStringLiteral("/r.txt");
+    d.Open(path);
     d.view.FinishLoading();
     QVERIFY(d.SaveAnsweringYes());
     QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), saved);
+    // A copy kept beside a record changed elsewhere is written the same way.
+    QVERIFY(outsideChange::ChangeFromOutside(outsideChange::kReplaceViaRename, path));
+    d.dialogs.messageAnswers.push_back(MsgResult::No);
+    QVERIFY(d.doc.Save());
+    QCOMPARE(folder.readFile(QStringLiteral("Data/") + kCopyName), saved);
 }
 
 void TestRecordDocument::linkedRecordWritesTarget() {
@@ -329,8 +336,8 @@ void TestRecordDocument::saveKeepsPermissions() {
 }
 
 // Every byte value inside a record either comes back from Open and Save as
-// it was (line ends being written CR LF), or the record cannot be saved at
-// all; NUL is the one byte that blocks.
+// it was (a lone CR or LF ties with the record's CR LF, so it is written CR
+// LF), or the record cannot be saved at all; NUL is the one byte that blocks.
 void TestRecordDocument::everyByteRoundTripsOrBlocksSaving_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("saved");
@@ -402,7 +409,6 @@ void TestRecordDocument::unsavableRecordOpensReadOnly() {
 namespace {
 
 const QByteArray kOriginal("xxxx\r\nxx\r\n");
-const QString kCopyName = QStringLiteral("r (conflict 2026-12-22 0941).txt");
 
 } // namespace
 

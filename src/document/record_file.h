@@ -87,7 +87,8 @@ FileStamp StampRecordFile(const QString& path);
 
 // The name beside a record under which a text that conflicts with a change
 // made elsewhere is kept: "NAME (conflict YYYY-MM-DD HHMM).ext"; a number
-// after the time when more than one is needed in a minute.
+// after the time when more than one is needed in a minute. A long NAME is
+// shortened as MarkedFilePath says.
 QString ConflictFilePath(const QString& path, const QDateTime& when, int number = 1);
 // The record's path with " (MARK)" before its extension, its name shortened
 // (by whole characters, from the end of the part before the extension) as

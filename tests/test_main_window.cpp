@@ -411,6 +411,9 @@ void TestMainWindow::splashShowsVersionAndHandsOver() {
     MainWindowFixture f;
     f.folder.writeFile("Data/a.txt", "a");
     frmMain& w = f.Create();
+    // No tips window: shown when the main window is first activated, which a
+    // loaded machine may do while the splash goes, it would wait for a click.
+    w.activatedOnce = true;
     QPointer<frmSplash> splash = new frmSplash(w);
     QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version 1.0.0"));
     splash->Form_Load();

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
@@ -134,12 +136,17 @@ QByteArray EncodeText(QStringView text, TextEncoding& encoding) {
 
 QString SplitRecordLines(QString text, LineEnd* mostUsed) {
     const qsizetype n = text.size();
-    QChar* s = text.data();
-    qsizetype out = 0;
+    // Nothing moves before the first CR: a record of LF line ends is only
+    // counted, with the quick searches of the standard library.
+    const qsizetype firstCr = QStringView(text).indexOf(u'\r');
+    const qsizetype start = firstCr < 0 ? n : firstCr;
+    const QChar* in = text.constData();
+    qsizetype lf = mostUsed ? qsizetype(std::count(in, in + start, u'\n')) : 0;
     qsizetype crLf = 0;
     qsizetype cr = 0;
-    qsizetype lf = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    QChar* s = text.data();
+    qsizetype out = start;
+    for (qsizetype i = start; i < n; ++i) {
         if (s[i] == u'\r') {
             s[out++] = u'\n';
             if (i + 1 < n && s[i + 1] == u'\n') {
@@ -149,8 +156,7 @@ QString SplitRecordLines(QString text, LineEnd* mostUsed) {
                 ++cr;
             }
         } else {
-            if (s[i] == u'\n')
-                ++lf;
+            lf += s[i] == u'\n';
             s[out++] = s[i];
         }
     }

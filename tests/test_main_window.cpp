@@ -37,6 +37,8 @@ private slots:
     void hoverColours();
     void fixedSize();
     void returnAndDoubleClickOpen();
+    void deleteAndCtrlQ_data();
+    void deleteAndCtrlQ();
     void quickSecondClickActsOnTheEntryUnderThePointer_data();
     void quickSecondClickActsOnTheEntryUnderThePointer();
     void htmlEntryColoursTheRecord();
@@ -317,6 +319,69 @@ void TestMainWindow::returnAndDoubleClickOpen() {
     w.cmdOpen->setFocus();
     QTest::keyClick(&w, Qt::Key_Return);
     QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
+}
+
+void TestMainWindow::deleteAndCtrlQ_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("inList");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("ended");
+    const QString remove = QStringLiteral("Really delete recordset \"second\"?");
+    const QString save = QStringLiteral("Do you want to save changes?");
+    QTest::newRow("Delete in the list removes, with Remove's question")
+        << int(Qt::Key_Delete) << int(Qt::NoModifier) << true << remove << true << false;
+    QTest::newRow("Shift+Delete in the list is no Remove")
+        << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << true << "" << false << false;
+    QTest::newRow("Delete in the view edits the text")
+        << int(Qt::Key_Delete) << int(Qt::NoModifier) << false << "" << false << false;
+    QTest::newRow("Ctrl+Q in the list takes the exit path, with its question")
+        << int(Qt::Key_Q) << int(Qt::ControlModifier) << true << save << false << true;
+    QTest::newRow("Ctrl+Q in the view too")
+        << int(Qt::Key_Q) << int(Qt::ControlModifier) << false << save << false << true;
+}
+
+void TestMainWindow::deleteAndCtrlQ() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, inList);
+    QFETCH(QString, asked);
+    QFETCH(bool, removed);
+    QFETCH(bool, ended);
+    MainWindowFixture f;
+    f.folder.writeFile("Data/first.txt", "one\r\n");
+    f.folder.writeFile("Data/second.txt", "two\r\n");
+    frmMain& w = f.Create();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Form_Load();
+    // The first record open and edited, the second selected.
+    w.Records().Select(0);
+    w.cmdOpen->click();
+    w.txtMain->setFocus();
+    QTest::keyClicks(w.txtMain, QStringLiteral("x"));
+    QVERIFY(w.Document().IsModified());
+    w.Records().Select(1);
+    f.dialogs.asked.clear();
+    f.dialogs.messageAnswers = {MsgResult::No, MsgResult::No};
+    QWidget* target = inList ? static_cast<QWidget*>(w.List1) : w.txtMain;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.dialogs.asked.isEmpty() ? QString() : f.dialogs.asked.first().text, asked);
+    QCOMPARE(f.dialogs.asked.size(), asked.isEmpty() ? 0 : 1);
+    f.dialogs.asked.clear();
+    f.dialogs.messageAnswers = {MsgResult::Yes};
+    if (removed) {
+        // Answered No, nothing went; answered Yes, the selected record goes.
+        QVERIFY(QFileInfo::exists(f.folder.dataPath() + "/second.txt"));
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!QFileInfo::exists(f.folder.dataPath() + "/second.txt"));
+    } else {
+        QVERIFY(QFileInfo::exists(f.folder.dataPath() + "/second.txt"));
+    }
+    QCOMPARE(!w.isVisible(), ended);
 }
 
 void TestMainWindow::quickSecondClickActsOnTheEntryUnderThePointer_data() {

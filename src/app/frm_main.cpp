@@ -216,9 +216,12 @@ void frmMain::BuildMenus() {
     keySave = new QAction(this);
     keySave->setObjectName(QStringLiteral("keySave"));
     keySave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    keyQuit = new QAction(this);
+    keyQuit->setObjectName(QStringLiteral("keyQuit"));
+    keyQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     for (QAction* a : {mnuNew, mnuRename, mnuSearchInText})
         a->setShortcutVisibleInContextMenu(true);
-    for (QAction* a : {mnuNew, mnuSearchInText, keySave}) {
+    for (QAction* a : {mnuNew, mnuSearchInText, keySave, keyQuit}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -245,6 +248,7 @@ void frmMain::BuildMenus() {
     connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
     connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
     connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
+    connect(keyQuit, &QAction::triggered, this, &frmMain::ExitPath);
 }
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
@@ -545,6 +549,8 @@ void frmMain::List1_FunctionKey(int key) {
         mnuRename_Click();
     else if (key == Qt::Key_F4)
         mnuContinueSearchEntry_Click();
+    else if (key == Qt::Key_Delete && ListPopupRemoveEnabled(records->Count()))
+        mnuRemove_Click();
 }
 
 void frmMain::mnuContinueSearchBeginning_Click() {

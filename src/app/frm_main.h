@@ -115,6 +115,8 @@ public:
     // Ctrl+S, the document menu's Save from the keyboard; in no menu, so the
     // document menu stays as it is.
     QAction* keySave = nullptr;
+    // Ctrl+Q, the exit path from the keyboard, as the Exit button takes it.
+    QAction* keyQuit = nullptr;
 
     bool activatedOnce = false;
 

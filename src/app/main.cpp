@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     // set them apart: a folder named like one of them (--data -style) stays
     // a folder.
     QtArguments qtArguments(commandLine, argv);
+    UseOnlyTheSessionsBus();
     QApplication app(qtArguments.Count(), qtArguments.Values());
     SetUpApplication(commandLine);
 

@@ -6,12 +6,26 @@
 #include <QIcon>
 #include <QStyleFactory>
 
+#include <sys/stat.h>
+
 QtArguments::QtArguments(const CommandLine& commandLine, char** argv) {
     values.push_back(argv[0]);
     for (const int i : commandLine.qtArguments)
         values.push_back(argv[i]);
     count = int(values.size());
     values.push_back(nullptr);
+}
+
+void UseOnlyTheSessionsBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &st) == 0 &&
+        S_ISSOCK(st.st_mode))
+        return;
+    // An address of no known transport: a connection fails at once.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 void SetUpApplication(const CommandLine& commandLine) {

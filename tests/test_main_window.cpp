@@ -86,6 +86,8 @@ void TestMainWindow::loadShowsRecordsAndTheUsageHint() {
     QCOMPARE(w.List1->model()->rowCount(), 3);
     QCOMPARE(w.List1->model()->index(0, 0).data().toString(), QStringLiteral("A"));
     QCOMPARE(w.List1->model()->index(2, 0).data().toString(), QStringLiteral("c"));
+    // The list names the folder its records are in.
+    QCOMPARE(w.List1->toolTip(), f.folder.dataPath());
     QCOMPARE(w.txtMain->Text(),
              QStringLiteral("Rightclick on this textbox to get a popup menu with additional "
                             "options / features.\r\nRightclick on the listbox to get a popup menu "

@@ -9,11 +9,13 @@
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
 #include "assist/update_reminder.h"
+#include "platform/file_names.h"
 #include "platform/twips.h"
 #include "product.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -61,6 +63,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
 
     records = std::make_unique<RecordStore>(services.dataFolder.Records(), listModel,
                                             *List1->selectionModel());
+    // Where the records are kept, for whoever wonders which folder it is.
+    List1->setToolTip(ShownFileName(QDir::toNativeSeparators(services.dataFolder.Records())));
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);

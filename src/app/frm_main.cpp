@@ -368,6 +368,7 @@ void frmMain::SetButtonColor(QToolButton* button, const QColor& color) {
     QPalette pal = button->palette();
     pal.setColor(QPalette::Button, color);
     pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::ButtonText, buttonColors::TextOn(color));
     button->setPalette(pal);
 }
 

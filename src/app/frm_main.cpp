@@ -28,6 +28,9 @@ constexpr int kClientHeight = 6900;
 
 const QString kDesignHint = QStringLiteral(
     "Rightclick on this textbox to get a popup menu with additional options / features.");
+// Where the view's zoom is kept, beside the tips setting.
+const QString kZoomSection = QStringLiteral("Options");
+const QString kZoomKey = QStringLiteral("Zoom");
 const QString kUsageHint =
     QStringLiteral("\r\nRightclick on the listbox to get a popup menu with features\r\n"
                    "which pertain the list.");
@@ -223,9 +226,20 @@ void frmMain::BuildMenus() {
     keyQuit = new QAction(this);
     keyQuit->setObjectName(QStringLiteral("keyQuit"));
     keyQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    keyZoomIn = new QAction(this);
+    keyZoomIn->setObjectName(QStringLiteral("keyZoomIn"));
+    keyZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    keyZoomOut = new QAction(this);
+    keyZoomOut->setObjectName(QStringLiteral("keyZoomOut"));
+    keyZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    keyZoomNormal = new QAction(this);
+    keyZoomNormal->setObjectName(QStringLiteral("keyZoomNormal"));
+    keyZoomNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     for (QAction* a : {mnuNew, mnuRename, mnuSearchInText})
         a->setShortcutVisibleInContextMenu(true);
-    for (QAction* a : {mnuNew, mnuSearchInText, keySave, keyQuit}) {
+    for (QAction* a :
+         {mnuNew, mnuSearchInText, keySave, keyQuit, keyZoomIn, keyZoomOut, keyZoomNormal}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -253,6 +267,12 @@ void frmMain::BuildMenus() {
     connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
     connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
     connect(keyQuit, &QAction::triggered, this, &frmMain::ExitPath);
+    connect(keyZoomIn, &QAction::triggered, this,
+            [this] { Zoom(RichTextBox::ZoomStep(txtMain->Zoom(), 1)); });
+    connect(keyZoomOut, &QAction::triggered, this,
+            [this] { Zoom(RichTextBox::ZoomStep(txtMain->Zoom(), -1)); });
+    connect(keyZoomNormal, &QAction::triggered, this, [this] { Zoom(RichTextBox::kZoomNormal); });
+    connect(txtMain, &RichTextBox::zoomedByWheel, this, &frmMain::Zoom);
 }
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
@@ -273,6 +293,18 @@ void frmMain::Form_Load() {
     CheckUpdateReminder(services.dataFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
+    // The zoom the user chose last time; anything else read there is none.
+    bool isNumber = false;
+    const int zoom =
+        services.settings.GetSetting(kZoomSection, kZoomKey, QString::number(txtMain->Zoom()))
+            .toInt(&isNumber);
+    if (isNumber)
+        txtMain->SetZoom(zoom);
+}
+
+void frmMain::Zoom(int percent) {
+    txtMain->SetZoom(percent);
+    services.settings.SaveSetting(kZoomSection, kZoomKey, QString::number(txtMain->Zoom()));
 }
 
 void frmMain::Form_Activate() {

@@ -571,9 +571,6 @@ void TestMainWindow::splashShowsVersionAndHandsOver() {
     f.settings->SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"),
                             QStringLiteral("0"));
     frmMain& w = f.Create();
-    // No tips window: shown when the main window is first activated, which a
-    // loaded machine may do while the splash goes, it would wait for a click.
-    w.activatedOnce = true;
     QPointer<frmSplash> splash = new frmSplash(w);
     QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version 1.0.0"));
     splash->Form_Load();

@@ -2,6 +2,7 @@
 
 #include "platform/file_names.h"
 #include "platform/safe_file.h"
+#include "platform/trash.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void RecordDocument::Open(const QString& path) {
         return;
     }
     loadingFile = path;
+    loadingFormatted = opened.content.rich != nullptr;
     txtMain.ShowOpened(std::move(opened));
     if (!txtMain.IsLoading())
         return;
@@ -84,6 +86,7 @@ void RecordDocument::Open(const QString& path) {
     openedFile = path;
     cannotHold.clear();
     stamp = FileStamp{};
+    formattedOnDisk = false;
     txtMain.setReadOnly(false);
     SetModified(false);
 }
@@ -98,6 +101,7 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
         // showed of it is gone, and nothing is open.
         openedFile.clear();
         cannotHold.clear();
+        formattedOnDisk = false;
         SetModified(false);
         ShowError(kOpenIntro, facts.error.number, facts.error.description);
         return;
@@ -106,6 +110,7 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
     saveEncoding = facts.encoding;
     stamp = facts.stamp;
     cannotHold = facts.cannotHold;
+    formattedOnDisk = loadingFormatted;
     // Edits that could never be saved are not offered.
     txtMain.setReadOnly(!cannotHold.isEmpty());
     SetModified(false);
@@ -141,9 +146,17 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
                            QStringLiteral("sure?"), MsgIcon::Warning,
                            MsgButtons::YesNo) != MsgResult::Yes)
         return SaveStep::NotWritten;
+    // The save keeps only the text of a formatted record: its formatting
+    // goes to the trash first.
+    if (formattedOnDisk &&
+        !KeptBeforeOverwrite(QStringLiteral("The formatted record ") + Quoted(openedFile), true,
+                             QStringLiteral("Save it as plain text anyway? Its formatting is "
+                                            "then lost for good.")))
+        return SaveStep::NotWritten;
     error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp);
     if (!error.ok())
         return SaveStep::Failed;
+    formattedOnDisk = false;
     SetModified(false);
     return SaveStep::Written;
 }
@@ -167,6 +180,12 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
         // A link put in the place of a plain record is replaced, never
         // written through to a file outside the folder.
         const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
+        // What the other program wrote goes to the trash, not into thin air.
+        if (!KeptBeforeOverwrite(QStringLiteral("The record ") + Quoted(openedFile),
+                                 mode == WriteMode::FollowLink,
+                                 QStringLiteral("Replace it with your text anyway? Its other "
+                                                "version is then lost for good.")))
+            return SaveStep::NotWritten;
         error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp, mode);
     } else if (answer == MsgResult::No) {
         error = WriteConflictCopy(when);
@@ -175,8 +194,16 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
     }
     if (!error.ok())
         return SaveStep::Failed;
+    // Either way the record open is now plain text of the user's own.
+    formattedOnDisk = false;
     SetModified(false);
     return SaveStep::Written;
+}
+
+bool RecordDocument::KeptBeforeOverwrite(const QString& what, bool followLink,
+                                         const QString& action) {
+    const TrashResult kept = KeepInTrash(openedFile, followLink);
+    return kept.moved() || AskToGoOnWithoutTrash(dialogs, parent, what, kept, action);
 }
 
 FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {

@@ -73,6 +73,10 @@ private:
     SaveStep AskAndWrite(FileError& error);
     SaveStep AskAboutConflict(RecordChange change, FileError& error);
     FileError WriteConflictCopy(const QDateTime& when);
+    // Keeps what the open record's file holds in the trash before a write
+    // replaces it; where no trash can take it, asks whether to go on
+    // (`what` names it, `action` is the question). False: write nothing.
+    bool KeptBeforeOverwrite(const QString& what, bool followLink, const QString& action);
     void ShowError(const QString& intro, int number, const QString& description);
     void SetModified(bool modified);
     // The record opened last is in the view.
@@ -92,6 +96,10 @@ private:
     // What the open record's file held when it was read or last saved.
     FileStamp stamp;
     QString cannotHold;
+    // The file still holds the formatted original that the record was read
+    // from, which a save would turn into plain text.
+    bool formattedOnDisk = false;
+    bool loadingFormatted = false;
     BackgroundLoad backgroundLoad;
 };
 

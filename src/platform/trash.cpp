@@ -321,6 +321,16 @@ TrashResult CopyToTrash(const QString& path) {
     return ToTrash(file, Place::Copy);
 }
 
+TrashResult KeepInTrash(const QString& path, bool followLink) {
+    const QByteArray native = NativeFileName(path);
+    struct stat st {};
+    const int found =
+        followLink ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
+    if (found != 0 || !S_ISREG(st.st_mode))
+        return {TrashOutcome::Moved, {}, {}};
+    return CopyToTrash(path);
+}
+
 bool AskToGoOnWithoutTrash(Dialogs& dialogs, QWidget* parent, const QString& what,
                            const TrashResult& result, const QString& action) {
     return dialogs.MessageBox(parent,

@@ -58,6 +58,13 @@ TrashResult MoveToTrash(const QString& path);
 // with the file's permission bits. Only a regular file can be copied.
 TrashResult CopyToTrash(const QString& path);
 
+// What a write about to replace `path` would take away, kept first: the
+// regular file there (with followLink, the one a symbolic link leads to) is
+// copied into the trash. Nothing there, a link that the write replaces
+// (followLink false) and something that is no regular file (which the write
+// refuses) keep nothing and give Moved with an empty trashedPath.
+TrashResult KeepInTrash(const QString& path, bool followLink);
+
 // The second question when a trash could not take a file, asked before
 // anything is destroyed: `what` is the record as the question names it
 // ("The record \"x\""), `action` the question itself ("Delete it for

@@ -10,10 +10,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QMessageBox>
 #include <QTest>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -37,6 +39,7 @@ private slots:
     void copyKeepsWhatIsOverwritten();
     void whatIsReplacedOrRemovedIsKept_data();
     void whatIsReplacedOrRemovedIsKept();
+    void realSecondQuestionDefaultsToNo();
 };
 
 namespace {
@@ -89,13 +92,22 @@ QByteArray Uid() {
     return QByteArray::number(qulonglong(::getuid()));
 }
 
-// HOME and XDG_DATA_HOME for one case, given back afterwards.
+// HOME and XDG_DATA_HOME for one case, given back afterwards. The local time
+// is 5:45 ahead of UTC meanwhile, so a deletion date in UTC shows.
 class Environment {
 public:
-    Environment() : home(qgetenv("HOME")), data(qgetenv("XDG_DATA_HOME")) {}
+    Environment() : home(qgetenv("HOME")), data(qgetenv("XDG_DATA_HOME")), zone(qgetenv("TZ")) {
+        qputenv("TZ", "XYZ-5:45");
+        ::tzset();
+    }
     ~Environment() {
         qputenv("HOME", home);
         qputenv("XDG_DATA_HOME", data);
+        if (zone.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        ::tzset();
     }
     Environment(const Environment&) = delete;
     Environment& operator=(const Environment&) = delete;
@@ -110,6 +122,7 @@ public:
 private:
     QByteArray home;
     QByteArray data;
+    QByteArray zone;
 };
 
 // The working folder for one case: a trash that lands in ./files shows here.
@@ -568,6 +581,29 @@ void TestTrash::whatIsReplacedOrRemovedIsKept() {
         QCOMPARE(ReadBytes(record), QByteArray("mine again\r\n"));
         QCOMPARE(Names(home + "/files"), QList<QByteArray>{"Notes.txt"});
     }
+}
+
+// Enter on the real box, as a hurried user gives it, keeps the file.
+void TestTrash::realSecondQuestionDefaultsToNo() {
+    QtDialogs dialogs;
+    QStringList buttons;
+    const std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            QMetaObject::invokeMethod(qApp, answer, Qt::QueuedConnection);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            buttons.append(b->text().remove(QLatin1Char('&')));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QMetaObject::invokeMethod(qApp, answer, Qt::QueuedConnection);
+    const TrashResult none{TrashOutcome::NoTrash, {kErrPermissionDenied, "Permission denied"}, {}};
+    QCOMPARE(AskToGoOnWithoutTrash(dialogs, nullptr, QStringLiteral("The record \"x\""), none,
+                                   QStringLiteral("Delete it for good?")),
+             false);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"No", "Yes"}));
 }
 
 NOTELODE_TEST_MAIN(TestTrash)

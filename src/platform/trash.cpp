@@ -27,7 +27,7 @@ QByteArray Join(const QByteArray& folder, const QByteArray& name) {
 }
 
 QByteArray HomeFolder() {
-    const QByteArray home = qgetenv("HOME");
+    QByteArray home = qgetenv("HOME");
     if (home.startsWith('/'))
         return home;
     const passwd* user = ::getpwuid(::getuid());

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -370,14 +371,24 @@ void TestTrash::otherFileSystemHasItsOwnTrash() {
              QStringList{QStringLiteral("kept.txt")});
 }
 
+// A home on a disk mounted read-only as root, or a home without write
+// permission otherwise (root writes through that).
 void TestTrash::readOnlyHomeHasNoTrash() {
     Tmpfs fs;
-    NEED_TMPFS(fs);
-    const QByteArray home = fs.Path();
+    TestProgramFolder dir;
+    if (!fs.Mounted() && ::getuid() == 0)
+        QSKIP("a read-only home for root needs `mount -t tmpfs`, which this run does not have");
+    const QByteArray home = fs.Mounted() ? fs.Path() : Native(dir.path()) + "/home";
+    if (!fs.Mounted())
+        QCOMPARE(::mkdir(home.constData(), 0755), 0);
     QCOMPARE(::mkdir(home + "/Data", 0755), 0);
     const QByteArray file = home + "/Data/r.txt";
     WriteBytes(file, "read-only");
-    QVERIFY(fs.MakeReadOnly());
+    if (fs.Mounted())
+        QVERIFY(fs.MakeReadOnly());
+    else
+        QCOMPARE(::chmod(home.constData(), 0555), 0);
+    const auto writable = qScopeGuard([&] { ::chmod(home.constData(), 0755); });
     Environment env;
     Environment::Set(home, {}, false);
 

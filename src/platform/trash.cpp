@@ -159,9 +159,12 @@ QByteArray TrashName(const QByteArray& name, int number) {
     return name.left(cut) + '.' + QByteArray::number(number) + name.mid(cut);
 }
 
-// Creates the file of the trash from `from` (moved, or linked or copied).
+// How the file gets into the trash: moved there, or copied for a file that
+// stays where it is.
 enum class Place { Move, Copy };
 
+// A copy of `from` at `to`, never replacing a file: a second hard link, or
+// the bytes with the file's permission bits where there cannot be one.
 int PlaceCopy(const QByteArray& from, const QByteArray& to) {
     if (::link(from.constData(), to.constData()) == 0)
         return 0;
@@ -247,8 +250,8 @@ TrashResult ToTrash(const QByteArray& file, Place place) {
     // The home trash when it is on the file's file system. Made first, so
     // what decides is where it really is, not where it would be.
     const QByteArray home = HomeTrashFolder();
-    bool homeReady = !home.isEmpty() && MakeFolders(home) && Usable(home);
-    int homeError = homeReady ? 0 : (home.isEmpty() ? ENOENT : errno);
+    const bool homeReady = !home.isEmpty() && MakeFolders(home) && Usable(home);
+    const int homeError = homeReady ? 0 : (home.isEmpty() ? ENOENT : errno);
     QByteArray probe = home;
     while (!probe.isEmpty() && ::stat(probe.constData(), &st) != 0 && probe != "/")
         probe = Parent(probe);

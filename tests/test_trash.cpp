@@ -509,6 +509,7 @@ void TestTrash::whatIsReplacedOrRemovedIsKept() {
     RecordDocument doc{view, dialogs, {}, nullptr};
     Outcome expected;
     std::function<void()> run;
+    bool saved = true;
     switch (way) {
     case Way::Remove:
         win.Create().Form_Load();
@@ -533,7 +534,7 @@ void TestTrash::whatIsReplacedOrRemovedIsKept() {
         expected = {outsideChange::ContentAfter(outsideChange::kReplaceViaRename, "ours\r\n"),
                     "mine\r\n"};
         dialogs.messageAnswers.push_back(MsgResult::Yes); // replace it with your text
-        run = [&] { QVERIFY(doc.Save()); };
+        run = [&] { saved = doc.Save(); };
         break;
     case Way::RtfSave:
     case Way::PlainSave:
@@ -544,7 +545,7 @@ void TestTrash::whatIsReplacedOrRemovedIsKept() {
         view.SetText(QStringLiteral("mine"));
         doc.EditTracking();
         dialogs.messageAnswers.push_back(MsgResult::Yes); // Do you want to save changes?
-        run = [&] { QVERIFY(doc.Save()); };
+        run = [&] { saved = doc.Save(); };
         break;
     }
     dialogs.asked.clear();
@@ -572,8 +573,19 @@ void TestTrash::whatIsReplacedOrRemovedIsKept() {
     QCOMPARE(now, wentThrough ? expected.after : expected.before);
     if (way == Way::Remove)
         QCOMPARE(win.window->Records().Count(), wentThrough ? 0 : 1);
-    else if (way != Way::AddReplacing)
+    if (way != Way::Remove && way != Way::AddReplacing) {
+        // No at the second question keeps the edits: a save that stopped is
+        // not the end of them, so neither Open nor the exit may drop them.
+        QCOMPARE(saved, wentThrough);
         QCOMPARE(doc.IsModified(), !wentThrough);
+        if (!wentThrough) {
+            dialogs.messageAnswers.push_back(MsgResult::Yes); // save, or replace
+            dialogs.messageAnswers.push_back(MsgResult::No);  // the trash's
+            QVERIFY(!doc.ConfirmLeave());
+            QVERIFY(doc.IsModified());
+            QCOMPARE(ReadBytes(record), expected.before);
+        }
+    }
 
     const QByteArray home = root + "/data/Trash";
     if (trash != Trash::Works || !takes) {

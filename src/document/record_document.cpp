@@ -58,11 +58,14 @@ bool RecordDocument::ConfirmLeave() {
     // After No the edits are dropped when the new record loads; only a
     // failed write keeps the open record in place.
     FileError error;
-    if (AskAndWrite(error) == SaveStep::Failed) {
+    const SaveStep step = AskAndWrite(error);
+    if (step == SaveStep::Failed) {
         ShowError(kOpenIntro, error.number, error.description);
         return false;
     }
-    return true;
+    // The user wanted the text saved, but not at the price of what the
+    // trash could not take: the record stays open with its edits.
+    return step != SaveStep::Stopped;
 }
 
 void RecordDocument::Open(const QString& path) {
@@ -152,7 +155,7 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
         !KeptBeforeOverwrite(QStringLiteral("The formatted record ") + Quoted(openedFile), true,
                              QStringLiteral("Save it as plain text anyway? Its formatting is "
                                             "then lost for good.")))
-        return SaveStep::NotWritten;
+        return SaveStep::Stopped;
     error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp);
     if (!error.ok())
         return SaveStep::Failed;
@@ -185,7 +188,7 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
                                  mode == WriteMode::FollowLink,
                                  QStringLiteral("Replace it with your text anyway? Its other "
                                                 "version is then lost for good.")))
-            return SaveStep::NotWritten;
+            return SaveStep::Stopped;
         error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp, mode);
     } else if (answer == MsgResult::No) {
         error = WriteConflictCopy(when);
@@ -230,8 +233,9 @@ FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
 
 bool RecordDocument::Save() {
     FileError error;
-    if (AskAndWrite(error) != SaveStep::Failed)
-        return true;
+    const SaveStep step = AskAndWrite(error);
+    if (step != SaveStep::Failed)
+        return step != SaveStep::Stopped;
     ShowError(kSaveIntro, error.number, error.description);
     return false;
 }

@@ -56,7 +56,8 @@ bool RecordDocument::ConfirmLeave() {
     if (!isModified)
         return true;
     // After No the edits are dropped when the new record loads; only a
-    // failed write keeps the open record in place.
+    // failed write, or a save stopped at the trash's question, keeps the
+    // open record in place.
     FileError error;
     const SaveStep step = AskAndWrite(error);
     if (step == SaveStep::Failed) {
@@ -152,9 +153,10 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
     // The save keeps only the text of a formatted record: its formatting
     // goes to the trash first.
     if (formattedOnDisk &&
-        !KeptBeforeOverwrite(QStringLiteral("The formatted record ") + Quoted(openedFile), true,
-                             QStringLiteral("Save it as plain text anyway? Its formatting is "
-                                            "then lost for good.")))
+        !KeptBeforeOverwrite(
+            QStringLiteral("The formatted original of the record ") + Quoted(openedFile), true,
+            QStringLiteral("Save it as plain text anyway? Its formatting is "
+                           "then lost for good.")))
         return SaveStep::Stopped;
     error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp);
     if (!error.ok())

@@ -205,7 +205,7 @@ void frmMain::BuildMenus() {
 
     mnuDummy2Sep3 = AddSeparator(mnuList, "mnuDummy2Sep3");
     mnuNew = AddEntry(mnuList, "mnuNew", QStringLiteral("&New..."));
-    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Re&name..."));
+    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Rena&me..."));
     mnuSearchInText = AddEntry(mnuList, "mnuSearchInText", QStringLiteral("Search in te&xt..."));
     // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
     // which handles it as it handles F3 and F4.

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Qt reads the base folders' variables as they are; a relative one
+    // would put the records' folder under the current folder.
+    SettleBaseFolders();
+
     // Qt sees only the program's name: the command line is read above, and a
     // folder named like one of Qt's own options (--data -style) stays a folder.
     int qtArgc = 1;

@@ -147,7 +147,7 @@ void frmMain::BuildControls() {
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
     // Dropped or mouse-pasted text is an edit too; without this it would be
     // lost at exit without the save question.
-    connect(txtMain, &RichTextBox::EditedWithoutKey, this, &frmMain::txtMain_KeyDown);
+    connect(txtMain, &RichTextBox::EditedWithoutKey, this, [this] { document->EditTracking(); });
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
     // The selection a search or Remove sets is always brought into view.
@@ -385,8 +385,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == txtMain && IsMenuKey(event)) {
-        // A key pressed in the view, as every other one is.
-        txtMain_KeyDown();
+        // Opening the menu edits nothing, so unlike the view's keys it
+        // leaves the record as it was: Exit must not ask about it.
         txtMain_MouseDown(Qt::RightButton, {},
                           txtMain->viewport()->mapToGlobal(txtMain->cursorRect().bottomLeft()));
         return true;
@@ -452,8 +452,9 @@ void frmMain::List1_Return() {
     cmdOpen_Click();
 }
 
-void frmMain::txtMain_KeyDown() {
-    document->EditTracking();
+void frmMain::txtMain_KeyDown(int key) {
+    if (ViewKeyMarksModified(key))
+        document->EditTracking();
 }
 
 void frmMain::mnuSave_Click() {

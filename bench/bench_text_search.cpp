@@ -110,7 +110,7 @@ int BenchTextSearch(const QStringList& args) {
         paths.push_back(store.EntryFullPath(row));
 
     QuietDialogs dialogs;
-    RecordTextSearch search(store, dialogs, &RecordText, nullptr);
+    RecordTextSearch search(store, dialogs, &RecordTextPieces, nullptr);
     std::vector<double> roundMs;
     std::vector<double> stallMs;
     std::vector<double> baselineMs;
@@ -126,7 +126,7 @@ int BenchTextSearch(const QStringList& args) {
                 baselineChars += RecordText(path).value_or(QString()).size();
         });
         const double one =
-            TimeMs([&] { FindInRecords(paths, -1, absent, &RecordText, notCancelled, 1); });
+            TimeMs([&] { FindInRecords(paths, -1, absent, &RecordTextPieces, notCancelled, 1); });
 
         dialogs.inputs.push_back(absent);
         double ms = 0;

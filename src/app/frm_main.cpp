@@ -63,7 +63,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
                                             *List1->selectionModel());
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
-    textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
+    textSearch =
+        std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordTextPieces, this);
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);

@@ -104,13 +104,16 @@ FileError ReadRecordText(const QString& path, TextPieces& pieces, qsizetype piec
     const int fd = OpenRegularFile(path, error, &st);
     if (fd < 0)
         return error;
+    // Closed however the read ends, out of memory included.
+    std::unique_ptr<const int, void (*)(const int*)> closing(&fd,
+                                                             [](const int* f) { ::close(*f); });
     QByteArray buffer(std::max<qsizetype>(pieceBytes, 5), Qt::Uninitialized);
     qsizetype got = ReadPiece(fd, buffer);
     const QByteArrayView head(buffer.constData(), std::max<qsizetype>(got, 0));
-    if (got >= 0 && IsRichText(head))
+    if (got >= 0 && IsRichText(head)) {
+        closing.release(); // the rich text reader closes it
         return ReadRichText(fd, path, st, pieces, pieceBytes);
-    const std::unique_ptr<const int, void (*)(const int*)> closing(
-        &fd, [](const int* f) { ::close(*f); });
+    }
     const std::vector<TextEncoding> encodings = CandidateEncodings(head);
     QString text;
     for (size_t i = 0; i < encodings.size(); ++i) {

@@ -71,9 +71,6 @@ public:
     // Rewrites `piece` in place; a line end at its end is held back, as it
     // may be the text's last.
     void Split(QString& piece);
-    // The line end held back, when more text follows it.
-    bool HoldsLineEnd() const { return heldLineEnd; }
-    void Reset() { *this = RecordLineSplitter{}; }
 
 private:
     bool afterCr = false;

@@ -152,8 +152,13 @@ void RecordTextSearch::Start(int start, bool continuingSearch) {
     try {
         worker = std::thread([this, search] {
             const int hit = search(TextSearchReaders());
-            QMetaObject::invokeMethod(
-                this, [this, hit] { Done(hit); }, Qt::QueuedConnection);
+            try {
+                QMetaObject::invokeMethod(
+                    this, [this, hit] { Done(hit); }, Qt::QueuedConnection);
+            } catch (...) {
+                // No memory even for the answer: the search stays running
+                // and passes later requests over, but nothing ends.
+            }
         });
     } catch (const std::exception&) {
         // No thread to be had: the window waits for the search instead.

@@ -74,7 +74,7 @@ FileError ReadRichText(int fd, const QString& path, const struct stat& st, TextP
         return FileErrorFromErrno(err, path);
     }
     QByteArray bytes;
-    const FileError error = ReadOpenedFile(fd, path, st, bytes);
+    FileError error = ReadOpenedFile(fd, path, st, bytes);
     if (!error.ok())
         return error;
     QString text;
@@ -111,8 +111,8 @@ FileError ReadRecordText(const QString& path, TextPieces& pieces, qsizetype piec
     qsizetype got = ReadPiece(fd, buffer);
     const QByteArrayView head(buffer.constData(), std::max<qsizetype>(got, 0));
     if (got >= 0 && IsRichText(head)) {
-        closing.release(); // the rich text reader closes it
-        return ReadRichText(fd, path, st, pieces, pieceBytes);
+        // The rich text reader closes it.
+        return ReadRichText(*closing.release(), path, st, pieces, pieceBytes);
     }
     const std::vector<TextEncoding> encodings = CandidateEncodings(head);
     QString text;

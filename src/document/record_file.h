@@ -43,8 +43,8 @@ FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& s
 // text in the one tried (see CandidateEncodings). A rich text record is read
 // whole, up to kMaxRichTextRead bytes; a larger one fails with EFBIG.
 // Fails with the program's file error numbers.
-constexpr qsizetype kTextPieceBytes = 256 * 1024;
-constexpr qint64 kMaxRichTextRead = 64 * 1024 * 1024;
+constexpr qsizetype kTextPieceBytes = qsizetype(256) << 10;
+constexpr qint64 kMaxRichTextRead = qint64(64) << 20;
 FileError ReadRecordText(const QString& path, TextPieces& pieces,
                          qsizetype pieceBytes = kTextPieceBytes);
 

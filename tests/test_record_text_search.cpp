@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -102,6 +103,7 @@ private slots:
     void recordTextDecodesAsOpenDoes();
     void piecesDecodeAsTheWholeFile_data();
     void piecesDecodeAsTheWholeFile();
+    void randomBytesInPieces();
     void phraseAcrossPieces_data();
     void phraseAcrossPieces();
     void failedReadsArePassedOver();
@@ -331,6 +333,56 @@ void TestRecordTextSearch::piecesDecodeAsTheWholeFile() {
         QVERIFY2(*text == whole, qPrintable(QStringLiteral("pieces of %1 bytes: %2 for %3")
                                                 .arg(pieceBytes)
                                                 .arg(text->toHtmlEscaped(), whole)));
+    }
+}
+
+// Bytes made to sit on the edges between the encodings: text with stray,
+// cut and misplaced bytes behind each byte order mark, read in pieces of
+// every small size, read as the whole file is.
+void TestRecordTextSearch::randomBytesInPieces() {
+    const QByteArray marks[] = {"",
+                                "\xEF\xBB\xBF",
+                                QByteArray("\xFF\xFE", 2),
+                                QByteArray("\xFE\xFF", 2),
+                                QByteArray("\xFF\xFE\x00\x00", 4),
+                                QByteArray("\x00\x00\xFE\xFF", 4)};
+    // Units the bytes are drawn from: ASCII, line ends, UTF-8 sequences and
+    // their parts, surrogate halves and NUL in either order.
+    const QByteArray units[] = {"a",
+                                "Z",
+                                "\r",
+                                "\n",
+                                "\xC3\xA9",
+                                "\xE2\x82\xAC",
+                                "\xF0\x9F\x98\x80",
+                                "\xC3",
+                                "\xA9",
+                                "\xE9",
+                                QByteArray("\x00", 1),
+                                "\xD8",
+                                "\xDC",
+                                "\x3D",
+                                "\xFF"};
+    QRandomGenerator random(20270102);
+    TestProgramFolder folder;
+    for (int round = 0; round < 600; ++round) {
+        QByteArray bytes = marks[random.bounded(int(std::size(marks)))];
+        const int count = random.bounded(40);
+        // Mostly one kind of unit for long stretches, so that many files
+        // are valid in their encoding as far as they go.
+        const bool plain = random.bounded(2) == 0;
+        for (int i = 0; i < count; ++i)
+            bytes += plain && random.bounded(8) != 0 ? units[random.bounded(7)]
+                                                     : units[random.bounded(int(std::size(units)))];
+        const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+        RecordContent content;
+        QVERIFY(ReadRecordFile(path, content).ok());
+        const qsizetype pieceBytes = 1 + random.bounded(9);
+        const std::optional<QString> text = TextInPieces(path, pieceBytes);
+        QVERIFY(text.has_value());
+        QVERIFY2(*text == content.lines, qPrintable(QStringLiteral("%1 in pieces of %2")
+                                                        .arg(QString::fromLatin1(bytes.toHex()))
+                                                        .arg(pieceBytes)));
     }
 }
 

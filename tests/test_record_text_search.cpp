@@ -485,6 +485,11 @@ void TestRecordTextSearch::hugeFileUnderAMemoryLimit_data() {
 void TestRecordTextSearch::hugeFileUnderAMemoryLimit() {
     QFETCH(bool, atTheEnd);
     QFETCH(int, expected);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space for its shadow,
+    // so the probe cannot start under the limit; the plain build runs this.
+    QSKIP("AddressSanitizer cannot run under a limit of the address space");
+#endif
     if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
         QSKIP("prlimit is not installed");
     TestProgramFolder folder;

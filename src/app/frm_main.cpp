@@ -9,6 +9,7 @@
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
 #include "assist/update_reminder.h"
+#include "platform/file_names.h"
 #include "platform/twips.h"
 #include "product.h"
 
@@ -130,6 +131,9 @@ void frmMain::BuildControls() {
     tmrCheck->setObjectName(QStringLiteral("tmrCheck"));
     tmrCheck->setInterval(10000);
 
+    folderWatch = new FolderWatch(this);
+    folderWatch->setObjectName(QStringLiteral("folderWatch"));
+
     setTabOrder(List1, txtMain);
     setTabOrder(txtMain, cmdOpen);
     setTabOrder(cmdOpen, cmdEnd);
@@ -150,6 +154,7 @@ void frmMain::BuildControls() {
     connect(txtMain, &RichTextBox::EditedWithoutKey, this, &frmMain::txtMain_KeyDown);
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
+    connect(folderWatch, &FolderWatch::Changed, this, &frmMain::folderWatch_Changed);
     // The selection a search or Remove sets is always brought into view.
     connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -257,6 +262,8 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 void frmMain::Form_Load() {
     RemoveStaleTemporaries({services.dataFolder.Records(), services.dataFolder.ProgFolder()},
                            QDateTime::currentDateTime());
+    // Watched before it is read, so that nothing arriving meanwhile is missed.
+    WatchRecordFolder();
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
@@ -282,10 +289,48 @@ void frmMain::ShowAfterSplash() {
     tmrCheck->start();
 }
 
+void frmMain::WatchRecordFolder() {
+    folderWatch->Watch(services.dataFolder.Records());
+}
+
 void frmMain::tmrCheck_Timer() {
+    // A folder that came back (or was never there) is watched from now on;
+    // what happened before is in the listing read below.
+    if (!folderWatch->IsWatching())
+        WatchRecordFolder();
     // A record folder that went away leaves the list as it was; the next
     // tick tries again.
-    records->RefreshRecordList();
+    FolderChanges changes;
+    records->RefreshRecordList(&changes);
+    document->FollowOutsideChange();
+    if (!changes.IsEmpty())
+        emit recordFolderChanged(changes);
+}
+
+void frmMain::folderWatch_Changed(const FolderEvents& events) {
+    // Hidden names alone (a sync engine's or this program's temporaries
+    // being written) change no record: the rename that ends them names the
+    // record itself.
+    QStringList written;
+    for (const QString& name : events.names) {
+        if (!name.startsWith(QLatin1Char('.')))
+            written.append(name);
+    }
+    if (written.isEmpty() && !events.overflowed)
+        return;
+    FolderChanges changes;
+    records->FollowFolder(&changes);
+    for (const QString& name : std::as_const(written)) {
+        if (!changes.added.contains(name) && !changes.removed.contains(name) &&
+            records->RowOfFile(name) >= 0)
+            changes.changed.append(name);
+    }
+    changes.changed.sort();
+    const QString openedName = LastPathPart(document->OpenedFile());
+    if (events.overflowed || written.contains(openedName))
+        document->FollowOutsideChange();
+    if (!changes.IsEmpty())
+        emit recordFolderChanged(changes);
 }
 
 bool frmMain::ExitPath() {
@@ -304,6 +349,7 @@ bool frmMain::ExitPath() {
 
     ending = true;
     tmrCheck->stop();
+    folderWatch->blockSignals(true);
     close();
     QCoreApplication::quit();
     return true;

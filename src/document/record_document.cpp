@@ -65,6 +65,7 @@ bool RecordDocument::ConfirmLeave() {
 }
 
 void RecordDocument::Open(const QString& path) {
+    rereadPlace.reset();
     if (path.isEmpty())
         return;
     OpenedRecord opened;
@@ -88,12 +89,28 @@ void RecordDocument::Open(const QString& path) {
     SetModified(false);
 }
 
+bool RecordDocument::FollowOutsideChange() {
+    if (openedFile.isEmpty() || !loadingFile.isEmpty() || isModified)
+        return false;
+    if (CheckRecordFile(openedFile, stamp) != RecordChange::Changed)
+        return false;
+    const ViewPlace place = txtMain.Place();
+    OpenedRecord opened;
+    if (!OpenRecord(openedFile, backgroundLoad, txtMain.Format(), opened).ok())
+        return false; // gone again, or unreadable for now: the view keeps its text
+    rereadPlace = place;
+    loadingFile = openedFile;
+    txtMain.ShowOpened(std::move(opened));
+    return true;
+}
+
 void RecordDocument::Loaded(const RecordFacts& facts) {
     if (loadingFile.isEmpty())
         return;
     const QString path = loadingFile;
     loadingFile.clear();
     if (!facts.error.ok()) {
+        rereadPlace.reset();
         // Reading the rest of the file failed (an I/O error): what the view
         // showed of it is gone, and nothing is open.
         openedFile.clear();
@@ -105,11 +122,16 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
     openedFile = path;
     saveEncoding = facts.encoding;
     stamp = facts.stamp;
+    const bool toldBefore = rereadPlace && !cannotHold.isEmpty();
     cannotHold = facts.cannotHold;
     // Edits that could never be saved are not offered.
     txtMain.setReadOnly(!cannotHold.isEmpty());
     SetModified(false);
-    if (!cannotHold.isEmpty()) {
+    if (rereadPlace) {
+        txtMain.GoTo(*rereadPlace);
+        rereadPlace.reset();
+    }
+    if (!cannotHold.isEmpty() && !toldBefore) {
         dialogs.MessageBox(parent,
                            QStringLiteral("The record ") + Quoted(path) +
                                QStringLiteral(" holds ") + cannotHold +

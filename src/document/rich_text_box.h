@@ -22,6 +22,20 @@ struct RecordFacts {
     FileStamp stamp;
 };
 
+// Where the reader stands in the view: both ends of the selection by line
+// and column of `Text`, the last line in sight, and the scroll bars.
+struct ViewPlace {
+    struct LineColumn {
+        qsizetype line = 0;
+        qsizetype column = 0;
+    };
+    LineColumn anchor;
+    LineColumn caret;
+    qsizetype lastShownLine = 0;
+    int across = 0;
+    int down = 0;
+};
+
 // The document view. It offers the members the program drives: `Text` with
 // CR LF line ends, `LoadFile`, `RightMargin` and the selection members, all
 // counting offsets in `Text` (a CR LF is two characters) and mapping them onto
@@ -69,6 +83,12 @@ public:
     void SetSelColor(quint32 bgr);
     void SetSelBold(bool bold);
     void SetSelItalic(bool italic);
+
+    // Where the reader stands, and the same place in a text shown since: the
+    // same line and column, or the end of the line (of the text) where the
+    // text is shorter now, and the scroll bars as they stood.
+    ViewPlace Place() const;
+    void GoTo(const ViewPlace& place);
 
     // Offsets of the current content, kept until the document changes.
     const TextOffsets& Offsets() const;

@@ -32,12 +32,35 @@ FileError RecordStore::LoadRecordList() {
     return {};
 }
 
-FileError RecordStore::RefreshRecordList() {
+FileError RecordStore::RefreshRecordList(FolderChanges* changes) {
+    return Refresh(false, changes);
+}
+
+FileError RecordStore::FollowFolder(FolderChanges* changes) {
+    return Refresh(true, changes);
+}
+
+FileError RecordStore::Refresh(bool keepSelection, FolderChanges* changes) {
     const FolderListing listing = ReadRecordFolder(recordFolder);
     if (!listing.error.ok())
         return listing.error;
-    if (ListingDiffers(listedFiles, listing.fileNames))
-        Rebuild(listing.fileNames);
+    if (!ListingDiffers(listedFiles, listing.fileNames))
+        return {};
+    if (changes) {
+        const QSet<QString> now(listing.fileNames.begin(), listing.fileNames.end());
+        for (const QString& name : listing.fileNames) {
+            if (!listedFiles.contains(name))
+                changes->added.append(name);
+        }
+        for (const QString& name : std::as_const(listedFiles)) {
+            if (!now.contains(name))
+                changes->removed.append(name);
+        }
+    }
+    const QString selected = keepSelection ? EntryFileName(SelectedIndex()) : QString();
+    Rebuild(listing.fileNames);
+    if (!selected.isEmpty())
+        Select(RowOfFile(selected));
     return {};
 }
 

@@ -319,7 +319,9 @@ void frmMain::folderWatch_Changed(const FolderEvents& events) {
     if (written.isEmpty() && !events.overflowed)
         return;
     FolderChanges changes;
-    records->FollowFolder(&changes);
+    // A folder that went away leaves the list as it was, and tells nothing.
+    if (!records->FollowFolder(&changes).ok())
+        return;
     for (const QString& name : std::as_const(written)) {
         if (!changes.added.contains(name) && !changes.removed.contains(name) &&
             records->RowOfFile(name) >= 0)

@@ -145,11 +145,13 @@ DataFolder PrepareDataFolder(const QString& given, const DataFolderPlaces& place
     if (choice.source == DataFolderSource::PerUser)
         seed(choice.seed, choice.path);
     const DataFolder asGiven(choice.path);
-    if (choice.source != DataFolderSource::Given || QFileInfo(asGiven.ProgFolder()).isDir())
+    if (choice.source != DataFolderSource::Given || !QFileInfo(choice.path).isDir() ||
+        QFileInfo(asGiven.ProgFolder()).isDir())
         return asGiven;
     // A folder of the user's own keeps only the records; the tips, the
     // reminder's counter and the click live in the per-user Prog, filled on
-    // its first use.
+    // its first use. (A folder that is no good is only named in the load
+    // error, and nothing is made for it.)
     const QString prog = PerUserProgFolder(places);
     seed(ProgSeedFolder(places), prog);
     return DataFolder(choice.path, prog);

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ private slots:
     void rereadKeepsThePlace();
     void largeRecordRereadInTheBackground();
     void modifiedRecordIsLeftAlone();
+    void colouringFinishesBeforeTheRecordIsReadAgain();
 };
 
 namespace {
@@ -489,6 +491,32 @@ void TestFolderWatch::modifiedRecordIsLeftAlone() {
     w.window->mnuSave->trigger();
     QCOMPARE(w.dialogs.asked.size(), 1);
     QVERIFY(w.dialogs.asked[0].text.contains(QStringLiteral("was changed outside Notelode")));
+}
+
+void TestFolderWatch::colouringFinishesBeforeTheRecordIsReadAgain() {
+    // The colouring lets the event loop run; a change seen then must not
+    // take the document from under it.
+    QByteArray page = "<html><body>\r\n";
+    for (int i = 0; i < 20000; ++i)
+        page += "<p class=\"x\">paragraph " + QByteArray::number(i) + " <b>bold</b></p>\r\n";
+    page += "</body></html>\r\n";
+    Window w({{QStringLiteral("page.html"), page}});
+    w.Open(QStringLiteral("page.html"));
+    bool seenWhileColouring = false;
+    QString textThen;
+    QTimer::singleShot(0, this, [&] {
+        Put(w.Path(QStringLiteral(".notelode-save-page")), "<p>replaced</p>\r\n");
+        Rename(w.Path(QStringLiteral(".notelode-save-page")), w.Path(QStringLiteral("page.html")));
+        w.Seen();
+        seenWhileColouring = true;
+        textThen = w.window->txtMain->Text();
+    });
+    w.window->mnuHTML->trigger();
+    QVERIFY(seenWhileColouring);
+    QCOMPARE(textThen, Shown(QString::fromUtf8(page)));
+    // Done colouring, the record follows its file.
+    QCOMPARE(w.window->txtMain->Text(), QStringLiteral("<p>replaced</p>"));
+    QVERIFY(!w.window->Document().IsModified());
 }
 
 NOTELODE_TEST_MAIN(TestFolderWatch)

@@ -302,7 +302,7 @@ void frmMain::tmrCheck_Timer() {
     // tick tries again.
     FolderChanges changes;
     records->RefreshRecordList(&changes);
-    document->FollowOutsideChange();
+    FollowOpenRecord();
     if (!changes.IsEmpty())
         emit recordFolderChanged(changes);
 }
@@ -330,7 +330,7 @@ void frmMain::folderWatch_Changed(const FolderEvents& events) {
     changes.changed.sort();
     const QString openedName = LastPathPart(document->OpenedFile());
     if (events.overflowed || written.contains(openedName))
-        document->FollowOutsideChange();
+        FollowOpenRecord();
     if (!changes.IsEmpty())
         emit recordFolderChanged(changes);
 }
@@ -520,7 +520,20 @@ void frmMain::mnuBreaks_Click() {
 // ---- HTML colouring -----------------------------------------------------------
 
 void frmMain::mnuHTML_Click() {
+    // The colouring lets the event loop run while it works through the
+    // view's document, which must stay the one it started on: a change of
+    // the record's file seen meanwhile is followed once it is done.
+    colouring = true;
     HighlightHtml(*txtMain, services.dialogs, this);
+    colouring = false;
+    if (followWaiting)
+        FollowOpenRecord();
+}
+
+void frmMain::FollowOpenRecord() {
+    followWaiting = colouring;
+    if (!colouring)
+        document->FollowOutsideChange();
 }
 
 // ---- Tips and About -------------------------------------------------------------

@@ -194,6 +194,9 @@ private:
     void TextSearch_Finished(int row);
     void SelectTextHit();
     void WatchRecordFolder();
+    // The open record follows its file, unless the colouring is at work on
+    // it, which then does it when it ends.
+    void FollowOpenRecord();
 
     frmMainServices services;
     RecordListModel listModel;
@@ -206,4 +209,6 @@ private:
     // F3 continues the search in the text when that was the last search
     // started, the search for a beginning otherwise.
     bool textSearchLast = false;
+    bool colouring = false;
+    bool followWaiting = false;
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+// watch/: the watch of the records folder, reporting changes to its entries
+// in bursts. It knows nothing of records; app/ hands its reports on.
+// Uses: platform/.
+
 #include <QObject>
 #include <QSet>
 #include <QString>

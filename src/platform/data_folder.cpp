@@ -44,7 +44,7 @@ QString PerUserProgFolder(const DataFolderPlaces& places) {
 QString ProgSeedFolder(const DataFolderPlaces& places) {
     for (const QString& data :
          {places.installedSeed, places.programFolder + QStringLiteral("/Data")}) {
-        const QString prog = data + QStringLiteral("/Prog");
+        QString prog = data + QStringLiteral("/Prog");
         if (IsFolder(prog))
             return prog;
     }

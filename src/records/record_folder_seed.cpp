@@ -144,7 +144,7 @@ DataFolder PrepareDataFolder(const QString& given, const DataFolderPlaces& place
     };
     if (choice.source == DataFolderSource::PerUser)
         seed(choice.seed, choice.path);
-    const DataFolder asGiven(choice.path);
+    DataFolder asGiven(choice.path);
     if (choice.source != DataFolderSource::Given || !QFileInfo(choice.path).isDir() ||
         QFileInfo(asGiven.ProgFolder()).isDir())
         return asGiven;

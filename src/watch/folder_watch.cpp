@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -89,8 +90,11 @@ void FolderWatch::ReadEvents() {
                 pending.overflowed = true;
             if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
                 gone = true;
-            if (e->len > 0 && e->name[0] != '\0')
-                pending.names.insert(FileNameFromNative(e->name));
+            // The name is padded with NULs to `len`.
+            const size_t nameLength = e->len > 0 ? ::strnlen(e->name, e->len) : 0;
+            if (nameLength > 0)
+                pending.names.insert(
+                    FileNameFromNative(QByteArrayView(e->name, qsizetype(nameLength))));
         }
     }
     if (gone) {

@@ -322,9 +322,13 @@ void frmMain::folderWatch_Changed(const FolderEvents& events) {
     // A folder that went away leaves the list as it was, and tells nothing.
     if (!records->FollowFolder(&changes).ok())
         return;
+    // Written and listed before and after: its content changed. (Sets, for
+    // a first sync's thousands of names.)
+    const QSet<QString> addedOrRemoved =
+        QSet<QString>(changes.added.begin(), changes.added.end()) +
+        QSet<QString>(changes.removed.begin(), changes.removed.end());
     for (const QString& name : std::as_const(written)) {
-        if (!changes.added.contains(name) && !changes.removed.contains(name) &&
-            records->RowOfFile(name) >= 0)
+        if (!addedOrRemoved.contains(name) && records->Lists(name))
             changes.changed.append(name);
     }
     changes.changed.sort();

@@ -54,6 +54,8 @@ public:
     // entry is found again by its file after the list may have been rebuilt.
     int RowOfFile(const QString& fileName) const;
     void RemoveEntry(int row);
+    // Whether the list has an entry made from `fileName`.
+    bool Lists(const QString& fileName) const { return listedFiles.contains(fileName); }
 
 private:
     void Rebuild(const QStringList& fileNames);

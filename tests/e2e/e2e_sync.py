@@ -8,10 +8,14 @@ two machines, each with its own Notelode. Two Syncthing instances on
   2. A Save on one side shows in the other's unchanged open view within a
      second of its arrival.
 
-Each figure is printed; the program's hidden temporaries are checked never
-to have been offered to the other machine."""
+Each figure is printed. Both folders have `.notelode-*` in their .stignore,
+as README recommends: a burst of the program's safe saves is checked to
+offer none of its hidden temporaries to the other machine, and to leave both
+copies of the record the same."""
 
 import os
+import subprocess
+import time
 
 import e2e_notelode as ui
 import pyatspi
@@ -78,7 +82,22 @@ def run(pair):
         check(not any(n.getRole() == pyatspi.ROLE_ALERT for n in walk(b.app(), limit=3)),
               "b shows no question after reading the record again")
 
-        pair.wait_in_sync("the save to settle")
+        # Safe saves back to back for a few seconds (the program's own write,
+        # megabytes each, a hidden temporary always on its way), then a stop
+        # in the middle of one, as a crash would.
+        busy = os.path.join(a_folder, "Busy.txt")
+        saver = subprocess.Popen([os.environ["SAVE_LOOP_HELPER"], busy],
+                                 stdout=subprocess.DEVNULL)
+        try:
+            time.sleep(3)
+        finally:
+            saver.kill()
+            saver.wait()
+        wait_for("Busy.txt on b", lambda: read(os.path.join(b_folder, "Busy.txt")) is not None)
+        pair.rescan("a")
+        pair.wait_in_sync("the saves to settle")
+        check(read(os.path.join(b_folder, "Busy.txt")) == read(busy),
+              "after the burst of saves both copies of the record are the same")
         hidden = sorted(n for n in pair.sent_names("a") | pair.sent_names("b")
                         if os.path.basename(n).startswith(".notelode-"))
         check(hidden == [], "no hidden temporary of Notelode's went to the other machine: %r"
@@ -92,7 +111,7 @@ def run(pair):
 
 def steps():
     open(os.path.join(WORK, "notelode.log"), "ab").close()
-    with SyncthingPair(WORK) as pair:
+    with SyncthingPair(WORK, ignore=[".notelode-*"]) as pair:
         try:
             run(pair)
         except AssertionError:

@@ -9,7 +9,7 @@ devices and the shared folder are written into each instance's config
 before it starts, the folder with an explicit maxConflicts (without it
 Syncthing keeps no conflict copies).
 
-    with SyncthingPair(work) as pair:
+    with SyncthingPair(work, ignore=[".notelode-*"]) as pair:
         pair.wait_connected()
         pair.folder("a") ... pair.folder("b")
         pair.pause("a") / pair.resume("a")   # a's link to b, through REST
@@ -161,15 +161,20 @@ def _wait(what, probe, patience=PATIENCE):
 
 
 class SyncthingPair:
-    def __init__(self, work):
+    # ignore: the lines of each folder's .stignore, written before the start.
+    def __init__(self, work, ignore=()):
         self.work = work
         self.instances = {"a": Instance("a", work), "b": Instance("b", work)}
+        self.ignore = list(ignore)
 
     def __enter__(self):
         a, b = self.instances["a"], self.instances["b"]
         try:
             for inst in (a, b):
                 inst.generate()
+                if self.ignore:
+                    with open(os.path.join(inst.folder, ".stignore"), "w") as f:
+                        f.write("".join(line + "\n" for line in self.ignore))
             a.write_config(b)
             b.write_config(a)
             for inst in (a, b):

@@ -68,6 +68,9 @@ void Change(const QString& how, const QString& dir) {
     } else if (how == QLatin1String("temporary renamed over a record")) {
         Put(dir + QStringLiteral("/.notelode-save-x"), "new");
         Rename(dir + QStringLiteral("/.notelode-save-x"), a);
+    } else if (how == QLatin1String("a link to nowhere renamed over a record")) {
+        QVERIFY(QFile::link(dir + QStringLiteral("/nowhere"), dir + QStringLiteral("/.link")));
+        Rename(dir + QStringLiteral("/.link"), a);
     } else if (how == QLatin1String("written in place")) {
         Put(a, "other");
     } else if (how == QLatin1String("a hidden temporary alone")) {
@@ -282,6 +285,9 @@ void TestFolderWatch::listFollowsTheFolder_data() {
     QTest::newRow("a record replaced: no rebuild, told as changed")
         << "temporary renamed over a record" << ab << QStringList{} << QStringList{}
         << QStringList{"a.txt"} << 0;
+    QTest::newRow("a link to nowhere in a record's place: no record")
+        << "a link to nowhere renamed over a record" << QStringList{"b.txt"} << QStringList{}
+        << QStringList{"a.txt"} << QStringList{} << 1;
     QTest::newRow("written in place: no rebuild")
         << "written in place" << ab << QStringList{} << QStringList{} << QStringList{"a.txt"} << 0;
     QTest::newRow("a hidden temporary is never shown")

@@ -318,9 +318,14 @@ void frmMain::folderWatch_Changed(const FolderEvents& events) {
     }
     if (written.isEmpty() && !events.overflowed)
         return;
+    // The folder is read again only when it may hold other files now: a
+    // record written in place or replaced through a rename (a save, here or
+    // on another machine) leaves the list as it is without a look.
+    const bool listingMayDiffer =
+        events.overflowed || records->MayHaveChanged(events.arrived, events.left);
     FolderChanges changes;
     // A folder that went away leaves the list as it was, and tells nothing.
-    if (!records->FollowFolder(&changes).ok())
+    if (listingMayDiffer && !records->FollowFolder(&changes).ok())
         return;
     // Written and listed before and after: its content changed. (Sets, for
     // a first sync's thousands of names.)

@@ -1,5 +1,7 @@
 #include "record_store.h"
 
+#include <QFileInfo>
+
 RecordStore::RecordStore(QString recordFolder, RecordListModel& model,
                          QItemSelectionModel& selection)
     : recordFolder(std::move(recordFolder)), model(model), selection(selection) {}
@@ -94,4 +96,22 @@ QString RecordStore::EntryFullPath(int row) const {
     if (row < 0 || row >= Count())
         return {};
     return recordFolder + QLatin1Char('/') + EntryFileName(row);
+}
+
+bool RecordStore::MayHaveChanged(const QSet<QString>& arrived, const QSet<QString>& left) const {
+    const auto isRecordName = [](const QString& name) {
+        return !name.startsWith(QLatin1Char('.'));
+    };
+    for (const QString& name : left) {
+        if (isRecordName(name))
+            return true;
+    }
+    for (const QString& name : arrived) {
+        // A listed name that arrived again must still be a file: a link to
+        // nowhere put in a record's place is none.
+        if (isRecordName(name) && (!listedFiles.contains(name) ||
+                                   !QFileInfo(recordFolder + QLatin1Char('/') + name).isFile()))
+            return true;
+    }
+    return false;
 }

@@ -54,6 +54,11 @@ public:
     // entry is found again by its file after the list may have been rebuilt.
     int RowOfFile(const QString& fileName) const;
     void RemoveEntry(int row);
+    // Whether files that arrived in the folder under the names `arrived` and
+    // left it under `left` (hidden ones included) can have changed which
+    // records it holds. A listed record written again through a rename
+    // changes none, as long as it is still a file.
+    bool MayHaveChanged(const QSet<QString>& arrived, const QSet<QString>& left) const;
     // Whether the list has an entry made from `fileName`.
     bool Lists(const QString& fileName) const { return listedFiles.contains(fileName); }
 

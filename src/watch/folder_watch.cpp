@@ -92,9 +92,14 @@ void FolderWatch::ReadEvents() {
                 gone = true;
             // The name is padded with NULs to `len`.
             const size_t nameLength = e->len > 0 ? ::strnlen(e->name, e->len) : 0;
-            if (nameLength > 0)
-                pending.names.insert(
-                    FileNameFromNative(QByteArrayView(e->name, qsizetype(nameLength))));
+            if (nameLength == 0)
+                continue;
+            const QString name = FileNameFromNative(QByteArrayView(e->name, qsizetype(nameLength)));
+            pending.names.insert(name);
+            if (e->mask & (IN_CREATE | IN_MOVED_TO))
+                pending.arrived.insert(name);
+            if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+                pending.left.insert(name);
         }
     }
     if (gone) {

@@ -17,6 +17,10 @@ struct FolderEvents {
     // The entries added, removed, renamed (both names), written or touched,
     // hidden ones too, as file names in the folder.
     QSet<QString> names;
+    // Those among them that were created or moved in, and those deleted or
+    // moved away: only these can change which files the folder holds.
+    QSet<QString> arrived;
+    QSet<QString> left;
     // The system dropped events (its queue ran full): anything may have
     // changed, and the names are not all of it.
     bool overflowed = false;

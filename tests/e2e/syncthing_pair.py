@@ -13,8 +13,10 @@ Syncthing keeps no conflict copies).
         pair.wait_connected()
         pair.folder("a") ... pair.folder("b")
         pair.pause("a") / pair.resume("a")   # a's link to b, through REST
+        with pair.apart(): ...                # both paused, then resumed and in sync
 """
 
+import contextlib
 import json
 import os
 import secrets
@@ -239,6 +241,24 @@ class SyncthingPair:
     def resume(self, name):
         self.instances[name].rest("POST", "/rest/system/resume?device=" +
                                   self.peer_of(name).device_id)
+
+    @contextlib.contextmanager
+    def apart(self):
+        """The two machines apart while the block runs: both links paused
+        (and seen down) before it, and once it is done each side rescanned,
+        both resumed, connected and in sync again; a file changed on both
+        sides meanwhile then has its conflict copy in both folders."""
+        for name in ("a", "b"):
+            self.pause(name)
+        _wait("the two instances to part",
+              lambda: not self.connected("a") and not self.connected("b"))
+        yield self
+        for name in ("a", "b"):
+            self.rescan(name)
+        for name in ("a", "b"):
+            self.resume(name)
+        self.wait_connected()
+        self.wait_in_sync("the folders to be in sync again")
 
     def rescan(self, name):
         self.instances[name].rest("POST", "/rest/db/scan?folder=" + FOLDER_ID)

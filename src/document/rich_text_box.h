@@ -20,6 +20,7 @@ struct RecordFacts {
     TextEncoding encoding = TextEncoding::Utf8;
     QString cannotHold;
     FileStamp stamp;
+    LineEnd lineEnd = LineEnd::CrLf;
 };
 
 // Where the reader stands in the view: both ends of the selection by line

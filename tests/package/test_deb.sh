@@ -140,10 +140,12 @@ if [ "${NOTELODE_DEBIAN_PACKAGE:-0}" = 1 ]; then
     ddeb=$work/debian-source/notelode_${debversion}_$(dpkg --print-architecture).deb
     check "dpkg-buildpackage made $(basename "$ddeb")" test -f "$ddeb"
     if [ -f "$ddeb" ]; then
-        # Modes and paths; dh_installchangelogs adds debian/changelog.
+        # Modes and paths (dpkg-deb names the root folder itself, CPack does
+        # not); dh_installchangelogs adds debian/changelog.
         listing() {
             dpkg-deb --contents "$1" |
-                awk '{l = $1 " " $6; if ($7 != "") l = l " " $7 " " $8; print l}' | sort
+                awk '$6 != "./" {l = $1 " " $6; if ($7 != "") l = l " " $7 " " $8; print l}' |
+                sort
         }
         check "the two packages hold the same files" diff <(listing "$deb") \
             <(listing "$ddeb" | grep -vxF -- '-rw-r--r-- ./usr/share/doc/notelode/changelog.Debian.gz')

@@ -1,0 +1,337 @@
+#include "frm_compare.h"
+
+#include "document/record_file.h"
+#include "platform/file_names.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSaveIntro = QStringLiteral("An error occurred while saving the file:");
+
+QString Quoted(const QString& path) {
+    return QLatin1Char('"') + ShownFileName(LastPathPart(path)) + QLatin1Char('"');
+}
+
+QString SideLabel(const QString& path, const QDateTime& modified) {
+    return ShownFileName(LastPathPart(path)) + QStringLiteral("\nmodified ") +
+           modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString JoinedLines(const QStringList& lines) {
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The stretches one side of the changes covers.
+std::vector<DiffPane::Stretch> Stretches(const std::vector<LineChange>& changes, bool left) {
+    std::vector<DiffPane::Stretch> stretches;
+    stretches.reserve(changes.size());
+    for (const LineChange& c : changes)
+        stretches.push_back(left ? DiffPane::Stretch{c.leftStart, c.leftCount}
+                                 : DiffPane::Stretch{c.rightStart, c.rightCount});
+    return stretches;
+}
+
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    // Return belongs to the merged text, never to a button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+frmCompare::frmCompare(Dialogs& dialogs, QString recordPath, QString copyPath, TrashFn trash,
+                       QWidget* parent, CompareLimits limits)
+    : QDialog(parent), dialogs(dialogs), recordPath(std::move(recordPath)),
+      copyPath(std::move(copyPath)), trash(std::move(trash)),
+      job(std::make_unique<CompareJob>(this->recordPath, this->copyPath, limits)) {
+    setObjectName(QStringLiteral("frmCompare"));
+    setWindowTitle(QStringLiteral("Compare - ") + ShownFileName(LastPathPart(this->recordPath)));
+    resize(900, 700);
+
+    lblLeft = new QLabel(ShownFileName(LastPathPart(this->recordPath)), this);
+    lblRight = new QLabel(ShownFileName(LastPathPart(this->copyPath)), this);
+    txtLeft = new DiffPane(this);
+    txtRight = new DiffPane(this);
+    txtLeft->setObjectName(QStringLiteral("txtLeft"));
+    txtRight->setObjectName(QStringLiteral("txtRight"));
+    txtLeft->setAccessibleName(QStringLiteral("Record"));
+    txtRight->setAccessibleName(QStringLiteral("Conflict copy"));
+    lblStatus = new QLabel(QStringLiteral("Comparing..."), this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    cmdPrevious = MakeButton(QStringLiteral("&Previous"), "cmdPrevious", this);
+    cmdNext = MakeButton(QStringLiteral("&Next"), "cmdNext", this);
+    cmdLeft = MakeButton(QStringLiteral("Take &left"), "cmdLeft", this);
+    cmdRight = MakeButton(QStringLiteral("Take &right"), "cmdRight", this);
+    cmdBoth = MakeButton(QStringLiteral("Take &both"), "cmdBoth", this);
+    cmdSave = MakeButton(QStringLiteral("&Save merged"), "cmdSave", this);
+    cmdClose = MakeButton(QStringLiteral("&Close"), "cmdClose", this);
+    cmdPrevious->setToolTip(QStringLiteral("Shift+F8"));
+    cmdNext->setToolTip(QStringLiteral("F8"));
+    auto* mergedLabel = new QLabel(QStringLiteral("&Merged text:"), this);
+    txtMerged = new QPlainTextEdit(this);
+    txtMerged->setObjectName(QStringLiteral("txtMerged"));
+    txtMerged->setAccessibleName(QStringLiteral("Merged text"));
+    txtMerged->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mergedLabel->setBuddy(txtMerged);
+
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(lblLeft, 1);
+    labels->addWidget(lblRight, 1);
+    auto* sides = new QHBoxLayout;
+    sides->addWidget(txtLeft);
+    sides->addWidget(txtRight);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdPrevious, cmdNext, cmdLeft, cmdRight, cmdBoth})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(labels);
+    layout->addLayout(sides, 3);
+    layout->addWidget(lblStatus);
+    layout->addLayout(buttons);
+    layout->addWidget(mergedLabel);
+    layout->addWidget(txtMerged, 2);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdPrevious, cmdNext, cmdLeft, cmdRight,
+                                                      cmdBoth, cmdSave, txtMerged})
+        w->setEnabled(false);
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] { GoToDifference(current - 1); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { GoToDifference(current + 1); });
+    connect(cmdLeft, &QPushButton::clicked, this, [this] { TakeCurrent(Take::Left); });
+    connect(cmdRight, &QPushButton::clicked, this, [this] { TakeCurrent(Take::Right); });
+    connect(cmdBoth, &QPushButton::clicked, this, [this] { TakeCurrent(Take::Both); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmCompare::SaveMerged);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(txtMerged->document(), &QTextDocument::contentsChange, this,
+            &frmCompare::MergedChanged);
+}
+
+frmCompare::~frmCompare() = default;
+
+void frmCompare::Start() {
+    job->Start(
+        [this] { QMetaObject::invokeMethod(this, &frmCompare::Compared, Qt::QueuedConnection); });
+}
+
+void frmCompare::Refuse(const QString& text) {
+    dialogs.MessageBox(this, text, QStringLiteral("Notelode"), MsgIcon::Warning, MsgButtons::Ok);
+    reject();
+}
+
+void frmCompare::Compared() {
+    if (!job || !job->IsReady())
+        return;
+    result = job->Take();
+    job.reset();
+    switch (result.outcome) {
+    case CompareResult::Outcome::TooLarge:
+        Refuse(QStringLiteral("The record ") + Quoted(result.problemPath) +
+               QStringLiteral(" is too large to compare: it has %1 MB, and Compare takes "
+                              "records of up to %2 MB.")
+                   .arg(result.problemSize >> 20)
+                   .arg(CompareLimits::kMaxFileBytes >> 20));
+        return;
+    case CompareResult::Outcome::Failed:
+        dialogs.MessageBox(this,
+                           ErrorLayoutText(QStringLiteral("An error occurred while comparing:"),
+                                           result.error.number, result.error.description),
+                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+        reject();
+        return;
+    case CompareResult::Outcome::Compared:
+        break;
+    }
+    for (const CompareSide* side : {&result.left, &result.right}) {
+        if (!side->cannotHold.isEmpty()) {
+            Refuse(QStringLiteral("The record ") + Quoted(side->path) + QStringLiteral(" holds ") +
+                   side->cannotHold +
+                   QStringLiteral(", which Notelode cannot show exactly, so it cannot be "
+                                  "compared."));
+            return;
+        }
+    }
+    lblLeft->setText(SideLabel(result.left.path, result.left.modified));
+    lblRight->setText(SideLabel(result.right.path, result.right.modified));
+    txtLeft->setPlainText(JoinedLines(result.left.lines));
+    txtRight->setPlainText(JoinedLines(result.right.lines));
+    txtLeft->SetMarks(Stretches(result.changes, true), std::move(result.leftWords),
+                      QColor(255, 224, 224), QColor(255, 176, 176));
+    txtRight->SetMarks(Stretches(result.changes, false), std::move(result.rightWords),
+                       QColor(220, 248, 220), QColor(160, 230, 160));
+    merge = MergeText(result.left.lines, result.right.lines, result.changes);
+    // The sides' lines are in the views and the merge now.
+    result.left.lines.clear();
+    result.right.lines.clear();
+    result.changes.clear();
+    ShowMerged();
+    compared = true;
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdPrevious, cmdNext, cmdLeft, cmdRight,
+                                                      cmdBoth, cmdSave, txtMerged})
+        w->setEnabled(true);
+    GoToDifference(0);
+}
+
+void frmCompare::ShowMerged() {
+    applying = true;
+    txtMerged->setPlainText(merge.Text());
+    applying = false;
+    mergedLength = txtMerged->document()->characterCount() - 1;
+}
+
+void frmCompare::MergedChanged(int position, int removed, int added) {
+    if (applying || !compared)
+        return;
+    QTextDocument* doc = txtMerged->document();
+    const qsizetype length = doc->characterCount() - 1;
+    // The document may report more than it changed, and counts its last
+    // paragraph's end, which the merged text does not have.
+    const qsizetype gone = std::clamp<qsizetype>(removed, 0, mergedLength - position);
+    const qsizetype come = length - (mergedLength - gone);
+    (void)added;
+    QTextCursor cursor(doc);
+    cursor.setPosition(position);
+    cursor.setPosition(int(position + come), QTextCursor::KeepAnchor);
+    QString typed = cursor.selectedText();
+    typed.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    merge.Edit(position, gone, typed);
+    mergedLength = length;
+    UpdateStatus();
+}
+
+void frmCompare::GoToDifference(int difference) {
+    const std::vector<int> differences = merge.Differences();
+    if (differences.empty()) {
+        current = -1;
+        txtLeft->SetCurrent(0, -1);
+        txtRight->SetCurrent(0, -1);
+        UpdateStatus();
+        return;
+    }
+    current = std::clamp(difference, 0, int(differences.size()) - 1);
+    const int pieceIndex = differences[size_t(current)];
+    const MergeText::Piece& piece = merge.Pieces()[size_t(pieceIndex)];
+    txtLeft->SetCurrent(piece.leftLine, piece.leftCount);
+    txtRight->SetCurrent(piece.rightLine, piece.rightCount);
+    QTextCursor cursor(txtMerged->document());
+    cursor.setPosition(int(merge.StartOf(pieceIndex)));
+    txtMerged->setTextCursor(cursor);
+    txtMerged->centerCursor();
+    UpdateStatus();
+}
+
+void frmCompare::TakeCurrent(Take take) {
+    const std::vector<int> differences = merge.Differences();
+    if (current < 0 || size_t(current) >= differences.size())
+        return;
+    const int pieceIndex = differences[size_t(current)];
+    const MergeText::Replaced replaced = merge.TakeSide(pieceIndex, take);
+    QTextCursor cursor(txtMerged->document());
+    cursor.setPosition(int(replaced.start));
+    cursor.setPosition(int(replaced.start + replaced.removed), QTextCursor::KeepAnchor);
+    applying = true;
+    cursor.insertText(merge.Pieces()[size_t(pieceIndex)].Text());
+    applying = false;
+    mergedLength = txtMerged->document()->characterCount() - 1;
+    UpdateStatus();
+}
+
+void frmCompare::UpdateStatus() {
+    const std::vector<int> differences = merge.Differences();
+    if (differences.empty()) {
+        lblStatus->setText(QStringLiteral("The two texts are the same."));
+        return;
+    }
+    static const char* const kTaken[] = {"left", "right", "both", "edited"};
+    const MergeText::Piece& piece =
+        merge.Pieces()[size_t(differences[size_t(std::max(current, 0))])];
+    lblStatus->setText(QStringLiteral("Difference %1 of %2: %3")
+                           .arg(std::max(current, 0) + 1)
+                           .arg(differences.size())
+                           .arg(QLatin1String(kTaken[int(piece.take)])));
+}
+
+bool frmCompare::SaveMerged() {
+    if (!compared)
+        return false;
+    const RecordChange change = CheckRecordFile(recordPath, result.left.stamp);
+    if (change != RecordChange::Unchanged) {
+        const QString what =
+            change == RecordChange::Gone
+                ? QStringLiteral(" was changed outside Notelode: its file is gone.")
+                : QStringLiteral(" was changed outside Notelode since it was compared.");
+        if (dialogs.MessageBox(
+                this,
+                QStringLiteral("The record ") + Quoted(recordPath) + what +
+                    QStringLiteral("\r\n\r\nYes: replace it with the merged text.\r\n"
+                                   "No: save nothing."),
+                QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+            return false;
+    }
+    QString text = merge.RecordText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // A link put in the place of a plain record is replaced, never written
+    // through to a file outside the folder.
+    const WriteMode mode = change == RecordChange::Unchanged || result.left.stamp.isLink
+                               ? WriteMode::FollowLink
+                               : WriteMode::ReplaceLink;
+    const FileError error =
+        WriteRecordFile(recordPath, text, result.left.encoding, &result.left.stamp, mode);
+    if (!error.ok()) {
+        dialogs.MessageBox(this, ErrorLayoutText(kSaveIntro, error.number, error.description),
+                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
+    // The copy goes only as it was compared: a copy changed meanwhile holds
+    // text nobody has seen.
+    switch (CheckRecordFile(copyPath, result.right.stamp)) {
+    case RecordChange::Gone:
+        break;
+    case RecordChange::Changed:
+        dialogs.MessageBox(this,
+                           QStringLiteral("The copy ") + Quoted(copyPath) +
+                               QStringLiteral(" was changed outside Notelode since it was "
+                                              "compared, so it stays where it is."),
+                           QStringLiteral("Notelode"), MsgIcon::Information, MsgButtons::Ok);
+        break;
+    case RecordChange::Unchanged:
+        if (!trash) {
+            dialogs.MessageBox(this,
+                               QStringLiteral("The copy ") + Quoted(copyPath) +
+                                   QStringLiteral(" stays where it is: there is no trash to "
+                                                  "move it to."),
+                               QStringLiteral("Notelode"), MsgIcon::Information, MsgButtons::Ok);
+        } else if (const FileError trashed = trash(copyPath); !trashed.ok()) {
+            dialogs.MessageBox(
+                this,
+                ErrorLayoutText(QStringLiteral("An error occurred while moving the copy to the "
+                                               "trash:"),
+                                trashed.number, trashed.description),
+                QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+        }
+        break;
+    }
+    emit merged();
+    accept();
+    return true;
+}
+
+void frmCompare::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F8 && compared) {
+        if (event->modifiers() == Qt::NoModifier)
+            GoToDifference(current + 1);
+        else if (event->modifiers() == Qt::ShiftModifier)
+            GoToDifference(current - 1);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

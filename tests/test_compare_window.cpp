@@ -1,0 +1,218 @@
+// The Compare window with scripted questions: the marks, the keys, taking
+// sides and typing, Save merged and what it refuses, and the list's entry.
+#include "compare/frm_compare.h"
+#include "support/main_window_fixture.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QByteArray kRecord("\xFF\xFE"
+                         "o\0n\0e\0\r\0\n\0t\0w\0o\0\r\0\n\0t\0h\0r\0e\0e\0\r\0\n\0",
+                         34);
+const QByteArray kCopy("one\r\n2\r\nthree\r\nfour\r\n");
+const char kCopyName[] = "Data/a (conflict 2027-01-02 1703).txt";
+
+// The bytes of a UTF-16 LE record with its mark.
+QByteArray Utf16(const QString& text) {
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+struct CompareFixture {
+    TestProgramFolder folder;
+    ScriptedDialogs dialogs;
+    QStringList trashed;
+    QString record = folder.writeFile("Data/a.txt", kRecord);
+    QString copy = folder.writeFile(kCopyName, kCopy);
+    std::unique_ptr<frmCompare> window;
+
+    frmCompare& Open(bool withTrash = true, CompareLimits limits = {}) {
+        frmCompare::TrashFn trash;
+        if (withTrash) {
+            trash = [this](const QString& path) {
+                trashed.append(path);
+                QFile::remove(path);
+                return FileError{};
+            };
+        }
+        window = std::make_unique<frmCompare>(dialogs, record, copy, trash, nullptr, limits);
+        window->show();
+        window->Start();
+        return *window;
+    }
+};
+
+} // namespace
+
+class TestCompareWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void marksTheDifferencesAndSteps();
+    void takesSidesAndSavesInTheRecordsEncoding();
+    void typedTextIsSaved();
+    void recordChangedMeanwhileIsAsked_data();
+    void recordChangedMeanwhileIsAsked();
+    void closingChangesNothing();
+    void copyStaysWithoutTrash();
+    void tooLargeIsSaid();
+    void listEntryFollowsTheSelection();
+};
+
+void TestCompareWindow::marksTheDifferencesAndSteps() {
+    CompareFixture f;
+    frmCompare& w = f.Open();
+    QTRY_VERIFY(w.IsCompared());
+    QCOMPARE(w.txtLeft->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+    QCOMPARE(w.txtRight->toPlainText(), QStringLiteral("one\n2\nthree\nfour"));
+    QVERIFY(!w.txtLeft->LineChanged(0));
+    QVERIFY(w.txtLeft->LineChanged(1));
+    QVERIFY(w.txtRight->LineChanged(1));
+    QVERIFY(w.txtRight->LineChanged(3));
+    QVERIFY(!w.txtRight->LineChanged(2));
+    QVERIFY(w.lblLeft->text().startsWith(QStringLiteral("a.txt\nmodified ")));
+    QVERIFY(w.lblRight->text().startsWith(QStringLiteral("a (conflict 2027-01-02 1703).txt\n")));
+    QCOMPARE(w.CurrentDifference(), 0);
+    QCOMPARE(w.txtRight->Current().first, 1);
+    QTest::keyClick(w.txtMerged, Qt::Key_F8);
+    QCOMPARE(w.CurrentDifference(), 1);
+    QCOMPARE(w.txtRight->Current().first, 3);
+    QTest::keyClick(w.txtLeft, Qt::Key_F8); // stays on the last
+    QCOMPARE(w.CurrentDifference(), 1);
+    QTest::keyClick(w.txtMerged, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(w.CurrentDifference(), 0);
+    QVERIFY(f.dialogs.asked.isEmpty());
+}
+
+void TestCompareWindow::takesSidesAndSavesInTheRecordsEncoding() {
+    CompareFixture f;
+    frmCompare& w = f.Open();
+    QTRY_VERIFY(w.IsCompared());
+    QCOMPARE(w.cmdLeft->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
+    QCOMPARE(w.cmdRight->shortcut(), QKeySequence(Qt::ALT | Qt::Key_R));
+    QCOMPARE(w.cmdBoth->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+    w.cmdBoth->click(); // "2" after "two"
+    QCOMPARE(w.txtMerged->toPlainText(), QStringLiteral("one\ntwo\n2\nthree\n"));
+    QTest::keyClick(&w, Qt::Key_F8);
+    w.cmdRight->click(); // "four" added
+    QCOMPARE(w.txtMerged->toPlainText(), QStringLiteral("one\ntwo\n2\nthree\nfour\n"));
+    QSignalSpy merged(&w, &frmCompare::merged);
+    w.cmdSave->click();
+    QCOMPARE(merged.count(), 1);
+    QVERIFY(f.dialogs.asked.isEmpty());
+    QCOMPARE(f.folder.readFile("Data/a.txt"), Utf16("one\r\ntwo\r\n2\r\nthree\r\nfour\r\n"));
+    QCOMPARE(f.trashed, QStringList{f.copy});
+    QVERIFY(!w.isVisible());
+}
+
+void TestCompareWindow::typedTextIsSaved() {
+    CompareFixture f;
+    frmCompare& w = f.Open();
+    QTRY_VERIFY(w.IsCompared());
+    // The caret is at the first difference; the typed word goes into it.
+    QTest::keyClicks(w.txtMerged, "X");
+    QCOMPARE(w.txtMerged->toPlainText(), QStringLiteral("one\nXtwo\nthree\n"));
+    const MergeText::Piece& piece = w.Merge().Pieces()[size_t(w.Merge().Differences()[0])];
+    QCOMPARE(int(piece.take), int(Take::Edited));
+    w.cmdSave->click();
+    QCOMPARE(f.folder.readFile("Data/a.txt"), Utf16("one\r\nXtwo\r\nthree\r\n"));
+}
+
+void TestCompareWindow::recordChangedMeanwhileIsAsked_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("yes writes") << int(MsgResult::Yes) << true;
+    QTest::newRow("no keeps the other text") << int(MsgResult::No) << false;
+}
+
+void TestCompareWindow::recordChangedMeanwhileIsAsked() {
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    CompareFixture f;
+    frmCompare& w = f.Open();
+    QTRY_VERIFY(w.IsCompared());
+    f.folder.writeFile("Data/a.txt", "changed elsewhere\r\n");
+    f.dialogs.messageAnswers.push_back(MsgResult(answer));
+    w.cmdRight->click();
+    QCOMPARE(w.SaveMerged(), written);
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QVERIFY(f.dialogs.asked[0].text.contains(QStringLiteral("changed outside Notelode")));
+    QCOMPARE(f.dialogs.asked[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(f.folder.readFile("Data/a.txt"),
+             written ? Utf16("one\r\n2\r\nthree\r\n") : QByteArray("changed elsewhere\r\n"));
+    QCOMPARE(f.trashed.size(), written ? 1 : 0);
+    QCOMPARE(w.isVisible(), !written);
+}
+
+void TestCompareWindow::closingChangesNothing() {
+    CompareFixture f;
+    frmCompare& w = f.Open();
+    QTRY_VERIFY(w.IsCompared());
+    w.cmdRight->click();
+    QTest::keyClicks(w.txtMerged, "typed");
+    w.cmdClose->click();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f.folder.readFile("Data/a.txt"), kRecord);
+    QCOMPARE(f.folder.readFile(kCopyName), kCopy);
+    QVERIFY(f.trashed.isEmpty());
+    QVERIFY(f.dialogs.asked.isEmpty());
+}
+
+void TestCompareWindow::copyStaysWithoutTrash() {
+    CompareFixture f;
+    frmCompare& w = f.Open(false);
+    QTRY_VERIFY(w.IsCompared());
+    QVERIFY(w.SaveMerged());
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QVERIFY(f.dialogs.asked[0].text.contains(
+        QStringLiteral("\"a (conflict 2027-01-02 1703).txt\" stays")));
+    QCOMPARE(f.folder.readFile(kCopyName), kCopy);
+}
+
+void TestCompareWindow::tooLargeIsSaid() {
+    CompareFixture f;
+    CompareLimits limits;
+    limits.maxFileBytes = 30;
+    frmCompare& w = f.Open(true, limits);
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QVERIFY(f.dialogs.asked[0].text.contains(QStringLiteral("\"a.txt\" is too large to compare")));
+    QVERIFY(!w.IsCompared());
+    QCOMPARE(f.folder.readFile("Data/a.txt"), kRecord);
+}
+
+void TestCompareWindow::listEntryFollowsTheSelection() {
+    MainWindowFixture f;
+    f.folder.writeFile("Data/a.txt", "one\r\n");
+    f.folder.writeFile(kCopyName, "two\r\n");
+    f.folder.writeFile("Data/b.txt", "three\r\n");
+    frmMain& w = f.Create();
+    w.Form_Load();
+    const auto enabledOn = [&](const QString& file) {
+        w.Records().Select(w.Records().RowOfFile(file));
+        QTimer::singleShot(0, w.mnuList, [&] { w.mnuList->close(); });
+        w.List1_MouseDown(Qt::RightButton, QPoint(10, 10));
+        return w.mnuCompare->isEnabled();
+    };
+    QVERIFY(enabledOn(QStringLiteral("a.txt")));
+    QVERIFY(enabledOn(QStringLiteral("a (conflict 2027-01-02 1703).txt")));
+    QVERIFY(!enabledOn(QStringLiteral("b.txt")));
+    enabledOn(QStringLiteral("a.txt"));
+    w.mnuCompare->trigger();
+    auto* compare = w.findChild<frmCompare*>();
+    QVERIFY(compare);
+    QTRY_VERIFY(compare->IsCompared());
+    QCOMPARE(compare->txtRight->toPlainText(), QStringLiteral("two"));
+    compare->cmdClose->click();
+}
+
+NOTELODE_TEST_MAIN(TestCompareWindow)
+#include "test_compare_window.moc"

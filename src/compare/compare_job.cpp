@@ -3,6 +3,8 @@
 #include "document/record_file.h"
 #include "platform/file_names.h"
 
+#include <QThread>
+
 #include <new>
 #include <sys/stat.h>
 
@@ -64,6 +66,24 @@ void AddWords(CompareResult& result, const CompareLimits& limits, const std::ato
     }
 }
 
+std::unique_ptr<QTextDocument> DocumentOf(const QString& text) {
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setPlainText(text);
+    return document;
+}
+
+// The documents the window shows; each side's lines go into the merge.
+void BuildDocuments(CompareResult& result) {
+    result.leftText = DocumentOf(result.left.lines.join(QLatin1Char('\n')));
+    result.rightText = DocumentOf(result.right.lines.join(QLatin1Char('\n')));
+    result.merge = MergeText(result.left.lines, result.right.lines, result.changes);
+    result.mergedText = DocumentOf(result.merge.Text());
+    result.mergedText->setUndoRedoEnabled(true);
+    result.left.lines.clear();
+    result.right.lines.clear();
+}
+
 } // namespace
 
 CompareJob::CompareJob(QString leftPath, QString rightPath, CompareLimits limits)
@@ -76,10 +96,15 @@ CompareJob::~CompareJob() {
 }
 
 void CompareJob::Start(std::function<void()> onReady) {
-    worker = std::thread([this, onReady = std::move(onReady)] {
-        CompareResult done = Run(leftPath, rightPath, limits, &cancel);
+    worker = std::thread([this, onReady = std::move(onReady), home = QThread::currentThread()] {
+        CompareResult done = Run(leftPath, rightPath, limits, &cancel, true);
         if (cancel)
             return;
+        for (QTextDocument* document :
+             {done.leftText.get(), done.rightText.get(), done.mergedText.get()}) {
+            if (document)
+                document->moveToThread(home);
+        }
         result = std::move(done);
         ready = true;
         if (onReady)
@@ -94,7 +119,8 @@ CompareResult CompareJob::Take() {
 }
 
 CompareResult CompareJob::Run(const QString& leftPath, const QString& rightPath,
-                              const CompareLimits& limits, const std::atomic<bool>* cancel) {
+                              const CompareLimits& limits, const std::atomic<bool>* cancel,
+                              bool withDocuments) {
     CompareResult result;
     try {
         if (!ReadSide(leftPath, limits, result.left, result) ||
@@ -110,6 +136,8 @@ CompareResult CompareJob::Run(const QString& leftPath, const QString& rightPath,
         }
         result.changes = std::move(*changes);
         AddWords(result, limits, cancel);
+        if (withDocuments)
+            BuildDocuments(result);
         result.outcome = CompareResult::Outcome::Compared;
     } catch (const std::bad_alloc&) {
         // Reported as a comparison that failed, never a crash of the worker

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/merge_text.h"
 #include "compare/text_diff.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
@@ -7,8 +8,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +41,13 @@ struct CompareResult {
     // side; a changed line without an entry differs as a whole.
     std::unordered_map<int, std::vector<CharSpan>> leftWords;
     std::unordered_map<int, std::vector<CharSpan>> rightWords;
+    // With documents asked for: each side's text, and the merge with its
+    // text, built off the window's thread, owned by no object and living in
+    // the thread that asked; `left.lines` and `right.lines` are then empty.
+    std::unique_ptr<QTextDocument> leftText;
+    std::unique_ptr<QTextDocument> rightText;
+    MergeText merge;
+    std::unique_ptr<QTextDocument> mergedText;
 };
 
 // How much a comparison takes on. Beyond `maxFileBytes` a file is too large
@@ -45,7 +55,7 @@ struct CompareResult {
 // once. Lines longer than `maxWordLine` characters, and any past the first
 // `maxWordChars` characters of changed lines, are marked as whole lines.
 struct CompareLimits {
-    static constexpr qint64 kMaxFileBytes = qint64(64) << 20;
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
     qint64 maxFileBytes = kMaxFileBytes;
     int maxWordLine = 20000;
     qint64 maxWordChars = qint64(8) << 20;
@@ -66,9 +76,11 @@ public:
     // Waits for the worker and gives its result; once only.
     CompareResult Take();
 
-    // The same work on the calling thread, for benchmarks and tests.
+    // The same work on the calling thread, for benchmarks and tests; the
+    // documents are built only when asked for.
     static CompareResult Run(const QString& leftPath, const QString& rightPath,
-                             const CompareLimits& limits, const std::atomic<bool>* cancel);
+                             const CompareLimits& limits, const std::atomic<bool>* cancel,
+                             bool withDocuments = false);
 
 private:
     const QString leftPath;

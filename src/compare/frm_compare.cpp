@@ -5,8 +5,9 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,10 +21,6 @@ QString Quoted(const QString& path) {
 QString SideLabel(const QString& path, const QDateTime& modified) {
     return ShownFileName(LastPathPart(path)) + QStringLiteral("\nmodified ") +
            modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString JoinedLines(const QStringList& lines) {
-    return lines.join(QLatin1Char('\n'));
 }
 
 // The stretches one side of the changes covers.
@@ -111,8 +108,6 @@ frmCompare::frmCompare(Dialogs& dialogs, QString recordPath, QString copyPath, T
     connect(cmdBoth, &QPushButton::clicked, this, [this] { TakeCurrent(Take::Both); });
     connect(cmdSave, &QPushButton::clicked, this, &frmCompare::SaveMerged);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(txtMerged->document(), &QTextDocument::contentsChange, this,
-            &frmCompare::MergedChanged);
 }
 
 frmCompare::~frmCompare() = default;
@@ -161,30 +156,40 @@ void frmCompare::Compared() {
     }
     lblLeft->setText(SideLabel(result.left.path, result.left.modified));
     lblRight->setText(SideLabel(result.right.path, result.right.modified));
-    txtLeft->setPlainText(JoinedLines(result.left.lines));
-    txtRight->setPlainText(JoinedLines(result.right.lines));
+    ShowDocuments(0);
+}
+
+void frmCompare::ShowDocuments(int step) {
+    // The documents come built and need only the views' layout, which takes
+    // each one a moment: one at a time, so the window answers in between.
+    const std::pair<QPlainTextEdit*, std::unique_ptr<QTextDocument>*> views[] = {
+        {txtLeft, &result.leftText},
+        {txtRight, &result.rightText},
+        {txtMerged, &result.mergedText}};
+    if (step < 3) {
+        QTextDocument* taken = views[step].second->release();
+        taken->setParent(views[step].first);
+        taken->setDocumentLayout(new QPlainTextDocumentLayout(taken));
+        applying = true;
+        views[step].first->setDocument(taken);
+        applying = false;
+        QTimer::singleShot(0, this, [this, step] { ShowDocuments(step + 1); });
+        return;
+    }
     txtLeft->SetMarks(Stretches(result.changes, true), std::move(result.leftWords),
                       QColor(255, 224, 224), QColor(255, 176, 176));
     txtRight->SetMarks(Stretches(result.changes, false), std::move(result.rightWords),
                        QColor(220, 248, 220), QColor(160, 230, 160));
-    merge = MergeText(result.left.lines, result.right.lines, result.changes);
-    // The sides' lines are in the views and the merge now.
-    result.left.lines.clear();
-    result.right.lines.clear();
+    merge = std::move(result.merge);
     result.changes.clear();
-    ShowMerged();
+    mergedLength = txtMerged->document()->characterCount() - 1;
+    connect(txtMerged->document(), &QTextDocument::contentsChange, this,
+            &frmCompare::MergedChanged);
     compared = true;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdPrevious, cmdNext, cmdLeft, cmdRight,
                                                       cmdBoth, cmdSave, txtMerged})
         w->setEnabled(true);
     GoToDifference(0);
-}
-
-void frmCompare::ShowMerged() {
-    applying = true;
-    txtMerged->setPlainText(merge.Text());
-    applying = false;
-    mergedLength = txtMerged->document()->characterCount() - 1;
 }
 
 void frmCompare::MergedChanged(int position, int removed, int added) {

@@ -66,8 +66,8 @@ protected:
 
 private:
     void Compared();
+    void ShowDocuments(int step);
     void MergedChanged(int position, int removed, int added);
-    void ShowMerged();
     void UpdateStatus();
     void Refuse(const QString& text);
 

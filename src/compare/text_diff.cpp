@@ -51,7 +51,8 @@ std::optional<std::vector<LineChange>> DiffUnits(const QStringList& left, const 
     EnsureLibrary();
     const QByteArray leftBytes = UnitBuffer(left);
     const QByteArray rightBytes = UnitBuffer(right);
-    git_diff_options options = GIT_DIFF_OPTIONS_INIT;
+    git_diff_options options;
+    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
     // Patience matches the lines that occur once on each side first, which
     // keeps a moved paragraph or a run of blank lines from pairing wrongly.
     // Forced text: a record is text even when it holds a NUL.
@@ -111,7 +112,7 @@ void AddSpan(std::vector<CharSpan>& spans, const Tokens& tokens, int first, int 
     if (count == 0)
         return;
     const int start = tokens.starts[size_t(first)];
-    const int end = tokens.starts[size_t(first + count)];
+    const int end = tokens.starts[size_t(first) + size_t(count)];
     if (!spans.empty() && spans.back().start + spans.back().length == start)
         spans.back().length += end - start;
     else

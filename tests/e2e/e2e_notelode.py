@@ -487,13 +487,18 @@ def run():
     check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
                                       "Search for complete &entry", "-",
                                       "Continue search (beginning)", "Continue search (entry)",
-                                      "-", "&New...", "Re&name...", "Search in te&xt..."]
+                                      "-", "&New...", "Re&name...", "Search in te&xt...",
+                                      "&Compare..."]
           or [e[0].replace("&", "") for e in entries] ==
           ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",
            "Continue search (beginning)", "Continue search (entry)",
-           "-", "New...", "Rename...", "Search in text..."],
+           "-", "New...", "Rename...", "Search in text...", "Compare..."],
           "list pop-up menu entries: %r" % [e[0] for e in entries])
-    check(all(e[1] for e in entries), "every list pop-up entry enabled with records listed")
+    # Compare needs a conflict copy, and the shipped records hold none.
+    check(all(e[1] for e in entries if e[0].replace("&", "") != "Compare..."),
+          "every other list pop-up entry enabled with records listed")
+    check(not [e for e in entries if e[0].replace("&", "") == "Compare..."][0][1],
+          "Compare... disabled without a conflict copy")
 
     entries = watcher.menu_after(lambda: right_click(view))
     watcher.close_menu()

@@ -55,8 +55,8 @@ int CompareGen(const QStringList& args) {
 }
 
 int Compare(const QStringList& args) {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: notelode-bench compare LEFT RIGHT\n");
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--shot"))) {
+        std::fprintf(stderr, "usage: notelode-bench compare LEFT RIGHT [--shot PNG]\n");
         return 2;
     }
     CompareResult result;
@@ -95,12 +95,14 @@ int Compare(const QStringList& args) {
     // The tick after the texts went in tells how long that took.
     while (clock.elapsed() < shown + 50)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (args.size() == 4)
+        window.grab().save(args[3]);
     std::printf("compare window_ms=%lld lag_ms=%lld differences=%zu peak_kib=%ld\n", shown, lag,
                 window.Merge().Differences().size(), PeakRssKiB());
     return 0;
 }
 
 const BenchCommand kGen("compare-gen", "compare-gen DIR MB", CompareGen);
-const BenchCommand kCompare("compare", "compare LEFT RIGHT", Compare);
+const BenchCommand kCompare("compare", "compare LEFT RIGHT [--shot PNG]", Compare);
 
 } // namespace

@@ -251,6 +251,21 @@ void frmCompare::TakeCurrent(Take take) {
 
 void frmCompare::UpdateStatus() {
     const std::vector<int> differences = merge.Differences();
+    // The current difference's stretch of the merged text is shaded, so a
+    // side taken shows where it went.
+    QList<QTextEdit::ExtraSelection> shaded;
+    if (current >= 0 && size_t(current) < differences.size()) {
+        const int pieceIndex = differences[size_t(current)];
+        const qsizetype start = merge.StartOf(pieceIndex);
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(txtMerged->document());
+        selection.cursor.setPosition(int(start));
+        selection.cursor.setPosition(int(start + merge.Pieces()[size_t(pieceIndex)].Text().size()),
+                                     QTextCursor::KeepAnchor);
+        selection.format.setBackground(QColor(255, 248, 200));
+        shaded.append(selection);
+    }
+    txtMerged->setExtraSelections(shaded);
     if (differences.empty()) {
         lblStatus->setText(QStringLiteral("The two texts are the same."));
         return;

@@ -513,6 +513,7 @@ def run():
     step_records(prog, frame, records, watcher)
     saved = step_edit_and_save(prog, frame, records, view, watcher)
     step_conflict(prog, frame, records, view, watcher)
+    step_compare(prog, records, watcher)
     step_new_rename_find(prog, records, view, watcher)
 
     key("ctrl+End")
@@ -785,6 +786,43 @@ def step_conflict(prog, frame, records, view, watcher):
     check(eventually("the copy in the list",
                      lambda: any(c.name == copy for c in children(records))),
           "the refresh lists the copy as a record")
+
+
+def button(window, caption):
+    return next((n for n in walk(window) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                 and n.name.replace("&", "") == caption), None)
+
+
+def step_compare(prog, records, watcher):
+    """The copy that Save's No kept, compared with its record from the list
+    menu: both sides taken, and Save merged writes them to the record."""
+    data = os.path.join(prog, "Data")
+    path = os.path.join(data, "Shopping list")
+    copy = next(n for n in os.listdir(data) if n.startswith("Shopping list (conflict "))
+    theirs, mine = read_file(path), read_file(os.path.join(data, copy))
+    click_entry(records, copy)
+    menu_entry(watcher, lambda: key("shift+F10"), "Compare...")
+    window = modal(pyatspi.ROLE_DIALOG, prefix="Compare - ")
+    check(window.name == "Compare - Shopping list", "the window names the record: %r" % window.name)
+    merged = find(window, pyatspi.ROLE_TEXT, name="Merged text")
+    as_lines = lambda b: b.decode("utf-8").replace("\r\n", "\n")
+    check(eventually("the two compared",
+                     lambda: text_of(find(window, pyatspi.ROLE_TEXT, name="Conflict copy")) ==
+                     as_lines(mine).rstrip("\n")),
+          "the copy is shown on the right")
+    check(text_of(merged) == as_lines(theirs), "the merged text starts as the record's")
+    press(button(window, "Take both"))
+    check(eventually("both sides taken", lambda: text_of(merged) == as_lines(theirs + mine)),
+          "Take both puts the record's lines, then the copy's: %r" % text_of(merged))
+    press(button(window, "Save merged"))
+    # Until the program has the desktop's trash the copy stays, and says so.
+    alert = modal(pyatspi.ROLE_ALERT)
+    check("stays where it is" in alert_text(alert), "the copy's fate is told: %r" %
+          alert_text(alert))
+    answer(alert, "OK")
+    check(eventually("the window to close", lambda: gone(window)), "Save merged closes the window")
+    check(read_file(path) == theirs + mine, "Save merged wrote both sides to the record: %r" %
+          read_file(path))
 
 
 def main(steps, label="end-to-end"):

@@ -5,6 +5,7 @@
 
 #include <QThread>
 
+#include <future>
 #include <new>
 #include <sys/stat.h>
 
@@ -66,22 +67,23 @@ void AddWords(CompareResult& result, const CompareLimits& limits, const std::ato
     }
 }
 
-std::unique_ptr<QTextDocument> DocumentOf(const QString& text) {
+// A document for a view, handed to the thread it will live in.
+std::unique_ptr<QTextDocument> DocumentOf(const QString& text, QThread* home, bool undo) {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     document->setPlainText(text);
+    document->setUndoRedoEnabled(undo);
+    document->moveToThread(home);
     return document;
 }
 
-// The documents the window shows; each side's lines go into the merge.
-void BuildDocuments(CompareResult& result) {
-    result.leftText = DocumentOf(result.left.lines.join(QLatin1Char('\n')));
-    result.rightText = DocumentOf(result.right.lines.join(QLatin1Char('\n')));
-    result.merge = MergeText(result.left.lines, result.right.lines, result.changes);
-    result.mergedText = DocumentOf(result.merge.Text());
-    result.mergedText->setUndoRedoEnabled(true);
-    result.left.lines.clear();
-    result.right.lines.clear();
+using DocumentBuild = std::future<std::unique_ptr<QTextDocument>>;
+
+// Each side's document is built beside the diff, on a thread of its own.
+DocumentBuild BuildSide(const QStringList& lines, QThread* home) {
+    return std::async(std::launch::async, [&lines, home] {
+        return DocumentOf(lines.join(QLatin1Char('\n')), home, false);
+    });
 }
 
 } // namespace
@@ -97,14 +99,9 @@ CompareJob::~CompareJob() {
 
 void CompareJob::Start(std::function<void()> onReady) {
     worker = std::thread([this, onReady = std::move(onReady), home = QThread::currentThread()] {
-        CompareResult done = Run(leftPath, rightPath, limits, &cancel, true);
+        CompareResult done = Run(leftPath, rightPath, limits, &cancel, home);
         if (cancel)
             return;
-        for (QTextDocument* document :
-             {done.leftText.get(), done.rightText.get(), done.mergedText.get()}) {
-            if (document)
-                document->moveToThread(home);
-        }
         result = std::move(done);
         ready = true;
         if (onReady)
@@ -120,12 +117,18 @@ CompareResult CompareJob::Take() {
 
 CompareResult CompareJob::Run(const QString& leftPath, const QString& rightPath,
                               const CompareLimits& limits, const std::atomic<bool>* cancel,
-                              bool withDocuments) {
+                              QThread* documentsHome) {
     CompareResult result;
     try {
         if (!ReadSide(leftPath, limits, result.left, result) ||
             !ReadSide(rightPath, limits, result.right, result))
             return result;
+        DocumentBuild leftText;
+        DocumentBuild rightText;
+        if (documentsHome) {
+            leftText = BuildSide(result.left.lines, documentsHome);
+            rightText = BuildSide(result.right.lines, documentsHome);
+        }
         std::optional<std::vector<LineChange>> changes =
             DiffLines(result.left.lines, result.right.lines, cancel);
         if (!changes) {
@@ -136,8 +139,14 @@ CompareResult CompareJob::Run(const QString& leftPath, const QString& rightPath,
         }
         result.changes = std::move(*changes);
         AddWords(result, limits, cancel);
-        if (withDocuments)
-            BuildDocuments(result);
+        if (documentsHome) {
+            result.merge = MergeText(result.left.lines, result.right.lines, result.changes);
+            result.mergedText = DocumentOf(result.merge.Text(), documentsHome, true);
+            result.leftText = leftText.get();
+            result.rightText = rightText.get();
+            result.left.lines.clear();
+            result.right.lines.clear();
+        }
         result.outcome = CompareResult::Outcome::Compared;
     } catch (const std::bad_alloc&) {
         // Reported as a comparison that failed, never a crash of the worker

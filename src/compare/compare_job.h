@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -76,11 +77,11 @@ public:
     // Waits for the worker and gives its result; once only.
     CompareResult Take();
 
-    // The same work on the calling thread, for benchmarks and tests; the
-    // documents are built only when asked for.
+    // The same work on the calling thread, for benchmarks and tests. The
+    // documents are built only when given the thread they are to live in.
     static CompareResult Run(const QString& leftPath, const QString& rightPath,
                              const CompareLimits& limits, const std::atomic<bool>* cancel,
-                             bool withDocuments = false);
+                             QThread* documentsHome = nullptr);
 
 private:
     const QString leftPath;

@@ -156,12 +156,13 @@ void frmCompare::Compared() {
     }
     lblLeft->setText(SideLabel(result.left.path, result.left.modified));
     lblRight->setText(SideLabel(result.right.path, result.right.modified));
-    ShowDocuments(0);
+    QTimer::singleShot(5, this, [this] { ShowDocuments(0); });
 }
 
 void frmCompare::ShowDocuments(int step) {
     // The documents come built and need only the views' layout, which takes
-    // each one a moment: one at a time, so the window answers in between.
+    // each one a moment: one at a time, each after a short timer rather than
+    // at once, so the window's own events and paints come in between.
     const std::pair<QPlainTextEdit*, std::unique_ptr<QTextDocument>*> views[] = {
         {txtLeft, &result.leftText},
         {txtRight, &result.rightText},
@@ -173,7 +174,7 @@ void frmCompare::ShowDocuments(int step) {
         applying = true;
         views[step].first->setDocument(taken);
         applying = false;
-        QTimer::singleShot(0, this, [this, step] { ShowDocuments(step + 1); });
+        QTimer::singleShot(5, this, [this, step] { ShowDocuments(step + 1); });
         return;
     }
     txtLeft->SetMarks(Stretches(result.changes, true), std::move(result.leftWords),

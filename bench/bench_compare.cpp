@@ -63,7 +63,9 @@ int Compare(const QStringList& args) {
     const double diffMs = TimeMs([&] { result = CompareJob::Run(args[0], args[1], {}, nullptr); });
     if (result.outcome != CompareResult::Outcome::Compared) {
         std::printf("compare outcome=%s size=%lld\n",
-                    result.outcome == CompareResult::Outcome::TooLarge ? "too-large" : "failed",
+                    result.outcome == CompareResult::Outcome::TooLarge      ? "too-large"
+                    : result.outcome == CompareResult::Outcome::LineTooLong ? "line-too-long"
+                                                                            : "failed",
                     result.problemSize);
         // A refusal is an answer too: how long it took is the figure.
         std::printf("compare ms=%.1f peak_kib=%ld\n", diffMs, PeakRssKiB());

@@ -455,6 +455,18 @@ void TestCompare::jobRefusesWhatIsTooLarge() {
     QCOMPARE(int(result.outcome), int(CompareResult::Outcome::TooLarge));
     QCOMPARE(result.problemPath, right);
     QCOMPARE(result.problemSize, qint64(100));
+
+    // A line the views would take seconds to lay out.
+    folder.writeFile("Data/b.txt", "short\r\n" + QByteArray(41, 'x') + "\r\nend\r\n");
+    limits = CompareLimits{};
+    limits.maxLineLength = 40;
+    const CompareResult longLine = CompareJob::Run(left, right, limits, nullptr);
+    QCOMPARE(int(longLine.outcome), int(CompareResult::Outcome::LineTooLong));
+    QCOMPARE(longLine.problemPath, right);
+    QCOMPARE(longLine.problemSize, qint64(41));
+    limits.maxLineLength = 41;
+    QCOMPARE(int(CompareJob::Run(left, right, limits, nullptr).outcome),
+             int(CompareResult::Outcome::Compared));
 }
 
 NOTELODE_TEST_MAIN(TestCompare)

@@ -63,6 +63,7 @@ private slots:
     void recordChangedMeanwhileIsAsked();
     void closingChangesNothing();
     void copyStaysWithoutTrash();
+    void tooLargeIsSaid_data();
     void tooLargeIsSaid();
     void listEntryFollowsTheSelection();
 };
@@ -177,14 +178,29 @@ void TestCompareWindow::copyStaysWithoutTrash() {
     QCOMPARE(f.folder.readFile(kCopyName), kCopy);
 }
 
+void TestCompareWindow::tooLargeIsSaid_data() {
+    QTest::addColumn<qint64>("maxFileBytes");
+    QTest::addColumn<int>("maxLineLength");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("file") << qint64(30) << CompareLimits::kMaxLineLength
+                          << "\"a.txt\" is too large to compare";
+    QTest::newRow("line") << CompareLimits::kMaxFileBytes << 4
+                          << "\"a.txt\" has a line too long to compare: it has 5 characters, "
+                             "and Compare shows lines of up to 4.";
+}
+
 void TestCompareWindow::tooLargeIsSaid() {
+    QFETCH(qint64, maxFileBytes);
+    QFETCH(int, maxLineLength);
+    QFETCH(QString, said);
     CompareFixture f;
     CompareLimits limits;
-    limits.maxFileBytes = 30;
+    limits.maxFileBytes = maxFileBytes;
+    limits.maxLineLength = maxLineLength;
     frmCompare& w = f.Open(true, limits);
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(f.dialogs.asked.size(), 1);
-    QVERIFY(f.dialogs.asked[0].text.contains(QStringLiteral("\"a.txt\" is too large to compare")));
+    QVERIFY2(f.dialogs.asked[0].text.contains(said), qPrintable(f.dialogs.asked[0].text));
     QVERIFY(!w.IsCompared());
     QCOMPARE(f.folder.readFile("Data/a.txt"), kRecord);
 }

@@ -5,6 +5,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <future>
 #include <new>
 #include <sys/stat.h>
@@ -39,6 +40,15 @@ bool ReadSide(const QString& path, const CompareLimits& limits, CompareSide& sid
     const QString text =
         content.rich ? SplitRecordLines(content.rich->toPlainText()) : std::move(content.lines);
     side.lines = TextLines(text);
+    qsizetype longest = 0;
+    for (const QString& line : side.lines)
+        longest = std::max(longest, line.size());
+    if (longest > limits.maxLineLength) {
+        result.outcome = CompareResult::Outcome::LineTooLong;
+        result.problemPath = path;
+        result.problemSize = longest;
+        return false;
+    }
     side.encoding = content.encoding;
     side.stamp = content.stamp;
     side.cannotHold = content.cannotHold;

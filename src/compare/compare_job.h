@@ -29,9 +29,10 @@ struct CompareSide {
 };
 
 struct CompareResult {
-    enum class Outcome { Compared, TooLarge, Failed };
+    enum class Outcome { Compared, TooLarge, LineTooLong, Failed };
     Outcome outcome = Outcome::Failed;
-    // For Failed: what went wrong and with which file; for TooLarge: the file.
+    // For Failed: what went wrong and with which file; for TooLarge: the file
+    // and its size; for LineTooLong: the file and its longest line's length.
     FileError error;
     QString problemPath;
     qint64 problemSize = 0;
@@ -55,9 +56,14 @@ struct CompareResult {
 // to compare: both texts, their lines and the library's tables are held at
 // once. Lines longer than `maxWordLine` characters, and any past the first
 // `maxWordChars` characters of changed lines, are marked as whole lines.
+// A line longer than `maxLineLength` characters is too long to show: the
+// window's views lay out a line as a whole, and one of megabytes would stop
+// them for seconds.
 struct CompareLimits {
     static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
+    static constexpr int kMaxLineLength = 100000;
     qint64 maxFileBytes = kMaxFileBytes;
+    int maxLineLength = kMaxLineLength;
     int maxWordLine = 20000;
     qint64 maxWordChars = qint64(8) << 20;
 };

@@ -46,7 +46,7 @@ QPushButton* MakeButton(const QString& caption, const char* name, QWidget* paren
 frmCompare::frmCompare(Dialogs& dialogs, QString recordPath, QString copyPath, TrashFn trash,
                        QWidget* parent, CompareLimits limits)
     : QDialog(parent), dialogs(dialogs), recordPath(std::move(recordPath)),
-      copyPath(std::move(copyPath)), trash(std::move(trash)),
+      copyPath(std::move(copyPath)), trash(std::move(trash)), limits(limits),
       job(std::make_unique<CompareJob>(this->recordPath, this->copyPath, limits)) {
     setObjectName(QStringLiteral("frmCompare"));
     setWindowTitle(QStringLiteral("Compare - ") + ShownFileName(LastPathPart(this->recordPath)));
@@ -133,7 +133,14 @@ void frmCompare::Compared() {
                QStringLiteral(" is too large to compare: it has %1 MB, and Compare takes "
                               "records of up to %2 MB.")
                    .arg(result.problemSize >> 20)
-                   .arg(CompareLimits::kMaxFileBytes >> 20));
+                   .arg(limits.maxFileBytes >> 20));
+        return;
+    case CompareResult::Outcome::LineTooLong:
+        Refuse(QStringLiteral("The record ") + Quoted(result.problemPath) +
+               QStringLiteral(" has a line too long to compare: it has %1 characters, and "
+                              "Compare shows lines of up to %2.")
+                   .arg(result.problemSize)
+                   .arg(limits.maxLineLength));
         return;
     case CompareResult::Outcome::Failed:
         dialogs.MessageBox(this,

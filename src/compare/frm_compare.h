@@ -75,6 +75,7 @@ private:
     const QString recordPath;
     const QString copyPath;
     TrashFn trash;
+    const CompareLimits limits;
     std::unique_ptr<CompareJob> job;
     CompareResult result;
     MergeText merge;

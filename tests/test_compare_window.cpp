@@ -1,6 +1,7 @@
 // The Compare window with scripted questions: the marks, the keys, taking
 // sides and typing, Save merged and what it refuses, and the list's entry.
 #include "compare/frm_compare.h"
+#include "platform/contrast.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
@@ -66,6 +67,8 @@ private slots:
     void tooLargeIsSaid_data();
     void tooLargeIsSaid();
     void listEntryFollowsTheSelection();
+    void marksReadOnLightAndDark_data();
+    void marksReadOnLightAndDark();
 };
 
 void TestCompareWindow::marksTheDifferencesAndSteps() {
@@ -228,6 +231,25 @@ void TestCompareWindow::listEntryFollowsTheSelection() {
     QTRY_VERIFY(compare->IsCompared());
     QCOMPARE(compare->txtRight->toPlainText(), QStringLiteral("two"));
     compare->cmdClose->click();
+}
+
+void TestCompareWindow::marksReadOnLightAndDark_data() {
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(0x2a, 0x2a, 0x2a) << QColor(0xee, 0xee, 0xee);
+}
+
+void TestCompareWindow::marksReadOnLightAndDark() {
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    for (Mark mark :
+         {Mark::LeftLine, Mark::LeftWord, Mark::RightLine, Mark::RightWord, Mark::Current}) {
+        const QColor colour = MarkColour(mark, base);
+        QVERIFY2(ContrastRatio(text, colour) >= kMinimumContrast, qPrintable(colour.name()));
+        // A mark that is the background itself marks nothing.
+        QVERIFY2(colour != base, qPrintable(colour.name()));
+    }
 }
 
 NOTELODE_TEST_MAIN(TestCompareWindow)

@@ -1,9 +1,28 @@
 #include "diff_pane.h"
 
+#include "platform/contrast.h"
+
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
+
+QColor MarkColour(Mark mark, const QColor& background) {
+    const bool dark = IsDarkBackground(background);
+    switch (mark) {
+    case Mark::LeftLine:
+        return dark ? QColor(80, 36, 36) : QColor(255, 224, 224);
+    case Mark::LeftWord:
+        return dark ? QColor(130, 48, 48) : QColor(255, 176, 176);
+    case Mark::RightLine:
+        return dark ? QColor(30, 70, 30) : QColor(220, 248, 220);
+    case Mark::RightWord:
+        return dark ? QColor(40, 110, 40) : QColor(160, 230, 160);
+    case Mark::Current:
+        return dark ? QColor(90, 80, 20) : QColor(255, 248, 200);
+    }
+    return background;
+}
 
 DiffPane::DiffPane(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);

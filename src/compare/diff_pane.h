@@ -7,6 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+// The marks' colours, tints of the background they lie on: pale on a light
+// palette, deep on a dark one, so the palette's text reads on each.
+enum class Mark { LeftLine, LeftWord, RightLine, RightWord, Current };
+QColor MarkColour(Mark mark, const QColor& background);
+
 // One side of a comparison: its text, read-only, with the changed lines
 // marked, the words that differ inside them marked more strongly, and the
 // current difference framed. Only the lines in view are painted, so marks on

@@ -184,10 +184,11 @@ void frmCompare::ShowDocuments(int step) {
         QTimer::singleShot(5, this, [this, step] { ShowDocuments(step + 1); });
         return;
     }
+    const QColor base = txtLeft->palette().color(QPalette::Base);
     txtLeft->SetMarks(Stretches(result.changes, true), std::move(result.leftWords),
-                      QColor(255, 224, 224), QColor(255, 176, 176));
+                      MarkColour(Mark::LeftLine, base), MarkColour(Mark::LeftWord, base));
     txtRight->SetMarks(Stretches(result.changes, false), std::move(result.rightWords),
-                       QColor(220, 248, 220), QColor(160, 230, 160));
+                       MarkColour(Mark::RightLine, base), MarkColour(Mark::RightWord, base));
     merge = std::move(result.merge);
     result.changes.clear();
     mergedLength = txtMerged->document()->characterCount() - 1;
@@ -270,7 +271,8 @@ void frmCompare::UpdateStatus() {
         selection.cursor.setPosition(int(start));
         selection.cursor.setPosition(int(start + merge.Pieces()[size_t(pieceIndex)].Text().size()),
                                      QTextCursor::KeepAnchor);
-        selection.format.setBackground(QColor(255, 248, 200));
+        selection.format.setBackground(
+            MarkColour(Mark::Current, txtMerged->palette().color(QPalette::Base)));
         shaded.append(selection);
     }
     txtMerged->setExtraSelections(shaded);

@@ -60,6 +60,7 @@ private slots:
     void marksTheDifferencesAndSteps();
     void takesSidesAndSavesInTheRecordsEncoding();
     void typedTextIsSaved();
+    void keepsTheRecordsLineEnds();
     void recordChangedMeanwhileIsAsked_data();
     void recordChangedMeanwhileIsAsked();
     void closingChangesNothing();
@@ -128,6 +129,16 @@ void TestCompareWindow::typedTextIsSaved() {
     QCOMPARE(int(piece.take), int(Take::Edited));
     w.cmdSave->click();
     QCOMPARE(f.folder.readFile("Data/a.txt"), Utf16("one\r\nXtwo\r\nthree\r\n"));
+}
+
+void TestCompareWindow::keepsTheRecordsLineEnds() {
+    CompareFixture f;
+    f.folder.writeFile("Data/a.txt", "one\ntwo\nthree\n");
+    frmCompare& w = f.Open();
+    QTRY_VERIFY(w.IsCompared());
+    w.cmdRight->click();
+    QVERIFY(w.SaveMerged());
+    QCOMPARE(f.folder.readFile("Data/a.txt"), QByteArray("one\n2\nthree\n"));
 }
 
 void TestCompareWindow::recordChangedMeanwhileIsAsked_data() {

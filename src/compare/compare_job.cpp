@@ -50,6 +50,7 @@ bool ReadSide(const QString& path, const CompareLimits& limits, CompareSide& sid
         return false;
     }
     side.encoding = content.encoding;
+    side.lineEnd = content.lineEnd;
     side.stamp = content.stamp;
     side.cannotHold = content.cannotHold;
     side.modified = QDateTime::fromMSecsSinceEpoch(content.stamp.modifiedNs / 1000000);

@@ -22,6 +22,7 @@ struct CompareSide {
     QString path;
     QStringList lines;
     TextEncoding encoding = TextEncoding::Utf8;
+    LineEnd lineEnd = LineEnd::CrLf;
     FileStamp stamp;
     // Set when the text holds what the view cannot show (see RecordContent).
     QString cannotHold;

@@ -292,29 +292,46 @@ void frmCompare::UpdateStatus() {
 bool frmCompare::SaveMerged() {
     if (!compared)
         return false;
-    const RecordChange change = CheckRecordFile(recordPath, result.left.stamp);
-    if (change != RecordChange::Unchanged) {
-        const QString what =
-            change == RecordChange::Gone
-                ? QStringLiteral(" was changed outside Notelode: its file is gone.")
-                : QStringLiteral(" was changed outside Notelode since it was compared.");
-        if (dialogs.MessageBox(
-                this,
-                QStringLiteral("The record ") + Quoted(recordPath) + what +
-                    QStringLiteral("\r\n\r\nYes: replace it with the merged text.\r\n"
-                                   "No: save nothing."),
-                QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
-            return false;
-    }
     QString text = merge.RecordText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    // A link put in the place of a plain record is replaced, never written
-    // through to a file outside the folder.
-    const WriteMode mode = change == RecordChange::Unchanged || result.left.stamp.isLink
-                               ? WriteMode::FollowLink
-                               : WriteMode::ReplaceLink;
-    const FileError error =
-        WriteRecordFile(recordPath, text, result.left.encoding, &result.left.stamp, mode);
+    // Someone else's change is never overwritten without being named: not
+    // one made since the comparison, nor one made while the question waited.
+    RecordChange change = CheckRecordFile(recordPath, result.left.stamp);
+    FileStamp expected = result.left.stamp;
+    FileError error;
+    for (;;) {
+        if (change != RecordChange::Unchanged) {
+            expected = StampRecordFile(recordPath);
+            change = expected.exists ? RecordChange::Changed : RecordChange::Gone;
+            const QString what =
+                change == RecordChange::Gone
+                    ? QStringLiteral(" was changed outside Notelode: its file is gone.")
+                    : QStringLiteral(" was changed outside Notelode since it was compared.");
+            if (dialogs.MessageBox(this,
+                                   QStringLiteral("The record ") + Quoted(recordPath) + what +
+                                       QStringLiteral("\r\n\r\nYes: replace it with the merged "
+                                                      "text.\r\nNo: save nothing."),
+                                   QStringLiteral("sure?"), MsgIcon::Warning,
+                                   MsgButtons::YesNo) != MsgResult::Yes)
+                return false;
+        }
+        WriteRules rules;
+        rules.newFileMode = NewFileMode(result.left.stamp);
+        rules.stillAsSeen = [path = recordPath, expected] {
+            const RecordChange now = CheckRecordFile(path, expected);
+            return now == (expected.exists ? RecordChange::Unchanged : RecordChange::Gone);
+        };
+        // A link put in the place of a plain record is replaced, never
+        // written through to a file outside the folder.
+        const WriteMode mode = change == RecordChange::Unchanged || result.left.stamp.isLink
+                                   ? WriteMode::FollowLink
+                                   : WriteMode::ReplaceLink;
+        error = WriteRecordFile(recordPath, text, result.left.encoding, &result.left.stamp, mode,
+                                result.left.lineEnd, rules);
+        if (error.number != kErrChangedMeanwhile)
+            break;
+        change = RecordChange::Changed;
+    }
     if (!error.ok()) {
         dialogs.MessageBox(this, ErrorLayoutText(kSaveIntro, error.number, error.description),
                            QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);

@@ -104,6 +104,7 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
     }
     openedFile = path;
     saveEncoding = facts.encoding;
+    saveLineEnd = facts.lineEnd;
     stamp = facts.stamp;
     cannotHold = facts.cannotHold;
     // Edits that could never be saved are not offered.
@@ -132,47 +133,73 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
                      QStringLiteral(" and is open read-only): ") + ShownFileName(openedFile)};
         return SaveStep::Failed;
     }
-    // Someone else's change is never overwritten without being named.
-    const RecordChange change = CheckRecordFile(openedFile, stamp);
-    if (change != RecordChange::Unchanged)
-        return AskAboutConflict(change, error);
-
-    if (dialogs.MessageBox(parent, QStringLiteral("Do you want to save changes?"),
-                           QStringLiteral("sure?"), MsgIcon::Warning,
-                           MsgButtons::YesNo) != MsgResult::Yes)
-        return SaveStep::NotWritten;
-    error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp);
-    if (!error.ok())
-        return SaveStep::Failed;
-    SetModified(false);
-    return SaveStep::Written;
+    // Someone else's change is never overwritten without being named: not
+    // one made before the question, nor one made while it waited.
+    RecordChange change = CheckRecordFile(openedFile, stamp);
+    if (change == RecordChange::Unchanged) {
+        if (dialogs.MessageBox(parent, QStringLiteral("Do you want to save changes?"),
+                               QStringLiteral("sure?"), MsgIcon::Warning,
+                               MsgButtons::YesNo) != MsgResult::Yes)
+            return SaveStep::NotWritten;
+        error = WriteOver(stamp, WriteMode::FollowLink);
+        if (error.number != kErrChangedMeanwhile)
+            return Finished(error);
+        change = RecordChange::Changed;
+    }
+    return AskAboutConflict(change, error);
 }
 
 RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, FileError& error) {
-    const QDateTime when = clock();
-    const QString copy = ConflictFilePath(openedFile, when);
-    const QString what = change == RecordChange::Gone
-                             ? QStringLiteral(" was changed outside Notelode: its file is gone.")
-                             : QStringLiteral(" was changed outside Notelode since it was opened.");
-    const MsgResult answer =
-        dialogs.MessageBox(parent,
-                           QStringLiteral("The record ") + Quoted(openedFile) + what +
-                               QStringLiteral("\r\n\r\nYes: replace it with your text.\r\n"
-                                              "No: save your text as the new record ") +
-                               Quoted(copy) +
-                               QStringLiteral(" beside it.\r\n"
-                                              "Cancel: save nothing."),
-                           QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNoCancel);
-    if (answer == MsgResult::Yes) {
+    for (;;) {
+        // What the user is told about; Yes replaces only that.
+        const FileStamp seen = StampRecordFile(openedFile);
+        if (!seen.exists)
+            change = RecordChange::Gone;
+        else if (change == RecordChange::Gone)
+            change = RecordChange::Changed;
+        const QDateTime when = clock();
+        const QString copy = ConflictFilePath(openedFile, when);
+        const QString what =
+            change == RecordChange::Gone
+                ? QStringLiteral(" was changed outside Notelode: its file is gone.")
+                : QStringLiteral(" was changed outside Notelode since it was opened.");
+        const MsgResult answer =
+            dialogs.MessageBox(parent,
+                               QStringLiteral("The record ") + Quoted(openedFile) + what +
+                                   QStringLiteral("\r\n\r\nYes: replace it with your text.\r\n"
+                                                  "No: save your text as the new record ") +
+                                   Quoted(copy) +
+                                   QStringLiteral(" beside it.\r\n"
+                                                  "Cancel: save nothing."),
+                               QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNoCancel);
+        if (answer == MsgResult::No)
+            return Finished(error = WriteConflictCopy(when));
+        if (answer != MsgResult::Yes)
+            return SaveStep::NotWritten;
         // A link put in the place of a plain record is replaced, never
         // written through to a file outside the folder.
         const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
-        error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp, mode);
-    } else if (answer == MsgResult::No) {
-        error = WriteConflictCopy(when);
-    } else {
-        return SaveStep::NotWritten;
+        error = WriteOver(seen, mode);
+        if (error.number != kErrChangedMeanwhile)
+            return Finished(error);
+        // Changed again while the question waited: the user is asked about
+        // what is there now.
+        change = RecordChange::Changed;
     }
+}
+
+FileError RecordDocument::WriteOver(const FileStamp& expected, WriteMode mode) {
+    WriteRules rules;
+    rules.newFileMode = NewFileMode(stamp);
+    rules.stillAsSeen = [path = openedFile, expected] {
+        const RecordChange now = CheckRecordFile(path, expected);
+        return now == (expected.exists ? RecordChange::Unchanged : RecordChange::Gone);
+    };
+    return WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp, mode, saveLineEnd,
+                           rules);
+}
+
+RecordDocument::SaveStep RecordDocument::Finished(const FileError& error) {
     if (!error.ok())
         return SaveStep::Failed;
     SetModified(false);
@@ -186,7 +213,7 @@ FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
         TextEncoding encoding = saveEncoding;
         FileStamp written;
         // Created only where no file is: the copy never replaces anything.
-        error = WriteRecordFile(copy, txtMain.Text(), encoding, &written, WriteMode::CreateOnly);
+        error = CreateFileFromRecord(copy, txtMain.Text(), encoding, saveLineEnd, stamp, &written);
         if (error.number == kErrFileAlreadyExists)
             continue;
         if (error.ok()) {

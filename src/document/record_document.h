@@ -78,7 +78,12 @@ private:
     enum class SaveStep { Written, NotWritten, Failed };
     SaveStep AskAndWrite(FileError& error);
     SaveStep AskAboutConflict(RecordChange change, FileError& error);
+    // Writes the view's text over the open record, unless the file no longer
+    // holds what `expected` describes by the moment it would be replaced
+    // (kErrChangedMeanwhile then).
+    FileError WriteOver(const FileStamp& expected, WriteMode mode);
     FileError WriteConflictCopy(const QDateTime& when);
+    SaveStep Finished(const FileError& error);
     void ShowError(const QString& intro, int number, const QString& description);
     void SetModified(bool modified);
     // The record opened last is in the view.
@@ -95,6 +100,7 @@ private:
     QString loadingFile;
     bool isModified = false;
     TextEncoding saveEncoding = TextEncoding::Utf8;
+    LineEnd saveLineEnd = LineEnd::CrLf;
     // What the open record's file held when it was read or last saved.
     FileStamp stamp;
     QString cannotHold;

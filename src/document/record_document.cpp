@@ -2,6 +2,7 @@
 
 #include "platform/file_names.h"
 #include "platform/safe_file.h"
+#include "platform/trash.h"
 
 namespace {
 
@@ -55,13 +56,17 @@ bool RecordDocument::ConfirmLeave() {
     if (!isModified)
         return true;
     // After No the edits are dropped when the new record loads; only a
-    // failed write keeps the open record in place.
+    // failed write, or a save stopped at the trash's question, keeps the
+    // open record in place.
     FileError error;
-    if (AskAndWrite(error) == SaveStep::Failed) {
+    const SaveStep step = AskAndWrite(error);
+    if (step == SaveStep::Failed) {
         ShowError(kOpenIntro, error.number, error.description);
         return false;
     }
-    return true;
+    // The user wanted the text saved, but not at the price of what the
+    // trash could not take: the record stays open with its edits.
+    return step != SaveStep::Stopped;
 }
 
 void RecordDocument::Open(const QString& path) {
@@ -76,6 +81,7 @@ void RecordDocument::Open(const QString& path) {
         return;
     }
     loadingFile = path;
+    loadingFormatted = opened.content.rich != nullptr;
     txtMain.ShowOpened(std::move(opened));
     if (!txtMain.IsLoading())
         return;
@@ -84,6 +90,7 @@ void RecordDocument::Open(const QString& path) {
     openedFile = path;
     cannotHold.clear();
     stamp = FileStamp{};
+    formattedOnDisk = false;
     txtMain.setReadOnly(false);
     SetModified(false);
 }
@@ -98,6 +105,7 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
         // showed of it is gone, and nothing is open.
         openedFile.clear();
         cannotHold.clear();
+        formattedOnDisk = false;
         SetModified(false);
         ShowError(kOpenIntro, facts.error.number, facts.error.description);
         return;
@@ -107,6 +115,7 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
     saveLineEnd = facts.lineEnd;
     stamp = facts.stamp;
     cannotHold = facts.cannotHold;
+    formattedOnDisk = loadingFormatted;
     // Edits that could never be saved are not offered.
     txtMain.setReadOnly(!cannotHold.isEmpty());
     SetModified(false);
@@ -141,6 +150,14 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
                                QStringLiteral("sure?"), MsgIcon::Warning,
                                MsgButtons::YesNo) != MsgResult::Yes)
             return SaveStep::NotWritten;
+        // The save keeps only the text of a formatted record: its formatting
+        // goes to the trash first.
+        if (formattedOnDisk &&
+            !KeptBeforeOverwrite(
+                QStringLiteral("The formatted original of the record ") + Quoted(openedFile), true,
+                QStringLiteral("Save it as plain text anyway? Its formatting is "
+                               "then lost for good.")))
+            return SaveStep::Stopped;
         error = WriteOver(stamp, WriteMode::FollowLink);
         if (error.number != kErrChangedMeanwhile)
             return Finished(error);
@@ -179,6 +196,12 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
         // A link put in the place of a plain record is replaced, never
         // written through to a file outside the folder.
         const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
+        // What the other program wrote goes to the trash, not into thin air.
+        if (!KeptBeforeOverwrite(QStringLiteral("The record ") + Quoted(openedFile),
+                                 mode == WriteMode::FollowLink,
+                                 QStringLiteral("Replace it with your text anyway? Its other "
+                                                "version is then lost for good.")))
+            return SaveStep::Stopped;
         error = WriteOver(seen, mode);
         if (error.number != kErrChangedMeanwhile)
             return Finished(error);
@@ -202,8 +225,16 @@ FileError RecordDocument::WriteOver(const FileStamp& expected, WriteMode mode) {
 RecordDocument::SaveStep RecordDocument::Finished(const FileError& error) {
     if (!error.ok())
         return SaveStep::Failed;
+    // Either way the record open is now plain text of the user's own.
+    formattedOnDisk = false;
     SetModified(false);
     return SaveStep::Written;
+}
+
+bool RecordDocument::KeptBeforeOverwrite(const QString& what, bool followLink,
+                                         const QString& action) {
+    const TrashResult kept = KeepInTrash(openedFile, followLink);
+    return kept.moved() || AskToGoOnWithoutTrash(dialogs, parent, what, kept, action);
 }
 
 FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
@@ -230,8 +261,9 @@ FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
 
 bool RecordDocument::Save() {
     FileError error;
-    if (AskAndWrite(error) != SaveStep::Failed)
-        return true;
+    const SaveStep step = AskAndWrite(error);
+    if (step != SaveStep::Failed)
+        return step != SaveStep::Stopped;
     ShowError(kSaveIntro, error.number, error.description);
     return false;
 }

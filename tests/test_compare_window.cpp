@@ -14,7 +14,7 @@ namespace {
 
 const QByteArray kRecord("\xFF\xFE"
                          "o\0n\0e\0\r\0\n\0t\0w\0o\0\r\0\n\0t\0h\0r\0e\0e\0\r\0\n\0",
-                         34);
+                         36);
 const QByteArray kCopy("one\r\n2\r\nthree\r\nfour\r\n");
 const char kCopyName[] = "Data/a (conflict 2027-01-02 1703).txt";
 
@@ -28,6 +28,18 @@ QByteArray Utf16(const QString& text) {
     return bytes;
 }
 
+// Whether a file with these bytes lies in the desktop's trash (the test's
+// own home, see PrepareTestEnvironment).
+bool InTrash(const QByteArray& bytes) {
+    QDir files(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files"));
+    for (const QString& name : files.entryList(QDir::Files)) {
+        QFile file(files.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
+            return true;
+    }
+    return false;
+}
+
 struct CompareFixture {
     TestProgramFolder folder;
     ScriptedDialogs dialogs;
@@ -36,15 +48,17 @@ struct CompareFixture {
     QString copy = folder.writeFile(kCopyName, kCopy);
     std::unique_ptr<frmCompare> window;
 
-    frmCompare& Open(bool withTrash = true, CompareLimits limits = {}) {
-        frmCompare::TrashFn trash;
-        if (withTrash) {
-            trash = [this](const QString& path) {
-                trashed.append(path);
-                QFile::remove(path);
-                return FileError{};
-            };
-        }
+    // The desktop's trash, each file it is given noted; with `noTrash`, one
+    // that cannot take any.
+    frmCompare& Open(bool noTrash = false, CompareLimits limits = {}) {
+        frmCompare::TrashFn trash = [this, noTrash](const QString& path) {
+            trashed.append(path);
+            if (noTrash)
+                return TrashResult{TrashOutcome::NoTrash,
+                                   {kErrPermissionDenied, QStringLiteral("No trash here")},
+                                   {}};
+            return MoveToTrash(path);
+        };
         window = std::make_unique<frmCompare>(dialogs, record, copy, trash, nullptr, limits);
         window->show();
         window->Start();
@@ -64,7 +78,8 @@ private slots:
     void recordChangedMeanwhileIsAsked_data();
     void recordChangedMeanwhileIsAsked();
     void closingChangesNothing();
-    void copyStaysWithoutTrash();
+    void noTrashAsksBeforeDeleting_data();
+    void noTrashAsksBeforeDeleting();
     void tooLargeIsSaid_data();
     void tooLargeIsSaid();
     void listEntryFollowsTheSelection();
@@ -115,6 +130,8 @@ void TestCompareWindow::takesSidesAndSavesInTheRecordsEncoding() {
     QVERIFY(f.dialogs.asked.isEmpty());
     QCOMPARE(f.folder.readFile("Data/a.txt"), Utf16("one\r\ntwo\r\n2\r\nthree\r\nfour\r\n"));
     QCOMPARE(f.trashed, QStringList{f.copy});
+    QVERIFY(!QFile::exists(f.copy));
+    QVERIFY(InTrash(kCopy));
     QVERIFY(!w.isVisible());
 }
 
@@ -164,6 +181,9 @@ void TestCompareWindow::recordChangedMeanwhileIsAsked() {
     QCOMPARE(f.folder.readFile("Data/a.txt"),
              written ? Utf16("one\r\n2\r\nthree\r\n") : QByteArray("changed elsewhere\r\n"));
     QCOMPARE(f.trashed.size(), written ? 1 : 0);
+    // The version replaced is kept in the trash, as Save keeps it.
+    if (written)
+        QVERIFY(InTrash("changed elsewhere\r\n"));
     QCOMPARE(w.isVisible(), !written);
 }
 
@@ -181,15 +201,27 @@ void TestCompareWindow::closingChangesNothing() {
     QVERIFY(f.dialogs.asked.isEmpty());
 }
 
-void TestCompareWindow::copyStaysWithoutTrash() {
+void TestCompareWindow::noTrashAsksBeforeDeleting_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no keeps the copy") << int(MsgResult::No);
+    QTest::newRow("yes deletes it") << int(MsgResult::Yes);
+}
+
+void TestCompareWindow::noTrashAsksBeforeDeleting() {
+    QFETCH(int, answer);
     CompareFixture f;
-    frmCompare& w = f.Open(false);
+    frmCompare& w = f.Open(true);
     QTRY_VERIFY(w.IsCompared());
+    f.dialogs.messageAnswers.push_back(MsgResult(answer));
     QVERIFY(w.SaveMerged());
     QCOMPARE(f.dialogs.asked.size(), 1);
-    QVERIFY(f.dialogs.asked[0].text.contains(
-        QStringLiteral("\"a (conflict 2027-01-02 1703).txt\" stays")));
-    QCOMPARE(f.folder.readFile(kCopyName), kCopy);
+    const QString asked = f.dialogs.asked[0].text;
+    QVERIFY2(asked.contains(QStringLiteral("The copy \"a (conflict 2027-01-02 1703).txt\"")) &&
+                 asked.contains(QStringLiteral("Delete it for good?")),
+             qPrintable(asked));
+    QCOMPARE(QFile::exists(f.copy), answer == int(MsgResult::No));
+    // The record is written either way.
+    QCOMPARE(f.folder.readFile("Data/a.txt"), kRecord);
 }
 
 void TestCompareWindow::tooLargeIsSaid_data() {
@@ -211,7 +243,7 @@ void TestCompareWindow::tooLargeIsSaid() {
     CompareLimits limits;
     limits.maxFileBytes = maxFileBytes;
     limits.maxLineLength = maxLineLength;
-    frmCompare& w = f.Open(true, limits);
+    frmCompare& w = f.Open(false, limits);
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(f.dialogs.asked.size(), 1);
     QVERIFY2(f.dialogs.asked[0].text.contains(said), qPrintable(f.dialogs.asked[0].text));

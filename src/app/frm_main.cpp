@@ -654,12 +654,9 @@ void frmMain::mnuCompare_Click() {
     if (!pair)
         return;
     const QString folder = records->RecordFolderPath() + QLatin1Char('/');
-    // TRASH CALL SITE: the desktop's trash (platform/trash.h, MoveToTrash)
-    // takes the merged copy once the platform has it. Until then no
-    // function is given, the copy stays in the folder, and the window says so.
-    frmCompare::TrashFn trash;
+    // The merged copy goes to the desktop's trash, as Remove's record does.
     auto* compare = new frmCompare(services.dialogs, folder + pair->recordFile,
-                                   folder + pair->copyFile, trash, this);
+                                   folder + pair->copyFile, &MoveToTrash, this);
     compare->setAttribute(Qt::WA_DeleteOnClose);
     // The copy went, and the record's file is new.
     connect(compare, &frmCompare::merged, this, [this] { records->RefreshRecordList(); });

@@ -51,6 +51,7 @@ bool ReadSide(const QString& path, const CompareLimits& limits, CompareSide& sid
     }
     side.encoding = content.encoding;
     side.lineEnd = content.lineEnd;
+    side.formatted = content.rich != nullptr;
     side.stamp = content.stamp;
     side.cannotHold = content.cannotHold;
     side.modified = QDateTime::fromMSecsSinceEpoch(content.stamp.modifiedNs / 1000000);

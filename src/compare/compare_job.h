@@ -24,6 +24,8 @@ struct CompareSide {
     TextEncoding encoding = TextEncoding::Utf8;
     LineEnd lineEnd = LineEnd::CrLf;
     FileStamp stamp;
+    // Rich text, compared and saved as its plain text.
+    bool formatted = false;
     // Set when the text holds what the view cannot show (see RecordContent).
     QString cannotHold;
     QDateTime modified;

@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -315,17 +317,33 @@ bool frmCompare::SaveMerged() {
                                    MsgButtons::YesNo) != MsgResult::Yes)
                 return false;
         }
+        // A link put in the place of a plain record is replaced, never
+        // written through to a file outside the folder.
+        const WriteMode mode = change == RecordChange::Unchanged || result.left.stamp.isLink
+                                   ? WriteMode::FollowLink
+                                   : WriteMode::ReplaceLink;
+        // What the record held goes to the trash, as Save keeps it: the
+        // version another program wrote, or the formatting a plain save drops.
+        if (change != RecordChange::Unchanged) {
+            if (!KeptBeforeOverwrite(QStringLiteral("The record ") + Quoted(recordPath),
+                                     mode == WriteMode::FollowLink,
+                                     QStringLiteral("Replace it with the merged text anyway? Its "
+                                                    "other version is then lost for good.")))
+                return false;
+        } else if (result.left.formatted &&
+                   !KeptBeforeOverwrite(
+                       QStringLiteral("The formatted original of the record ") + Quoted(recordPath),
+                       true,
+                       QStringLiteral("Save the merged text as plain text anyway? Its "
+                                      "formatting is then lost for good."))) {
+            return false;
+        }
         WriteRules rules;
         rules.newFileMode = NewFileMode(result.left.stamp);
         rules.stillAsSeen = [path = recordPath, expected] {
             const RecordChange now = CheckRecordFile(path, expected);
             return now == (expected.exists ? RecordChange::Unchanged : RecordChange::Gone);
         };
-        // A link put in the place of a plain record is replaced, never
-        // written through to a file outside the folder.
-        const WriteMode mode = change == RecordChange::Unchanged || result.left.stamp.isLink
-                                   ? WriteMode::FollowLink
-                                   : WriteMode::ReplaceLink;
         error = WriteRecordFile(recordPath, text, result.left.encoding, &result.left.stamp, mode,
                                 result.left.lineEnd, rules);
         if (error.number != kErrChangedMeanwhile)
@@ -337,38 +355,47 @@ bool frmCompare::SaveMerged() {
                            QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
         return false;
     }
+    MoveCopyAway();
+    emit merged();
+    accept();
+    return true;
+}
+
+bool frmCompare::KeptBeforeOverwrite(const QString& what, bool followLink, const QString& action) {
+    const TrashResult kept = KeepInTrash(recordPath, followLink);
+    return kept.moved() || AskToGoOnWithoutTrash(dialogs, this, what, kept, action);
+}
+
+void frmCompare::MoveCopyAway() {
     // The copy goes only as it was compared: a copy changed meanwhile holds
     // text nobody has seen.
     switch (CheckRecordFile(copyPath, result.right.stamp)) {
     case RecordChange::Gone:
-        break;
+        return;
     case RecordChange::Changed:
         dialogs.MessageBox(this,
                            QStringLiteral("The copy ") + Quoted(copyPath) +
                                QStringLiteral(" was changed outside Notelode since it was "
                                               "compared, so it stays where it is."),
                            QStringLiteral("Notelode"), MsgIcon::Information, MsgButtons::Ok);
-        break;
+        return;
     case RecordChange::Unchanged:
-        if (!trash) {
-            dialogs.MessageBox(this,
-                               QStringLiteral("The copy ") + Quoted(copyPath) +
-                                   QStringLiteral(" stays where it is: there is no trash to "
-                                                  "move it to."),
-                               QStringLiteral("Notelode"), MsgIcon::Information, MsgButtons::Ok);
-        } else if (const FileError trashed = trash(copyPath); !trashed.ok()) {
-            dialogs.MessageBox(
-                this,
-                ErrorLayoutText(QStringLiteral("An error occurred while moving the copy to the "
-                                               "trash:"),
-                                trashed.number, trashed.description),
-                QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
-        }
         break;
     }
-    emit merged();
-    accept();
-    return true;
+    const TrashResult trashed = trash ? trash(copyPath) : MoveToTrash(copyPath);
+    if (trashed.moved())
+        return;
+    // No trash takes it: deleting it is the user's call, and No keeps it.
+    if (AskToGoOnWithoutTrash(dialogs, this, QStringLiteral("The copy ") + Quoted(copyPath),
+                              trashed, QStringLiteral("Delete it for good?")) &&
+        ::unlink(NativeFileName(copyPath).constData()) != 0) {
+        const FileError error = FileErrorFromErrno(errno, copyPath);
+        dialogs.MessageBox(this,
+                           ErrorLayoutText(QStringLiteral("An error occured while deleting the "
+                                                          "copy:"),
+                                           error.number, error.description),
+                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+    }
 }
 
 void frmCompare::keyPressEvent(QKeyEvent* event) {

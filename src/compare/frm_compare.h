@@ -4,6 +4,7 @@
 #include "compare/diff_pane.h"
 #include "compare/merge_text.h"
 #include "platform/dialogs.h"
+#include "platform/trash.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -16,16 +17,17 @@
 // right, the differences marked, and beneath them the merged text, which a
 // difference at a time takes the left side, the right side or both, and
 // which can be edited as it stands. "Save merged" writes it to the record
-// (asking first when the record changed since it was compared) and moves
-// the copy away; closing without it changes no file.
+// (asking first when the record changed since it was compared, and keeping
+// what it replaces in the trash as Save does) and moves the copy to the
+// trash; closing without it changes no file.
 //
 // Keys: F8 and Shift+F8 go to the next and the previous difference;
 // Alt+L, Alt+R and Alt+B take the left side, the right side or both.
 class frmCompare : public QDialog {
     Q_OBJECT
 public:
-    // Moves a file to the desktop's trash; fails as the file operations do.
-    using TrashFn = std::function<FileError(const QString& path)>;
+    // Moves a file to the desktop's trash (MoveToTrash, which tests watch).
+    using TrashFn = std::function<TrashResult(const QString& path)>;
 
     frmCompare(Dialogs& dialogs, QString recordPath, QString copyPath, TrashFn trash,
                QWidget* parent = nullptr, CompareLimits limits = {});
@@ -70,6 +72,10 @@ private:
     void MergedChanged(int position, int removed, int added);
     void UpdateStatus();
     void Refuse(const QString& text);
+    // Before the record is replaced: what it held goes to the trash first,
+    // or the user agrees to go on without. False: stop, nothing written.
+    bool KeptBeforeOverwrite(const QString& what, bool followLink, const QString& action);
+    void MoveCopyAway();
 
     Dialogs& dialogs;
     const QString recordPath;

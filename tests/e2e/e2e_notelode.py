@@ -807,7 +807,8 @@ def button(window, caption):
 
 def step_compare(prog, records, watcher):
     """The copy that Save's No kept, compared with its record from the list
-    menu: both sides taken, and Save merged writes them to the record."""
+    menu: both sides taken, Save merged writes them to the record, and the
+    copy goes to the desktop's trash."""
     data = os.path.join(prog, "Data")
     path = os.path.join(data, "Shopping list")
     copy = next(n for n in os.listdir(data) if n.startswith("Shopping list (conflict "))
@@ -827,14 +828,15 @@ def step_compare(prog, records, watcher):
     check(eventually("both sides taken", lambda: text_of(merged) == as_lines(theirs + mine)),
           "Take both puts the record's lines, then the copy's: %r" % text_of(merged))
     press(button(window, "Save merged"))
-    # Until the program has the desktop's trash the copy stays, and says so.
-    alert = modal(pyatspi.ROLE_ALERT)
-    check("stays where it is" in alert_text(alert), "the copy's fate is told: %r" %
-          alert_text(alert))
-    answer(alert, "OK")
     check(eventually("the window to close", lambda: gone(window)), "Save merged closes the window")
     check(read_file(path) == theirs + mine, "Save merged wrote both sides to the record: %r" %
           read_file(path))
+    check(not os.path.exists(os.path.join(data, copy)), "the merged copy left the folder")
+    kept = os.path.join(os.environ["XDG_DATA_HOME"], "Trash", "files", copy)
+    check(read_file(kept) == mine, "the merged copy is in the desktop's trash")
+    check(eventually("the copy out of the list",
+                     lambda: all(c.name != copy for c in children(records))),
+          "the list no longer shows the copy")
 
 
 def main(steps, label="end-to-end"):

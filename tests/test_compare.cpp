@@ -3,6 +3,7 @@
 #include "compare/compare_job.h"
 #include "compare/merge_text.h"
 #include "compare/text_diff.h"
+#include "document/record_file.h"
 #include "platform/file_names.h"
 #include "records/conflict_names.h"
 #include "support/test_env.h"
@@ -139,6 +140,25 @@ void TestCompare::pairs_data() {
     QTest::newRow("same name, other extension") << QStringList{"a.md", copy} << "a.md"
                                                 << ""
                                                 << "";
+    // Save's copy of a record whose name fills the file name's 255 bytes:
+    // the name is cut short to make room for the mark.
+    const QString longRecord = QString(240, QLatin1Char('x')) + QStringLiteral(".txt");
+    const QString longCopy = LastPathPart(ConflictFilePath(
+        QStringLiteral("/records/") + longRecord, QDateTime(QDate(2027, 1, 2), QTime(17, 3))));
+    QTest::newRow("a long name cut short, the copy")
+        << QStringList{longRecord, longCopy, "b.txt"} << longCopy << longRecord << longCopy;
+    QTest::newRow("a long name cut short, the record")
+        << QStringList{longRecord, longCopy, "b.txt"} << longRecord << longRecord << longCopy;
+    QTest::newRow("a long name cut short, two records it could be")
+        << QStringList{longRecord, QString(241, QLatin1Char('x')) + QStringLiteral(".txt"),
+                       longCopy}
+        << longCopy << ""
+        << "";
+    QTest::newRow("a short name is never cut")
+        << QStringList{"ab.txt", "a (conflict 2027-01-02 1703).txt"}
+        << "a (conflict 2027-01-02 1703).txt"
+        << ""
+        << "";
     QTest::newRow("the oldest copy first")
         << QStringList{"a.txt", copy, "a.sync-conflict-20240131-120000-ABCD123.txt",
                        "a (conflicted copy 2025-06-01 101010).txt"}
@@ -149,6 +169,8 @@ void TestCompare::pairs_data() {
 
 void TestCompare::pairs() {
     QFETCH(QStringList, files);
+    for (const QString& name : files)
+        QVERIFY2(NativeFileName(name).size() <= 255, qPrintable(name));
     QFETCH(QString, chosen);
     QFETCH(QString, record);
     QFETCH(QString, copy);

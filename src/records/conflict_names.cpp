@@ -1,5 +1,7 @@
 #include "conflict_names.h"
 
+#include "platform/file_names.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -205,22 +207,58 @@ std::optional<ConflictCopy> ConflictCopyOf(const QString& fileName) {
         });
 }
 
+namespace {
+
+// The longest file name the file systems take, in bytes.
+constexpr qsizetype kLongestName = 255;
+
+// A name split before its last extension.
+std::pair<QStringView, QStringView> StemAndExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {QStringView(name), QStringView()};
+    return {QStringView(name).left(dot), QStringView(name).mid(dot)};
+}
+
+// Whether `copyName` (which `copy` describes) is a conflict copy of the
+// record `record`. This program shortens a long record's name to make room
+// for its mark, so a copy that fills a file name's bytes (less at most one
+// character's) may name its record cut short.
+bool IsCopyOf(const QString& copyName, const ConflictCopy& copy, const QString& record) {
+    if (copy.originalName == record)
+        return true;
+    if ((copy.engine != ConflictEngine::Notelode && copy.engine != ConflictEngine::Recovered) ||
+        NativeFileName(copyName).size() < kLongestName - 3 || record == copyName)
+        return false;
+    const auto [copyStem, copyExt] = StemAndExtension(copy.originalName);
+    const auto [stem, ext] = StemAndExtension(record);
+    return ext == copyExt && stem.size() > copyStem.size() && stem.startsWith(copyStem);
+}
+
+} // namespace
+
 std::optional<ConflictPair> ConflictPairFor(const std::vector<RecordEntry>& entries, int row) {
     if (row < 0 || size_t(row) >= entries.size())
         return std::nullopt;
     const QString& file = entries[size_t(row)].fileName;
-    auto listed = [&](const QString& name) {
-        return std::any_of(entries.begin(), entries.end(),
-                           [&](const RecordEntry& e) { return e.fileName == name; });
-    };
-    if (const std::optional<ConflictCopy> copy = ConflictCopyOf(file);
-        copy && listed(copy->originalName))
-        return ConflictPair{copy->originalName, file};
+    if (const std::optional<ConflictCopy> copy = ConflictCopyOf(file)) {
+        // The record of the name itself, or the one record a shortened
+        // name can have been made from.
+        std::vector<QString> records;
+        for (const RecordEntry& e : entries) {
+            if (e.fileName == copy->originalName)
+                return ConflictPair{e.fileName, file};
+            if (IsCopyOf(file, *copy, e.fileName))
+                records.push_back(e.fileName);
+        }
+        if (records.size() == 1)
+            return ConflictPair{records.front(), file};
+    }
     // The oldest copy first: merged in the order they arose.
     std::optional<std::tuple<QDateTime, QString>> oldest;
     for (const RecordEntry& e : entries) {
         const std::optional<ConflictCopy> copy = ConflictCopyOf(e.fileName);
-        if (!copy || copy->originalName != file)
+        if (!copy || !IsCopyOf(e.fileName, *copy, file))
             continue;
         const std::tuple<QDateTime, QString> key{copy->when, e.fileName};
         if (!oldest || key < *oldest)

@@ -144,6 +144,11 @@ CompareResult CompareJob::Run(const QString& leftPath, const QString& rightPath,
         std::optional<std::vector<LineChange>> changes =
             DiffLines(result.left.lines, result.right.lines, cancel);
         if (!changes) {
+            // The builds read the lines, which go with the result.
+            for (DocumentBuild* build : {&leftText, &rightText}) {
+                if (build->valid())
+                    build->wait();
+            }
             // Cancelled, or the library failed, which no text should make it do.
             result.error = {kErrInternal, QStringLiteral("The texts could not be compared")};
             result.problemPath = leftPath;

@@ -75,6 +75,7 @@ private slots:
     void takesSidesAndSavesInTheRecordsEncoding();
     void typedTextIsSaved();
     void keepsTheRecordsLineEnds();
+    void formattedOriginalGoesToTheTrash();
     void recordChangedMeanwhileIsAsked_data();
     void recordChangedMeanwhileIsAsked();
     void closingChangesNothing();
@@ -156,6 +157,22 @@ void TestCompareWindow::keepsTheRecordsLineEnds() {
     w.cmdRight->click();
     QVERIFY(w.SaveMerged());
     QCOMPARE(f.folder.readFile("Data/a.txt"), QByteArray("one\n2\nthree\n"));
+}
+
+void TestCompareWindow::formattedOriginalGoesToTheTrash() {
+    CompareFixture f;
+    const QByteArray rich("{\\rtf1\\ansi one\\par {\\b two}\\par three\\par}");
+    f.folder.writeFile("Data/a.txt", rich);
+    frmCompare& w = f.Open();
+    QTRY_VERIFY(w.IsCompared());
+    // Rich text is compared as its text.
+    QCOMPARE(w.txtLeft->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+    w.cmdRight->click();
+    QVERIFY(w.SaveMerged());
+    QVERIFY(f.dialogs.asked.isEmpty());
+    // Saved as its plain text, as Save saves it, the formatting kept in the trash.
+    QCOMPARE(f.folder.readFile("Data/a.txt"), QByteArray("one\r\n2\r\nthree\r\n"));
+    QVERIFY(InTrash(rich));
 }
 
 void TestCompareWindow::recordChangedMeanwhileIsAsked_data() {

@@ -19,6 +19,8 @@ private slots:
     void pairs();
     void lineChanges_data();
     void lineChanges();
+    void correspondingLines_data();
+    void correspondingLines();
     void wordChanges_data();
     void wordChanges();
     void takingOneSideEverywhereGivesThatSide_data();
@@ -258,6 +260,45 @@ void TestCompare::lineChanges() {
         DiffLines(TextLines(left), TextLines(right));
     QVERIFY(found.has_value());
     QCOMPARE(Described(*found), changes);
+}
+
+void TestCompare::correspondingLines_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("leftToRight"); // each left line's right line
+    QTest::addColumn<QString>("rightToLeft");
+    QTest::newRow("same") << "a\nb"
+                          << "a\nb"
+                          << "0 1"
+                          << "0 1";
+    QTest::newRow("inserted") << "a\nc"
+                              << "a\nb\nc"
+                              << "0 2"
+                              << "0 1 1";
+    QTest::newRow("changed, longer on the right") << "a\nb\nc"
+                                                  << "a\nB1\nB2\nB3\nc"
+                                                  << "0 1 4"
+                                                  << "0 1 1 1 2";
+    QTest::newRow("removed at the start") << "x\ny\na"
+                                          << "a"
+                                          << "0 0 0"
+                                          << "2";
+}
+
+void TestCompare::correspondingLines() {
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, leftToRight);
+    QFETCH(QString, rightToLeft);
+    const QStringList leftLines = TextLines(left);
+    const QStringList rightLines = TextLines(right);
+    const std::vector<LineChange> changes = DiffLines(leftLines, rightLines).value();
+    for (const bool fromLeft : {true, false}) {
+        QStringList found;
+        for (int line = 0; line < (fromLeft ? leftLines : rightLines).size(); ++line)
+            found.append(QString::number(CorrespondingLine(changes, line, fromLeft)));
+        QCOMPARE(found.join(QLatin1Char(' ')), fromLeft ? leftToRight : rightToLeft);
+    }
 }
 
 void TestCompare::wordChanges_data() {

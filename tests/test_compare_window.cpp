@@ -7,6 +7,7 @@
 #include "support/test_env.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,6 +76,7 @@ private slots:
     void takesSidesAndSavesInTheRecordsEncoding();
     void typedTextIsSaved();
     void keepsTheRecordsLineEnds();
+    void sidesScrollTogether();
     void formattedOriginalGoesToTheTrash();
     void recordChangedMeanwhileIsAsked_data();
     void recordChangedMeanwhileIsAsked();
@@ -147,6 +149,29 @@ void TestCompareWindow::typedTextIsSaved() {
     QCOMPARE(int(piece.take), int(Take::Edited));
     w.cmdSave->click();
     QCOMPARE(f.folder.readFile("Data/a.txt"), Utf16("one\r\nXtwo\r\nthree\r\n"));
+}
+
+void TestCompareWindow::sidesScrollTogether() {
+    CompareFixture f;
+    QByteArray left;
+    QByteArray right;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray line = "line " + QByteArray::number(i) + "\r\n";
+        left += line;
+        right += line;
+        if (i == 10) {
+            for (int extra = 0; extra < 50; ++extra)
+                right += "added " + QByteArray::number(extra) + "\r\n";
+        }
+    }
+    f.folder.writeFile("Data/a.txt", left);
+    f.folder.writeFile(kCopyName, right);
+    frmCompare& w = f.Open();
+    QTRY_VERIFY(w.IsCompared());
+    w.txtLeft->verticalScrollBar()->setValue(100);
+    QCOMPARE(w.txtRight->verticalScrollBar()->value(), 150);
+    w.txtRight->verticalScrollBar()->setValue(30); // inside the added lines
+    QCOMPARE(w.txtLeft->verticalScrollBar()->value(), 11);
 }
 
 void TestCompareWindow::keepsTheRecordsLineEnds() {

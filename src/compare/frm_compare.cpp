@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -192,7 +193,12 @@ void frmCompare::ShowDocuments(int step) {
     txtRight->SetMarks(Stretches(result.changes, false), std::move(result.rightWords),
                        MarkColour(Mark::RightLine, base), MarkColour(Mark::RightWord, base));
     merge = std::move(result.merge);
+    changes = std::move(result.changes);
     result.changes.clear();
+    connect(txtLeft->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int line) { FollowScroll(true, line); });
+    connect(txtRight->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int line) { FollowScroll(false, line); });
     mergedLength = txtMerged->document()->characterCount() - 1;
     connect(txtMerged->document(), &QTextDocument::contentsChange, this,
             &frmCompare::MergedChanged);
@@ -359,6 +365,17 @@ bool frmCompare::SaveMerged() {
     emit merged();
     accept();
     return true;
+}
+
+void frmCompare::FollowScroll(bool fromLeft, int line) {
+    if (scrolling)
+        return;
+    // A view without wrapping scrolls by lines: its scroll value is its top line.
+    scrolling = true;
+    (fromLeft ? txtRight : txtLeft)
+        ->verticalScrollBar()
+        ->setValue(CorrespondingLine(changes, line, fromLeft));
+    scrolling = false;
 }
 
 bool frmCompare::KeptBeforeOverwrite(const QString& what, bool followLink, const QString& action) {

@@ -76,6 +76,8 @@ private:
     // or the user agrees to go on without. False: stop, nothing written.
     bool KeptBeforeOverwrite(const QString& what, bool followLink, const QString& action);
     void MoveCopyAway();
+    // One side scrolled: the other follows to the lines that stand there.
+    void FollowScroll(bool fromLeft, int line);
 
     Dialogs& dialogs;
     const QString recordPath;
@@ -85,6 +87,9 @@ private:
     std::unique_ptr<CompareJob> job;
     CompareResult result;
     MergeText merge;
+    // The changes, for the two sides to scroll together.
+    std::vector<LineChange> changes;
+    bool scrolling = false;
     bool compared = false;
     // A change the window makes itself, not one typed.
     bool applying = false;

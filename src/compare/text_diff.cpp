@@ -3,6 +3,8 @@
 #include <git2/diff.h>
 #include <git2/global.h>
 
+#include <algorithm>
+
 namespace {
 
 // The library keeps its own global state, set up once for the program's life.
@@ -151,4 +153,21 @@ WordChanges DiffWords(const QString& left, const QString& right) {
         AddSpan(words.right, rightTokens, change.rightStart, change.rightCount);
     }
     return words;
+}
+
+int CorrespondingLine(const std::vector<LineChange>& changes, int line, bool fromLeft) {
+    // The shift that the changes before the line add up to.
+    int shift = 0;
+    for (const LineChange& c : changes) {
+        const int start = fromLeft ? c.leftStart : c.rightStart;
+        const int count = fromLeft ? c.leftCount : c.rightCount;
+        const int otherStart = fromLeft ? c.rightStart : c.leftStart;
+        const int otherCount = fromLeft ? c.rightCount : c.leftCount;
+        if (line < start)
+            break;
+        if (line < start + count)
+            return otherStart + std::min(line - start, std::max(otherCount - 1, 0));
+        shift = otherStart + otherCount - (start + count);
+    }
+    return line + shift;
 }

@@ -41,6 +41,12 @@ QStringList TextLines(const QString& text);
 std::optional<std::vector<LineChange>> DiffLines(const QStringList& left, const QStringList& right,
                                                  const std::atomic<bool>* cancel = nullptr);
 
+// The line of the other side that stands where `line` of one side stands
+// (`fromLeft`: `line` is the left side's), for views that scroll together:
+// the same line where the texts agree, the matching line or the nearest one
+// inside a change.
+int CorrespondingLine(const std::vector<LineChange>& changes, int line, bool fromLeft);
+
 // Inside a changed line: the spans of each side that the other does not
 // have, word by word (a word is a run of letters and digits, a run of blanks,
 // or any other single character).

@@ -75,7 +75,7 @@ QString InstalledSeedFolder(const QString& programFolder) {
 }
 
 QString UserGuidePage(const QString& programFolder) {
-    const QString beside = programFolder + QStringLiteral("/using.html");
+    QString beside = programFolder + QStringLiteral("/using.html");
     if (QFileInfo(beside).isFile())
         return beside;
     return QDir::cleanPath(programFolder + QLatin1Char('/') +

@@ -9,6 +9,7 @@
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
 #include "assist/update_reminder.h"
+#include "find/quick_find_steps.h"
 #include "platform/twips.h"
 #include "product.h"
 
@@ -67,6 +68,16 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
+    // The quick find index follows every change of the list, and reads again
+    // a record the program has just written.
+    connect(&listModel, &QAbstractItemModel::modelReset, this, &frmMain::FollowList);
+    connect(&listModel, &QAbstractItemModel::rowsRemoved, this, &frmMain::FollowList);
+    connect(&listModel, &QAbstractItemModel::rowsInserted, this, &frmMain::FollowList);
+    connect(document.get(), &RecordDocument::modifiedChanged, this, [this](bool modified) {
+        const QString prefix = records->RecordFolderPath() + QLatin1Char('/');
+        if (!modified && quickIndex && document->OpenedFile().startsWith(prefix))
+            quickIndex->Reread(document->OpenedFile().mid(prefix.size()));
+    });
 }
 
 frmMain::~frmMain() = default;
@@ -143,6 +154,13 @@ void frmMain::BuildControls() {
     connect(List1, &RecordListBox::DblClick, this, &frmMain::List1_DblClick);
     connect(List1, &RecordListBox::ReturnPressed, this, &frmMain::List1_Return);
     connect(List1, &RecordListBox::FunctionKeyPressed, this, &frmMain::List1_FunctionKey);
+    // Shift+F3 steps back through Quick find's hits; otherwise it is F3.
+    connect(List1, &RecordListBox::ShiftF3Pressed, this, [this] {
+        if (quickFindLast)
+            QuickStep(false);
+        else
+            List1_FunctionKey(Qt::Key_F3);
+    });
     connect(List1, &RecordListBox::MouseDown, this, &frmMain::List1_MouseDown);
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
     // Dropped or mouse-pasted text is an edit too; without this it would be
@@ -207,6 +225,10 @@ void frmMain::BuildMenus() {
     mnuNew = AddEntry(mnuList, "mnuNew", QStringLiteral("&New..."));
     mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Re&name..."));
     mnuSearchInText = AddEntry(mnuList, "mnuSearchInText", QStringLiteral("Search in te&xt..."));
+    mnuDummy2Sep4 = AddSeparator(mnuList, "mnuDummy2Sep4");
+    mnuQuickFind = AddEntry(mnuList, "mnuQuickFind", QStringLiteral("&Quick find..."));
+    // Ctrl+O, as Ctrl+K deletes to the end of the line in the view.
+    mnuQuickFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
     // which handles it as it handles F3 and F4.
     mnuNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -216,9 +238,9 @@ void frmMain::BuildMenus() {
     keySave = new QAction(this);
     keySave->setObjectName(QStringLiteral("keySave"));
     keySave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    for (QAction* a : {mnuNew, mnuRename, mnuSearchInText})
+    for (QAction* a : {mnuNew, mnuRename, mnuSearchInText, mnuQuickFind})
         a->setShortcutVisibleInContextMenu(true);
-    for (QAction* a : {mnuNew, mnuSearchInText, keySave}) {
+    for (QAction* a : {mnuNew, mnuSearchInText, mnuQuickFind, keySave}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -241,10 +263,11 @@ void frmMain::BuildMenus() {
             &frmMain::mnuContinueSearchBeginning_Click);
     connect(mnuContinueSearchEntry, &QAction::triggered, this,
             &frmMain::mnuContinueSearchEntry_Click);
-    connect(mnuNew, &QAction::triggered, this, &frmMain::mnuNew_Click);
+    connect(mnuNew, &QAction::triggered, this, [this] { mnuNew_Click(); });
     connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
     connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
     connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
+    connect(mnuQuickFind, &QAction::triggered, this, &frmMain::mnuQuickFind_Click);
 }
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
@@ -280,12 +303,18 @@ void frmMain::ShowAfterSplash() {
     show();
     activateWindow();
     tmrCheck->start();
+    // Quick find's index is read once the window is up, never before.
+    QTimer::singleShot(0, this, [this] { QuickIndex(); });
 }
 
 void frmMain::tmrCheck_Timer() {
     // A record folder that went away leaves the list as it was; the next
     // tick tries again.
     records->RefreshRecordList();
+    // A record changed outside the program keeps its name, so the list
+    // stays; its text is looked at again.
+    if (quickIndex)
+        quickIndex->Recheck();
 }
 
 bool frmMain::ExitPath() {
@@ -347,6 +376,11 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
     // The searches' next steps, from wherever the keyboard is: the list
     // takes them itself, and in the view, whose text they are no key of,
     // they arrive here. Ctrl+F works from the view, and so must its F3.
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::ShiftModifier && quickFindLast) {
+        QuickStep(false);
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) &&
         event->modifiers() == Qt::NoModifier) {
         List1_FunctionKey(event->key());
@@ -509,6 +543,9 @@ void frmMain::mnuAbout_Click() {
 
 void frmMain::mnuAdd_Click() {
     recordOps->Add();
+    // A copy may replace a record of the same name, which the list keeps.
+    if (quickIndex)
+        quickIndex->Recheck();
 }
 
 void frmMain::mnuRemove_Click() {
@@ -528,16 +565,20 @@ void ShowHit(QListView* list, int hit) {
 
 void frmMain::mnuSearchForBeginning_Click() {
     textSearchLast = false;
+    quickFindLast = false;
     ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
 }
 
 void frmMain::mnuSearchForCompleteEntry_Click() {
     textSearchLast = false;
+    quickFindLast = false;
     ShowHit(List1, search->SearchFor(SearchMatch::Entry));
 }
 
 void frmMain::List1_FunctionKey(int key) {
-    if (key == Qt::Key_F3 && textSearchLast)
+    if (key == Qt::Key_F3 && quickFindLast)
+        QuickStep(true);
+    else if (key == Qt::Key_F3 && textSearchLast)
         textSearch->ContinueSearch();
     else if (key == Qt::Key_F3)
         mnuContinueSearchBeginning_Click();
@@ -557,10 +598,10 @@ void frmMain::mnuContinueSearchEntry_Click() {
 
 // ---- New, Rename and the search in the records' text ---------------------------
 
-void frmMain::mnuNew_Click() {
+void frmMain::mnuNew_Click(const QString& proposed) {
     // The new record opens the way any record does, so a modified one is
     // offered for saving first.
-    if (!recordOps->New())
+    if (!recordOps->New(proposed))
         return;
     cmdOpen_Click();
     // It is empty and open: what the user types next is its text, not a
@@ -576,6 +617,7 @@ void frmMain::mnuRename_Click() {
 
 void frmMain::mnuSearchInText_Click() {
     textSearchLast = true;
+    quickFindLast = false;
     textSearch->SearchFor();
 }
 
@@ -595,4 +637,95 @@ void frmMain::SelectTextHit() {
     txtMain->SetSelStart(at);
     txtMain->SetSelLength(text.size());
     txtMain->ensureCursorVisible();
+}
+
+// ---- Quick find -------------------------------------------------------------------
+
+QuickFindIndex& frmMain::QuickIndex() {
+    if (!quickIndex) {
+        quickIndex = std::make_unique<QuickFindIndex>(records->RecordFolderPath(), &RecordText);
+        quickIndex->Follow(records->Entries());
+    }
+    return *quickIndex;
+}
+
+void frmMain::FollowList() {
+    if (quickIndex)
+        quickIndex->Follow(records->Entries());
+}
+
+void frmMain::mnuQuickFind_Click() {
+    if (!quickFind) {
+        quickFind = new frmQuickFind(QuickIndex(), this);
+        connect(quickFind, &frmQuickFind::Chosen, this, &frmMain::QuickFind_Chosen);
+        connect(quickFind, &frmQuickFind::NoResult, this, &frmMain::QuickFind_NoResult);
+    }
+    quickFind->Open();
+}
+
+void frmMain::QuickFind_Chosen(int row) {
+    const QuickFindAnswer& answer = quickFind->Answer();
+    if (row < 0 || row >= int(answer.rows.size()))
+        return;
+    quickFindLast = true;
+    textSearchLast = false;
+    quickSteps = {};
+    quickSteps.rows = answer.rows;
+    quickSteps.words = FoldedWords(answer.typed);
+    quickFind->close();
+    OpenQuickRow(row, false);
+}
+
+void frmMain::QuickFind_NoResult(const QString& typed) {
+    quickFind->close();
+    mnuNew_Click(typed);
+}
+
+void frmMain::OpenQuickRow(int row, bool lastHit) {
+    quickSteps.row = row;
+    quickSteps.hits.clear();
+    quickSteps.hit = -1;
+    const int listRow = records->RowOfFile(quickSteps.rows[size_t(row)].fileName);
+    if (listRow < 0)
+        return; // gone since the answer was given
+    records->Select(listRow);
+    ShowHit(List1, listRow);
+    cmdOpen_Click();
+    const QString path =
+        records->RecordFolderPath() + QLatin1Char('/') + quickSteps.rows[size_t(row)].fileName;
+    // The save question may have been answered with Cancel: nothing opened.
+    if (document->OpenedFile() != path)
+        return;
+    quickSteps.file = path;
+    quickSteps.hits = FindHits(txtMain->Text(), quickSteps.words);
+    if (!quickSteps.hits.empty())
+        SelectQuickHit(lastHit ? int(quickSteps.hits.size()) - 1 : 0);
+}
+
+void frmMain::SelectQuickHit(int hit) {
+    quickSteps.hit = hit;
+    const TextHit& at = quickSteps.hits[size_t(hit)];
+    txtMain->SetSelStart(at.at);
+    txtMain->SetSelLength(at.length);
+    txtMain->ensureCursorVisible();
+}
+
+void frmMain::QuickStep(bool forward) {
+    if (quickSteps.rows.empty())
+        return;
+    // Another record opened since: its own hits count from its start.
+    const bool same = document->OpenedFile() == quickSteps.file;
+    const QuickFindStep step = NextQuickFindStep(int(quickSteps.rows.size()), quickSteps.row,
+                                                 same ? int(quickSteps.hits.size()) : 0,
+                                                 same ? quickSteps.hit : -1, forward);
+    switch (step.action) {
+    case QuickFindStep::Action::None:
+        break;
+    case QuickFindStep::Action::SelectHit:
+        SelectQuickHit(step.hit);
+        break;
+    case QuickFindStep::Action::OpenRow:
+        OpenQuickRow(step.row, step.lastHit);
+        break;
+    }
 }

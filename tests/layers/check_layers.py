@@ -1,6 +1,6 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-highlight/ uses layout/; records/, rtf/, layout/ and assist/ use only
+highlight/ uses layout/; find/ uses records/; records/, rtf/, layout/ and assist/ use only
 themselves; every room uses platform/, which uses only itself. Every room
 may use the product texts (product.h).
 
@@ -14,8 +14,10 @@ import sys
 import tempfile
 
 ROOMS = {
-    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "platform"},
+    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "find",
+            "platform"},
     "records": {"records", "platform"},
+    "find": {"find", "records", "platform"},
     "document": {"document", "rtf", "layout", "platform"},
     "rtf": {"rtf", "platform"},
     "highlight": {"highlight", "layout", "platform"},
@@ -73,6 +75,9 @@ def self_test():
         ("document/a.cpp", "rtf/rtf_reader.h", False),
         ("highlight/a.cpp", "layout/lazy_layout.h", False),
         ("app/a.cpp", "highlight/html_highlight.h", False),
+        ("find/a.cpp", "document/record_file.h", True),       # across
+        ("records/a.cpp", "find/quick_find_index.h", True),   # up
+        ("find/a.cpp", "records/record_rules.h", False),
     ]
     failures = 0
     for where, included, refused in rows:

@@ -1,6 +1,7 @@
 #include "app/record_text.h"
 #include "records/record_search.h"
 #include "records/record_text_search.h"
+#include "support/folder_store.h"
 #include "support/main_window_fixture.h"
 
 #include <QDir>
@@ -29,18 +30,10 @@ void WriteRecords(const TestProgramFolder& folder) {
     folder.writeFile(QStringLiteral("Data/d-last.txt"), kLast);
 }
 
-// A record store over a real folder, as the window has it.
-struct Store {
-    explicit Store(const QString& folder) : store(folder, model, selection) {}
-    RecordListModel model;
-    QItemSelectionModel selection{&model};
-    RecordStore store;
-};
-
 // A text search over a real record folder, reading as the window does.
 struct SearchFixture {
     TestProgramFolder folder;
-    Store s{folder.dataPath()};
+    FolderStore s{folder.dataPath()};
     ScriptedDialogs dialogs;
     RecordTextSearch search{s.store, dialogs, &RecordText, nullptr};
     QSignalSpy finished{&search, &RecordTextSearch::Finished};

@@ -713,11 +713,23 @@ void frmMain::SelectQuickHit(int hit) {
 void frmMain::QuickStep(bool forward) {
     if (quickSteps.rows.empty())
         return;
-    // Another record opened since: its own hits count from its start.
-    const bool same = document->OpenedFile() == quickSteps.file;
+    // In the record opened, the hits are found again in the view as it is
+    // now (it may have been edited) and the step goes on from the caret.
+    int hit = -1;
+    if (document->OpenedFile() == quickSteps.file) {
+        quickSteps.hits = FindHits(txtMain->Text(), quickSteps.words);
+        const qsizetype caret = txtMain->SelStart();
+        const auto& hits = quickSteps.hits;
+        hit = forward ? int(std::count_if(hits.begin(), hits.end(),
+                                          [&](const TextHit& h) { return h.at <= caret; })) -
+                            1
+                      : int(std::count_if(hits.begin(), hits.end(),
+                                          [&](const TextHit& h) { return h.at < caret; }));
+    } else {
+        quickSteps.hits.clear();
+    }
     const QuickFindStep step = NextQuickFindStep(int(quickSteps.rows.size()), quickSteps.row,
-                                                 same ? int(quickSteps.hits.size()) : 0,
-                                                 same ? quickSteps.hit : -1, forward);
+                                                 int(quickSteps.hits.size()), hit, forward);
     switch (step.action) {
     case QuickFindStep::Action::None:
         break;

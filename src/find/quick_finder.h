@@ -2,6 +2,7 @@
 
 #include "find/quick_find_index.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -37,3 +38,5 @@ private:
     bool stopping = false;
     std::thread worker;
 };
+
+Q_DECLARE_METATYPE(QuickFindAnswer)

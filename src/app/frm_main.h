@@ -1,5 +1,8 @@
 #pragma once
 
+// app/: main.cpp, the splash and main windows, the sound, and the adapters
+// that hand one room's objects to another. Uses every room.
+//
 // The main window's controls keep the names of the program's original
 // design, and entries added since follow them; what each one is:
 //

@@ -1,5 +1,8 @@
 #pragma once
 
+// find/: Quick find: the folding, the index of the records' folded text, the
+// query thread and the F3 step rule. Uses: records/, platform/.
+
 #include "records/record_rules.h"
 #include "records/record_text_search.h"
 

@@ -1,5 +1,11 @@
 #pragma once
 
+// highlight/: the HTML colouring: the scan that finds what to colour
+// (html_scan, no document needed), the paint it makes (html_paint), and its
+// paced application to a view (this file), which holds the input that comes
+// meanwhile (held_input). It colours any ColourTarget. Uses: layout/,
+// platform/.
+
 #include <QPointer>
 #include <QtGlobal>
 #include <functional>

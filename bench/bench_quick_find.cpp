@@ -148,10 +148,15 @@ int BenchQuickFind(const QStringList& args) {
 
     const long rssBefore = RssKiB();
     QuickFindIndex index(folder, &RecordText);
+    // What the window's thread spends: handing the list over, and a tick's
+    // recheck; the reading itself is on the readers.
+    double followMs = 0;
     const double buildMs = TimeMs([&] {
-        index.Follow(entries);
+        followMs = TimeMs([&] { index.Follow(entries); });
         index.WaitUntilIdle();
     });
+    const double recheckMs = TimeMs([&] { index.Recheck(); });
+    const double recheckDoneMs = TimeMs([&] { index.WaitUntilIdle(); }) + recheckMs;
     const long rssIndex = RssKiB() - rssBefore;
     const qint64 held = index.HeldBytes();
     const qint64 fileBytes = index.FileBytes();
@@ -269,6 +274,9 @@ int BenchQuickFind(const QStringList& args) {
                 "build/read=%.2f\n",
                 n, static_cast<long long>(size), double(readBytes) / 1e6, readMs, buildMs,
                 buildMs / readMs);
+    std::printf("quick-find window's thread: follow_ms=%.1f recheck_ms=%.1f (all files looked "
+                "at again in %.1f ms)\n",
+                followMs, recheckMs, recheckDoneMs);
     std::printf("quick-find index held=%.1f MB rss_delta=%.1f MB held/files=%.2f "
                 "rss/files=%.2f\n",
                 double(held) / 1e6, double(rssIndex) / 1024.0, double(held) / double(fileBytes),

@@ -153,12 +153,22 @@ void QuickFindIndex::Follow(const std::vector<RecordEntry>& entries) {
 }
 
 void QuickFindIndex::Recheck() {
+    // Called on every refresh tick from the window's thread: the tasks are
+    // gathered under the shared lock and queued at once, and the readers
+    // look at the files.
+    std::vector<Task> tasks;
     {
-        std::unique_lock guard(lock);
-        for (Record& record : records) {
+        std::shared_lock guard(lock);
+        tasks.reserve(records.size());
+        for (const Record& record : records) {
             if (record.state != State::Unread)
-                Enqueue(record, true);
+                tasks.push_back({record.fileName, record.version, true});
         }
+    }
+    {
+        std::lock_guard guard(queueLock);
+        queue.insert(queue.end(), std::make_move_iterator(tasks.begin()),
+                     std::make_move_iterator(tasks.end()));
     }
     queueChanged.notify_all();
 }

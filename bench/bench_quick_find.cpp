@@ -177,6 +177,7 @@ int BenchQuickFind(const QStringList& args) {
     std::vector<double> absentMs;
     double longestStall = 0;
     int lastTotal = 0;
+    double typingMs = 0;
     {
         QuickFinder finder(index);
         QEventLoop loop;
@@ -194,6 +195,8 @@ int BenchQuickFind(const QStringList& args) {
             longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
             sinceTick.restart();
         });
+        QElapsedTimer typing;
+        typing.start();
         for (int round = -1; round < rounds; ++round) {
             for (const QString& key : keys) {
                 sinceTick.start();
@@ -210,6 +213,25 @@ int BenchQuickFind(const QStringList& args) {
                     std::fprintf(stderr, "quick-find: the absent word was found\n");
             }
         }
+        typingMs = typing.nsecsElapsed() / 1e6;
+    }
+    // The same tick for as long with nothing asked: what the machine itself
+    // holds the thread for.
+    double idleStall = 0;
+    {
+        QEventLoop loop;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QElapsedTimer sinceTick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            idleStall = std::max(idleStall, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        QTimer::singleShot(int(typingMs) + 1, &loop, &QEventLoop::quit);
+        sinceTick.start();
+        tick.start();
+        loop.exec();
     }
 
     // The query alone, the two designs side by side: with the letter-pair
@@ -282,9 +304,9 @@ int BenchQuickFind(const QStringList& args) {
                 double(held) / 1e6, double(rssIndex) / 1024.0, double(held) / double(fileBytes),
                 double(rssIndex) * 1024.0 / double(fileBytes));
     std::printf("quick-find after a key (finder, window's thread): median_ms=%.2f p99_ms=%.2f "
-                "absent_ms=%.2f longest_stall_ms=%.2f\n",
+                "absent_ms=%.2f longest_stall_ms=%.2f idle_stall_ms=%.2f\n",
                 Quantile(afterKey, 0.5), Quantile(afterKey, 0.99), Quantile(absentMs, 0.5),
-                longestStall);
+                longestStall, idleStall);
     std::printf("quick-find query, pair masks: median_ms=%.2f p99_ms=%.2f absent_ms=%.2f\n",
                 Quantile(maskMs, 0.5), Quantile(maskMs, 0.99), Quantile(maskAbsentMs, 0.5));
     std::printf("quick-find query, plain scan: median_ms=%.2f p99_ms=%.2f absent_ms=%.2f\n",

@@ -80,7 +80,11 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     });
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // The quick find window asks the index, which goes with the members,
+    // before the children are deleted.
+    delete quickFind;
+}
 
 void frmMain::BuildControls() {
     List1 = new RecordListBox(this);

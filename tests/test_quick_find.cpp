@@ -113,6 +113,7 @@ private slots:
     void rowsCountAndShowTheHits();
     void indexFollowsRenameRemoveAndOutsideChange();
     void largeFilesAreSearchedByName();
+    void unreadableFilesArePassedOver();
     void resultsWhileBuildingAreMarkedIncomplete();
     void aNewKeyCancelsTheRunningQuery();
     void stepRule_data();
@@ -246,6 +247,18 @@ void TestQuickFind::largeFilesAreSearchedByName() {
     QVERIFY(!f.Ask(QStringLiteral("apple pie")).rows.at(0).nameOnly);
 }
 
+void TestQuickFind::unreadableFilesArePassedOver() {
+    IndexFixture f([](const QString& path) -> std::optional<QString> {
+        if (path.endsWith(QLatin1String("Kitchen.txt")))
+            return std::nullopt;
+        return RecordText(path);
+    });
+    QCOMPARE(Rows(f.Ask(QStringLiteral("apple"))),
+             (QStringList{"n:Apple pie", "h:Crab apple", "t:Wide"}));
+    QCOMPARE(Rows(f.Ask(QStringLiteral("kitchen"))), QStringList{"n:Kitchen"});
+    QVERIFY(f.Ask(QStringLiteral("apple")).complete);
+}
+
 void TestQuickFind::resultsWhileBuildingAreMarkedIncomplete() {
     // Kitchen's read waits until the test lets it go.
     QSemaphore gate;
@@ -277,7 +290,9 @@ void TestQuickFind::aNewKeyCancelsTheRunningQuery() {
     for (const char* typed : {"p", "pe", "pea", "pear"})
         finder.Ask(QLatin1String(typed));
     QVERIFY(answered.wait(5000));
-    QTest::qWait(50); // a stale answer would arrive meanwhile
+    // The worker runs the last text asked last, so a stale answer delivered
+    // would have come first; anything still queued is delivered here.
+    QCoreApplication::processEvents();
     QCOMPARE(answered.size(), 1);
     const auto answer = answered.at(0).at(0).value<QuickFindAnswer>();
     QCOMPARE(answer.typed, QStringLiteral("pear"));

@@ -151,7 +151,7 @@ void frmQuickFind::Show(const QuickFindAnswer& a) {
         enterPending = false;
         Enter();
     }
-    if (!answer.complete) {
+    if (!answer.complete && isVisible()) {
         status += QStringLiteral(" Still reading the records: these are the results so far.");
         again.start();
     }

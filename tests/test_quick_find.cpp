@@ -199,8 +199,14 @@ void TestQuickFind::rowsCountAndShowTheHits() {
     const QuickFindRow& row = answer.rows[0];
     QCOMPARE(row.fileName, QStringLiteral("Kitchen.txt"));
     QCOMPARE(row.hits, 2);
-    QCOMPARE(row.line, QStringLiteral("apple sauce and pear"));
+    // The line as the record has it.
+    QCOMPARE(row.line, QStringLiteral("Apple sauce and pear"));
     QCOMPARE(row.line.mid(row.lineHitAt, row.lineHitLength), QStringLiteral("pear"));
+    // Accents kept, and the hit covers the original letters.
+    const QuickFindAnswer accents = f.Ask(QStringLiteral("brulee"));
+    QCOMPARE(accents.rows.at(0).line, QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e recipe"));
+    QCOMPARE(accents.rows[0].line.mid(accents.rows[0].lineHitAt, accents.rows[0].lineHitLength),
+             QStringLiteral("br\u00fbl\u00e9e"));
     // Two words: both counted, the earliest hit shown.
     const QuickFindAnswer two = f.Ask(QStringLiteral("again sauce"));
     QCOMPARE(two.rows.at(0).hits, 2);
@@ -211,6 +217,13 @@ void TestQuickFind::rowsCountAndShowTheHits() {
     const QuickFindAnswer first = f.index->Query(QStringLiteral("a"), generation, 1, 2).value();
     QCOMPARE(Rows(first), (QStringList{"n:Apple pie", "h:Caf\u00e9 notes"}));
     QCOMPARE(first.total, 5);
+    // A file changed since it was read shows the line the index holds,
+    // folded, until the recheck reads it again.
+    f.folder.writeFile(QStringLiteral("Data/Kitchen.txt"), "nothing here now\r\n");
+    const QuickFindAnswer held = f.Ask(QStringLiteral("pear"));
+    QCOMPARE(held.rows.at(0).line, QStringLiteral("apple sauce and pear"));
+    QCOMPARE(held.rows[0].line.mid(held.rows[0].lineHitAt, held.rows[0].lineHitLength),
+             QStringLiteral("pear"));
 }
 
 void TestQuickFind::indexFollowsRenameRemoveAndOutsideChange() {
@@ -260,10 +273,11 @@ void TestQuickFind::unreadableFilesArePassedOver() {
 }
 
 void TestQuickFind::resultsWhileBuildingAreMarkedIncomplete() {
-    // Kitchen's read waits until the test lets it go.
+    // Kitchen's first read waits until the test lets it go.
     QSemaphore gate;
-    IndexFixture f([&gate](const QString& path) {
-        if (path.endsWith(QLatin1String("Kitchen.txt")))
+    std::atomic<bool> held{false};
+    IndexFixture f([&gate, &held](const QString& path) {
+        if (path.endsWith(QLatin1String("Kitchen.txt")) && !held.exchange(true))
             gate.acquire();
         return RecordText(path);
     });

@@ -55,11 +55,17 @@ int CountIn(const QByteArray& hay, const QByteArray& needle, qsizetype* first) {
     return count;
 }
 
-// The line of `text` around the byte `at`, cut to a readable length on
-// character boundaries, with the hit's place in it.
+// How much of a hit's line a row shows before and after the hit.
+constexpr qsizetype kBefore = 40;
+constexpr qsizetype kAfter = 80;
+// The first rows show the line as the record has it, read again, when the
+// record is small enough for that to be quick; the others the folded line.
+constexpr size_t kOriginalRows = 20;
+constexpr qint64 kOriginalMax = 256 * 1024;
+
+// The line of the folded `text` around the byte `at`, cut to a readable
+// length on character boundaries, with the hit's place in it.
 void LineAround(const QByteArray& text, qsizetype at, qsizetype length, QuickFindRow& row) {
-    constexpr qsizetype kBefore = 40;
-    constexpr qsizetype kAfter = 80;
     const auto isTail = [&](qsizetype i) { return (uchar(text[i]) & 0xC0) == 0x80; };
     qsizetype start = text.lastIndexOf('\n', at) + 1;
     if (at - start > kBefore) {
@@ -82,6 +88,23 @@ void LineAround(const QByteArray& text, qsizetype at, qsizetype length, QuickFin
                    .remove(QLatin1Char('\r'));
     row.lineHitAt = before.size();
     row.lineHitLength = hit.size();
+}
+
+// The same from the record's own text; false when its words are not there
+// (the file changed since it was read).
+bool OriginalLine(const QString& text, const QStringList& words, QuickFindRow& row) {
+    const std::vector<TextHit> hits = FindHits(text, words);
+    if (hits.empty())
+        return false;
+    const TextHit& hit = hits.front();
+    const qsizetype start =
+        std::max(text.lastIndexOf(QLatin1Char('\n'), hit.at) + 1, hit.at - kBefore);
+    qsizetype end = text.indexOf(QLatin1Char('\n'), hit.at + hit.length);
+    end = std::min(end < 0 ? text.size() : end, hit.at + hit.length + kAfter);
+    row.line = text.mid(start, end - start);
+    row.lineHitAt = hit.at - start;
+    row.lineHitLength = hit.length;
+    return true;
 }
 
 } // namespace
@@ -361,8 +384,16 @@ std::optional<QuickFindAnswer> QuickFindIndex::Query(const QString& typed,
                 firstLength = word.size();
             }
         }
-        if (first >= 0)
-            LineAround(r.text, first, firstLength, row);
+        if (first >= 0) {
+            std::optional<QString> original;
+            if (i < kOriginalRows && r.size <= kOriginalMax) {
+                if (stale())
+                    return std::nullopt;
+                original = read(folder + QLatin1Char('/') + r.fileName);
+            }
+            if (!original || !OriginalLine(*original, folded, row))
+                LineAround(r.text, first, firstLength, row);
+        }
         answer.rows.push_back(std::move(row));
     }
     if (stale())

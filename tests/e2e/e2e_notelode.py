@@ -487,11 +487,12 @@ def run():
     check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
                                       "Search for complete &entry", "-",
                                       "Continue search (beginning)", "Continue search (entry)",
-                                      "-", "&New...", "Re&name...", "Search in te&xt..."]
+                                      "-", "&New...", "Re&name...", "Search in te&xt...", "-",
+                                      "&Quick find..."]
           or [e[0].replace("&", "") for e in entries] ==
           ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",
            "Continue search (beginning)", "Continue search (entry)",
-           "-", "New...", "Rename...", "Search in text..."],
+           "-", "New...", "Rename...", "Search in text...", "-", "Quick find..."],
           "list pop-up menu entries: %r" % [e[0] for e in entries])
     check(all(e[1] for e in entries), "every list pop-up entry enabled with records listed")
 

@@ -134,6 +134,19 @@ void QuickFindIndex::Enqueue(Record& record, bool onlyIfChanged) {
 }
 
 void QuickFindIndex::Follow(const std::vector<RecordEntry>& entries) {
+    // The list is handed to a reader: working it in takes a while at a
+    // hundred thousand records, and the window's thread only copies it.
+    auto list = std::make_shared<const std::vector<RecordEntry>>(entries);
+    {
+        std::lock_guard guard(queueLock);
+        nextList = std::move(list);
+        listPending = true;
+    }
+    queueChanged.notify_all();
+}
+
+void QuickFindIndex::Apply(const std::vector<RecordEntry>& entries) {
+    std::vector<Task> tasks;
     {
         std::unique_lock guard(lock);
         QHash<QString, int> rankOf;
@@ -166,13 +179,16 @@ void QuickFindIndex::Follow(const std::vector<RecordEntry>& entries) {
             record.displayName = entries[i].displayName;
             record.name = FoldToUtf8(record.displayName);
             record.rank = int(i);
+            record.version = nextVersion++;
+            tasks.push_back({record.fileName, record.version, false});
             slotOf.insert(record.fileName, records.size());
             records.push_back(std::move(record));
             ++unread;
-            Enqueue(records.back(), false);
         }
     }
-    queueChanged.notify_all();
+    std::lock_guard guard(queueLock);
+    queue.insert(queue.end(), std::make_move_iterator(tasks.begin()),
+                 std::make_move_iterator(tasks.end()));
 }
 
 void QuickFindIndex::Recheck() {
@@ -209,20 +225,38 @@ void QuickFindIndex::Reread(const QString& fileName) {
 
 bool QuickFindIndex::Busy() const {
     std::lock_guard guard(queueLock);
-    return !queue.empty() || inFlight > 0;
+    return !queue.empty() || inFlight > 0 || nextList;
 }
 
 void QuickFindIndex::WaitUntilIdle() const {
     std::unique_lock guard(queueLock);
-    queueChanged.wait(guard, [this] { return stopping || (queue.empty() && inFlight == 0); });
+    queueChanged.wait(guard,
+                      [this] { return stopping || (queue.empty() && inFlight == 0 && !nextList); });
 }
 
 void QuickFindIndex::ReaderLoop() {
     std::unique_lock guard(queueLock);
     for (;;) {
-        queueChanged.wait(guard, [this] { return stopping || !queue.empty(); });
+        // One reader at a time works a list in, so two lists handed over in
+        // a row are taken in that order.
+        queueChanged.wait(guard,
+                          [this] { return stopping || (nextList && !applying) || !queue.empty(); });
         if (stopping)
             return;
+        if (nextList && !applying) {
+            const std::shared_ptr<const std::vector<RecordEntry>> list = std::move(nextList);
+            nextList.reset();
+            applying = true;
+            ++inFlight;
+            guard.unlock();
+            Apply(*list);
+            guard.lock();
+            applying = false;
+            listPending = nextList != nullptr;
+            --inFlight;
+            queueChanged.notify_all();
+            continue;
+        }
         const Task task = std::move(queue.front());
         queue.pop_front();
         ++inFlight;
@@ -306,7 +340,7 @@ std::optional<QuickFindAnswer> QuickFindIndex::Query(const QString& typed,
     const auto stale = [&] { return generation.load(std::memory_order_relaxed) != mine; };
 
     std::shared_lock guard(lock);
-    answer.complete = unread == 0;
+    answer.complete = unread == 0 && !listPending;
     struct Match {
         int kind;
         int rank;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -76,7 +77,8 @@ public:
     QuickFindIndex& operator=(const QuickFindIndex&) = delete;
 
     // The record list as it is now, in list order: records no longer in it
-    // are dropped, new ones are queued for reading.
+    // are dropped, new ones are queued for reading. Worked in by a reader;
+    // answers say they are incomplete until it is.
     void Follow(const std::vector<RecordEntry>& entries);
     // Every record's file is looked at again and read again when its size or
     // time changed (a change made outside the program).
@@ -124,6 +126,7 @@ private:
     };
 
     void ReaderLoop();
+    void Apply(const std::vector<RecordEntry>& entries);
     void Run(const Task& task);
     void Enqueue(Record& record, bool onlyIfChanged);
     void Store(const Task& task, Record&& read);
@@ -141,6 +144,11 @@ private:
     mutable std::mutex queueLock;
     mutable std::condition_variable queueChanged;
     std::deque<Task> queue;
+    // The list handed over last, not yet worked in; and whether a reader is
+    // working one in.
+    std::shared_ptr<const std::vector<RecordEntry>> nextList;
+    bool applying = false;
+    std::atomic<bool> listPending{false};
     int inFlight = 0;
     bool stopping = false;
     std::vector<std::thread> readers;

@@ -61,7 +61,7 @@ constexpr qsizetype kAfter = 80;
 // The first rows show the line as the record has it, read again, when the
 // record is small enough for that to be quick; the others the folded line.
 constexpr size_t kOriginalRows = 20;
-constexpr qint64 kOriginalMax = 256 * 1024;
+constexpr qint64 kOriginalMax = qint64(256) * 1024;
 
 // The line of the folded `text` around the byte `at`, cut to a readable
 // length on character boundaries, with the hit's place in it.
@@ -437,7 +437,7 @@ std::optional<QuickFindAnswer> QuickFindIndex::Query(const QString& typed,
 
 qint64 QuickFindIndex::HeldBytes() const {
     std::shared_lock guard(lock);
-    qint64 bytes = qint64(records.capacity() * sizeof(Record));
+    qint64 bytes = qint64(records.capacity()) * qint64(sizeof(Record));
     for (const Record& r : records) {
         bytes += r.text.capacity() + r.name.capacity() +
                  (r.fileName.capacity() + r.displayName.capacity()) * 2;

@@ -96,17 +96,6 @@ double Quantile(std::vector<double> values, double q) {
     return values[std::min(values.size() - 1, size_t(q * double(values.size())))];
 }
 
-long RssKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 int BenchQuickFind(const QStringList& args) {
     const int n = args.value(0, QStringLiteral("100000")).toInt();
     const qsizetype size = args.value(1, QStringLiteral("2048")).toLongLong();
@@ -146,7 +135,7 @@ int BenchQuickFind(const QStringList& args) {
         });
     }
 
-    const long rssBefore = RssKiB();
+    const long rssBefore = StatusKiB("VmRSS:");
     QuickFindIndex index(folder, &RecordText);
     // What the window's thread spends: handing the list over, and a tick's
     // recheck; the reading itself is on the readers.
@@ -157,7 +146,7 @@ int BenchQuickFind(const QStringList& args) {
     });
     const double recheckMs = TimeMs([&] { index.Recheck(); });
     const double recheckDoneMs = TimeMs([&] { index.WaitUntilIdle(); }) + recheckMs;
-    const long rssIndex = RssKiB() - rssBefore;
+    const long rssIndex = StatusKiB("VmRSS:") - rssBefore;
     const qint64 held = index.HeldBytes();
     const qint64 fileBytes = index.FileBytes();
 

@@ -122,6 +122,13 @@ public:
     // Ctrl+S, the document menu's Save from the keyboard; in no menu, so the
     // document menu stays as it is.
     QAction* keySave = nullptr;
+    // Ctrl+Q, the exit path from the keyboard, as the Exit button takes it.
+    QAction* keyQuit = nullptr;
+    // Ctrl++ (or Ctrl+=), Ctrl+- and Ctrl+0 zoom the record's text; the zoom
+    // is kept in the settings.
+    QAction* keyZoomIn = nullptr;
+    QAction* keyZoomOut = nullptr;
+    QAction* keyZoomNormal = nullptr;
 
     bool activatedOnce = false;
 
@@ -165,6 +172,7 @@ private:
     void BuildMenus();
     void ShowError(const QString& intro, const FileError& error);
     void SetButtonColor(QToolButton* button, const QColor& color);
+    void Zoom(int percent);
 
     // Handlers routed to the operations that own them.
     void cmdOpen_Click();

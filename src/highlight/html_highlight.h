@@ -6,6 +6,7 @@
 // meanwhile (held_input). It colours any ColourTarget. Uses: layout/,
 // platform/.
 
+#include <QColor>
 #include <QPointer>
 #include <QtGlobal>
 #include <functional>
@@ -125,7 +126,9 @@ private:
     bool plainBefore = false;
 };
 
-// The format that the colouring merges into characters with these styles.
-QTextCharFormat HtmlCharFormat(const HtmlStyles& styles);
+// The format that the colouring merges into characters with these styles,
+// on a view whose background is `background`: the colours are exactly the
+// scan's on a light one and made readable on a dark one.
+QTextCharFormat HtmlCharFormat(const HtmlStyles& styles, const QColor& background = Qt::white);
 
 void HighlightHtml(ColourTarget& txtMain, Dialogs& dialogs, QWidget* parent);

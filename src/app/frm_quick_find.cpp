@@ -71,6 +71,7 @@ frmQuickFind::frmQuickFind(const QuickFindIndex& index, QWidget* parent)
     lstResults->setObjectName(QStringLiteral("lstResults"));
     lstResults->setAccessibleName(QStringLiteral("Results"));
     lstResults->setUniformItemSizes(true);
+    lstResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstResults->setFocusPolicy(Qt::NoFocus);
     lstResults->setItemDelegate(new HitDelegate(lstResults));
     lblStatus = new QLabel(this);
@@ -91,6 +92,13 @@ frmQuickFind::frmQuickFind(const QuickFindIndex& index, QWidget* parent)
 }
 
 void frmQuickFind::Open() {
+    // The first time over the top of the window it belongs to; after that
+    // where the user left it.
+    if (!placed && parentWidget()) {
+        const QRect owner = parentWidget()->frameGeometry();
+        move(owner.center().x() - width() / 2, owner.top() + owner.height() / 8);
+        placed = true;
+    }
     show();
     raise();
     activateWindow();
@@ -119,6 +127,9 @@ void frmQuickFind::Show(const QuickFindAnswer& a) {
         }
         if (row.nameOnly)
             text += QStringLiteral("  (too large, searched by name only)");
+        // The count before the line, which the row may cut.
+        if (row.hits > 0)
+            text += QStringLiteral("  (") + HitCount(row.hits) + QLatin1Char(')');
         if (!row.line.isEmpty()) {
             text += QStringLiteral("  \u2014  ");
             if (row.kind == QuickFindRow::Kind::Text) {
@@ -127,8 +138,6 @@ void frmQuickFind::Show(const QuickFindAnswer& a) {
             }
             text += row.line;
         }
-        if (row.hits > 0)
-            text += QStringLiteral("  (") + HitCount(row.hits) + QLatin1Char(')');
         auto* item = new QListWidgetItem(text, lstResults);
         item->setData(kHitAtRole, hitAt);
         item->setData(kHitLengthRole, hitLength);

@@ -44,6 +44,7 @@ private:
     QuickFindAnswer answer;
     // Enter came before the answer to the text typed: it applies on arrival.
     bool enterPending = false;
+    bool placed = false;
     // While the index is still being read the same text is asked again, so
     // the results fill in.
     QTimer again;

@@ -1,4 +1,5 @@
 #include "support/main_window_fixture.h"
+#include "support/outside_change.h"
 #include "support/pdf_text.h"
 
 #include <QDir>
@@ -50,6 +51,8 @@ private slots:
     void exitPath();
     void exitStaysOpenWhenSaveFails();
     void conflictCopyJoinsTheList();
+    void changedWhileTheSaveQuestionWaits_data();
+    void changedWhileTheSaveQuestionWaits();
     void openReadsTheSelectionAfterTheQuestion();
     void startRemovesStaleTemporaries();
     void recordStillLoading_data();
@@ -563,6 +566,48 @@ void TestMainDocument::conflictCopyJoinsTheList() {
     QCOMPARE(f.window->Records().Count(), 3);
     QCOMPARE(f.window->Records().EntryText(f.Row(copy)),
              QStringLiteral("Alpha (conflict 2026-05-06 0708)"));
+}
+
+void TestMainDocument::changedWhileTheSaveQuestionWaits_data() {
+    QTest::addColumn<QString>("route");
+    for (const char* route : {"menu", "ctrl+s", "open", "exit"})
+        QTest::newRow(route) << QString::fromLatin1(route);
+}
+
+void TestMainDocument::changedWhileTheSaveQuestionWaits() {
+    QFETCH(QString, route);
+    MainFixture f(kTwoRecords);
+    f.window->Document().SetClock([] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8)); });
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    const QString alpha = f.RecordPath(QStringLiteral("Alpha.txt"));
+    bool changed = false;
+    // A sync client writes the record while the user reads the question.
+    f.dialogs.whileNextMessage = [&] {
+        changed = outsideChange::ChangeFromAnotherProcess(QStringLiteral(OUTSIDE_CHANGE_HELPER),
+                                                          outsideChange::kReplaceViaRename, alpha);
+    };
+    f.Answer(MsgResult::Yes);
+    f.Answer(MsgResult::No);
+    if (route == QStringLiteral("menu"))
+        f.window->mnuSave->trigger();
+    else if (route == QStringLiteral("ctrl+s"))
+        f.Key(Qt::Key_S, Qt::ControlModifier);
+    else if (route == QStringLiteral("open"))
+        f.Open(QStringLiteral("Beta.txt"));
+    else
+        QTest::mouseClick(f.window->cmdEnd, Qt::LeftButton);
+    QVERIFY(changed);
+    QCOMPARE(f.dialogs.asked.size(), 2);
+    f.VerifySaveQuestion(0);
+    f.VerifyConflictQuestion(1, QStringLiteral("Alpha.txt"), QStringLiteral(" since"));
+    QCOMPARE(f.Record(QStringLiteral("Alpha.txt")),
+             outsideChange::ContentAfter(outsideChange::kReplaceViaRename, {}));
+    QCOMPARE(f.Record(QStringLiteral("Alpha (conflict 2026-05-06 0708).txt")),
+             QByteArray("xfirst line\r\nsecond line\r\n"));
+    QVERIFY(!f.window->Document().IsModified());
+    QCOMPARE(f.window->isVisible(), route != QStringLiteral("exit"));
+    if (route == QStringLiteral("open"))
+        QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(QStringLiteral("Beta.txt")));
 }
 
 void TestMainDocument::openReadsTheSelectionAfterTheQuestion() {

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
@@ -132,21 +134,53 @@ QByteArray EncodeText(QStringView text, TextEncoding& encoding) {
     return out;
 }
 
-QString SplitRecordLines(QString text) {
+QString SplitRecordLines(QString text, LineEnd* mostUsed) {
     const qsizetype n = text.size();
+    // Nothing moves before the first CR: a record of LF line ends is only
+    // counted, with the quick searches of the standard library.
+    const qsizetype firstCr = QStringView(text).indexOf(u'\r');
+    const qsizetype start = firstCr < 0 ? n : firstCr;
+    const QChar* in = text.constData();
+    qsizetype lf = mostUsed ? qsizetype(std::count(in, in + start, u'\n')) : 0;
+    qsizetype crLf = 0;
+    qsizetype cr = 0;
     QChar* s = text.data();
-    qsizetype out = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype out = start;
+    for (qsizetype i = start; i < n; ++i) {
         if (s[i] == u'\r') {
             s[out++] = u'\n';
-            if (i + 1 < n && s[i + 1] == u'\n')
+            if (i + 1 < n && s[i + 1] == u'\n') {
                 ++i;
+                ++crLf;
+            } else {
+                ++cr;
+            }
         } else {
+            lf += s[i] == u'\n';
             s[out++] = s[i];
         }
     }
     if (out > 0 && s[out - 1] == u'\n')
         --out;
     text.truncate(out);
+    if (mostUsed) {
+        // What Windows writes, and what the program always wrote, wins
+        // whenever nothing else is clearly more common.
+        *mostUsed = lf > crLf && lf > cr   ? LineEnd::Lf
+                    : cr > crLf && cr > lf ? LineEnd::Cr
+                                           : LineEnd::CrLf;
+    }
     return text;
+}
+
+QStringView LineEndText(LineEnd lineEnd) {
+    switch (lineEnd) {
+    case LineEnd::Lf:
+        return u"\n";
+    case LineEnd::Cr:
+        return u"\r";
+    case LineEnd::CrLf:
+        break;
+    }
+    return u"\r\n";
 }

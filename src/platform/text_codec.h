@@ -30,9 +30,16 @@ void AppendWindows1252(QByteArrayView bytes, QString& out);
 // False when a character has no windows-1252 byte.
 bool EncodeWindows1252(QStringView text, QByteArray& out);
 
+// The line ends a text file can have.
+enum class LineEnd { CrLf, Lf, Cr };
+
 // A record's text as the view holds it: CR LF, a CR alone and an LF alone all
 // end a line, and the final line end is the last line's terminator rather
 // than the start of an empty line. Lines come back joined by '\n'. The text is
 // rewritten in place (line ends only ever shrink), so a large record is not
-// held twice.
-QString SplitRecordLines(QString text);
+// held twice. `mostUsed`, when given, receives the line end the text has
+// most often: CR LF when it has none, or when two kinds are equally common.
+QString SplitRecordLines(QString text, LineEnd* mostUsed = nullptr);
+
+// The characters of a line end.
+QStringView LineEndText(LineEnd lineEnd);

@@ -192,9 +192,16 @@ void QuickFindIndex::Apply(const std::vector<RecordEntry>& entries) {
 }
 
 void QuickFindIndex::Recheck() {
-    // Called on every refresh tick from the window's thread: the tasks are
-    // gathered under the shared lock and queued at once, and the readers
-    // look at the files.
+    // Called on every refresh tick from the window's thread, which only
+    // leaves word: a reader gathers the records to look at.
+    {
+        std::lock_guard guard(queueLock);
+        recheckWanted = true;
+    }
+    queueChanged.notify_all();
+}
+
+void QuickFindIndex::GatherRecheck() {
     std::vector<Task> tasks;
     {
         std::shared_lock guard(lock);
@@ -204,12 +211,9 @@ void QuickFindIndex::Recheck() {
                 tasks.push_back({record.fileName, record.version, true});
         }
     }
-    {
-        std::lock_guard guard(queueLock);
-        queue.insert(queue.end(), std::make_move_iterator(tasks.begin()),
-                     std::make_move_iterator(tasks.end()));
-    }
-    queueChanged.notify_all();
+    std::lock_guard guard(queueLock);
+    queue.insert(queue.end(), std::make_move_iterator(tasks.begin()),
+                 std::make_move_iterator(tasks.end()));
 }
 
 void QuickFindIndex::Reread(const QString& fileName) {
@@ -225,22 +229,24 @@ void QuickFindIndex::Reread(const QString& fileName) {
 
 bool QuickFindIndex::Busy() const {
     std::lock_guard guard(queueLock);
-    return !queue.empty() || inFlight > 0 || nextList;
+    return !queue.empty() || inFlight > 0 || nextList || recheckWanted;
 }
 
 void QuickFindIndex::WaitUntilIdle() const {
     std::unique_lock guard(queueLock);
-    queueChanged.wait(guard,
-                      [this] { return stopping || (queue.empty() && inFlight == 0 && !nextList); });
+    queueChanged.wait(guard, [this] {
+        return stopping || (queue.empty() && inFlight == 0 && !nextList && !recheckWanted);
+    });
 }
 
 void QuickFindIndex::ReaderLoop() {
     std::unique_lock guard(queueLock);
     for (;;) {
-        // One reader at a time works a list in, so two lists handed over in
-        // a row are taken in that order.
-        queueChanged.wait(guard,
-                          [this] { return stopping || (nextList && !applying) || !queue.empty(); });
+        // One reader at a time works a list or a recheck in, so two lists
+        // handed over in a row are taken in that order.
+        queueChanged.wait(guard, [this] {
+            return stopping || ((nextList || recheckWanted) && !applying) || !queue.empty();
+        });
         if (stopping)
             return;
         if (nextList && !applying) {
@@ -253,6 +259,19 @@ void QuickFindIndex::ReaderLoop() {
             guard.lock();
             applying = false;
             listPending = nextList != nullptr;
+            --inFlight;
+            queueChanged.notify_all();
+            continue;
+        }
+        // After the list, so the records it added are looked at too.
+        if (recheckWanted && !applying) {
+            recheckWanted = false;
+            applying = true;
+            ++inFlight;
+            guard.unlock();
+            GatherRecheck();
+            guard.lock();
+            applying = false;
             --inFlight;
             queueChanged.notify_all();
             continue;

@@ -127,6 +127,7 @@ private:
 
     void ReaderLoop();
     void Apply(const std::vector<RecordEntry>& entries);
+    void GatherRecheck();
     void Run(const Task& task);
     void Enqueue(Record& record, bool onlyIfChanged);
     void Store(const Task& task, Record&& read);
@@ -144,9 +145,10 @@ private:
     mutable std::mutex queueLock;
     mutable std::condition_variable queueChanged;
     std::deque<Task> queue;
-    // The list handed over last, not yet worked in; and whether a reader is
-    // working one in.
+    // The list handed over last, not yet worked in; whether a recheck was
+    // asked for; and whether a reader is working either in.
     std::shared_ptr<const std::vector<RecordEntry>> nextList;
+    bool recheckWanted = false;
     bool applying = false;
     std::atomic<bool> listPending{false};
     int inFlight = 0;

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 QuickFindTuning DefaultQuickFindTuning() {
     QuickFindTuning tuning;
@@ -17,6 +20,12 @@ QuickFindTuning DefaultQuickFindTuning() {
     tuning.readers = std::clamp(cores / 2, 1, 4);
     tuning.scanners = std::clamp(cores, 1, 8);
     return tuning;
+}
+
+void GiveWayToTheWindow() {
+    // On Linux a thread's nice value is its own. Failing to set it changes
+    // nothing but the order of who runs first.
+    (void)::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
 }
 
 namespace {
@@ -112,7 +121,10 @@ bool OriginalLine(const QString& text, const QStringList& words, QuickFindRow& r
 QuickFindIndex::QuickFindIndex(QString folder, RecordTextFn read, QuickFindTuning tuning)
     : folder(std::move(folder)), read(std::move(read)), tuning(tuning) {
     for (int i = 0; i < std::max(1, tuning.readers); ++i)
-        readers.emplace_back([this] { ReaderLoop(); });
+        readers.emplace_back([this] {
+            GiveWayToTheWindow();
+            ReaderLoop();
+        });
 }
 
 QuickFindIndex::~QuickFindIndex() {
@@ -402,8 +414,12 @@ std::optional<QuickFindAnswer> QuickFindIndex::Query(const QString& typed,
         }
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(scan, std::ref(found[size_t(t)]));
+    for (int t = 1; t < threads; ++t) {
+        helpers.emplace_back([&scan, &found, t] {
+            GiveWayToTheWindow();
+            scan(found[size_t(t)]);
+        });
+    }
     scan(found[0]);
     for (std::thread& t : helpers)
         t.join();

@@ -63,6 +63,10 @@ struct QuickFindTuning {
 };
 QuickFindTuning DefaultQuickFindTuning();
 
+// Lowers the calling thread's priority a little, so the index's readers and
+// scanners give way to the window's thread whenever both want a processor.
+void GiveWayToTheWindow();
+
 // The folded text of every record in the folder, kept in memory and searched
 // on every key. The list tells it which records there are (Follow); reader
 // threads read them in the background, decoded as Open decodes them, and

@@ -4,7 +4,10 @@
 
 QuickFinder::QuickFinder(const QuickFindIndex& index, int maxRows)
     : index(index), maxRows(maxRows) {
-    worker = std::thread([this] { Loop(); });
+    worker = std::thread([this] {
+        GiveWayToTheWindow();
+        Loop();
+    });
 }
 
 QuickFinder::~QuickFinder() {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,8 @@ private slots:
     void seedFailures();
     void seedFailureBoxOnce();
     void givenFolderIsNeverSeeded();
+    void givenFolderWithoutProg_data();
+    void givenFolderWithoutProg();
     void commandLine_data();
     void commandLine();
     void qtOptionsSetApart_data();
@@ -136,6 +139,8 @@ private slots:
     void startOnABadFolder();
     void unreadableFolderNamedInTheLoadError();
     void everythingFollowsTheGivenFolder();
+    void baseFolders_data();
+    void baseFolders();
 };
 
 void TestDataFolder::choose_data() {
@@ -369,16 +374,71 @@ void TestDataFolder::seedFailureBoxOnce() {
 void TestDataFolder::givenFolderIsNeverSeeded() {
     Layout layout;
     Write(layout.Seed() + QStringLiteral("/Welcome.txt"), "Welcome\r\n");
+    Write(layout.Seed() + QStringLiteral("/Prog/TIPOFDAY.TXT"), "A tip\r\n");
     const QString given = layout.Path(QStringLiteral("synced"));
     QVERIFY(QDir().mkpath(given));
     ScriptedDialogs dialogs;
     const DataFolder folder = PrepareDataFolder(given, layout.Places(), dialogs);
     QCOMPARE(folder.Records(), given);
+    // Without a Prog of its own, the program's files are the per-user ones,
+    // beside the per-user records folder and not in it.
     QCOMPARE(folder.ProgFile(QStringLiteral("update.dat")),
-             given + QStringLiteral("/Prog/update.dat"));
+             layout.Home() + QStringLiteral("/Prog/update.dat"));
     QVERIFY(FilesBelow(given).isEmpty());
-    QVERIFY(!QFileInfo::exists(layout.Home()));
+    QCOMPARE(FilesBelow(layout.Home()), QStringList{QStringLiteral("Prog/TIPOFDAY.TXT")});
     QVERIFY(dialogs.asked.isEmpty());
+}
+
+void TestDataFolder::givenFolderWithoutProg_data() {
+    QTest::addColumn<QString>("seed"); // what the program's files are copied from
+    QTest::newRow("installed Data") << "installed";
+    QTest::newRow("Data beside the program") << "beside";
+    QTest::newRow("nothing to copy") << "none";
+}
+
+void TestDataFolder::givenFolderWithoutProg() {
+    // A synced folder of the user's own: every start with it shows the same
+    // tips, plays the same click and counts the update reminder on, and the
+    // folder holds nothing but the user's records.
+    QFETCH(QString, seed);
+    Layout layout;
+    const QString from = seed == QStringLiteral("installed") ? layout.Seed() : layout.Beside();
+    if (seed != QStringLiteral("none")) {
+        Write(from + QStringLiteral("/Welcome.txt"), "Welcome\r\n");
+        Write(from + QStringLiteral("/Prog/update.dat"), "-1\r\n10\r\n");
+        Write(from + QStringLiteral("/Prog/TIPOFDAY.TXT"), "The only tip\r\n");
+    }
+    const QString synced = layout.Path(QStringLiteral("Sync/Notes"));
+    Write(synced + QStringLiteral("/Mine.txt"), "mine\r\n");
+    const QString prog = layout.Home() + QStringLiteral("/Prog");
+    QStringList reminders;
+    for (int start = 0; start < 3; ++start) {
+        MainWindowFixture f;
+        const DataFolder folder = PrepareDataFolder(synced, layout.Places(), f.dialogs);
+        QCOMPARE(folder.ProgFolder(), prog);
+        const modSound sound(f.player, folder);
+        frmMain window(
+            frmMainServices{f.dialogs, *f.settings, f.printer, f.browser, sound, folder});
+        window.Form_Load();
+        for (const ScriptedDialogs::Question& q : f.dialogs.asked)
+            reminders.append(q.title);
+        QCOMPARE(window.Records().Count(), 1);
+        QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
+        QCOMPARE(f.player.played, QStringList{prog + QStringLiteral("/click.wav")});
+        frmTip tips(*f.settings, folder);
+        if (seed != QStringLiteral("none")) {
+            QVERIFY(tips.Form_Load(true));
+            QCOMPARE(tips.lblTipText->text(), QStringLiteral("The only tip"));
+        }
+    }
+    // Told once, at the first use, and then counted: the counter is kept.
+    QCOMPARE(reminders, QStringList{QStringLiteral("Updater")});
+    QCOMPARE(Read(prog + QStringLiteral("/update.dat")), QByteArray("2\r\n10\r\n"));
+    QCOMPARE(FilesBelow(layout.Path(QStringLiteral("Sync"))),
+             QStringList{QStringLiteral("Notes/Mine.txt")});
+    // The per-user records folder stays unmade: a start without --data still
+    // fills it with the sample records.
+    QVERIFY(!QFileInfo::exists(layout.Home() + QStringLiteral("/Data")));
 }
 
 void TestDataFolder::commandLine_data() {
@@ -669,3 +729,85 @@ void TestDataFolder::everythingFollowsTheGivenFolder() {
 
 NOTELODE_TEST_MAIN(TestDataFolder)
 #include "test_data_folder.moc"
+
+void TestDataFolder::baseFolders_data() {
+    // "NAME=value" sets a variable, "NAME" leaves it unset; in the
+    // expectations ~ is HOME as given and ^ the passwd entry's home.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("cache");
+    QTest::addColumn<QString>("state");
+    const QString data = QStringLiteral("/.local/share/Notelode");
+    const QString settings = QStringLiteral("/.config/Notelode.ini");
+    const QString cache = QStringLiteral("/.cache/Notelode");
+    QTest::newRow("HOME alone") << QStringList{"HOME=~"} << "~" + data << "~" + settings
+                                << "~" + cache << "(unset)";
+    QTest::newRow("absolute folders are taken")
+        << QStringList{"HOME=~", "XDG_DATA_HOME=/srv/d", "XDG_CONFIG_HOME=/srv/c",
+                       "XDG_CACHE_HOME=/srv/k", "XDG_STATE_HOME=/srv/s"}
+        << "/srv/d/Notelode"
+        << "/srv/c/Notelode.ini"
+        << "/srv/k/Notelode"
+        << "/srv/s";
+    QTest::newRow("relative folders are ignored")
+        << QStringList{"HOME=~", "XDG_DATA_HOME=rel", "XDG_CONFIG_HOME=./rel",
+                       "XDG_CACHE_HOME=rel/k", "XDG_STATE_HOME=rel"}
+        << "~" + data << "~" + settings << "~" + cache << "(unset)";
+    QTest::newRow("no HOME and a relative data folder")
+        << QStringList{"HOME", "XDG_DATA_HOME=rel"} << "^" + data << "^" + settings << "^" + cache
+        << "(unset)";
+    QTest::newRow("no HOME, relative config and state folders")
+        << QStringList{"HOME", "XDG_CONFIG_HOME=rel", "XDG_STATE_HOME=rel"} << "^" + data
+        << "^" + settings << "^" + cache << "(unset)";
+    QTest::newRow("an empty HOME")
+        << QStringList{"HOME="} << "^" + data << "^" + settings << "^" + cache << "(unset)";
+    QTest::newRow("no HOME, absolute data folder")
+        << QStringList{"HOME", "XDG_DATA_HOME=/srv/d"} << "/srv/d/Notelode"
+        << "^" + settings << "^" + cache << "(unset)";
+}
+
+void TestDataFolder::baseFolders() {
+    QFETCH(QStringList, environment);
+    QFETCH(QString, data);
+    QFETCH(QString, settings);
+    QFETCH(QString, cache);
+    QFETCH(QString, state);
+    const struct passwd* entry = ::getpwuid(::getuid());
+    if (entry == nullptr || entry->pw_dir[0] != '/')
+        QSKIP("this user has no passwd entry with a home");
+    const QString passwdHome = QString::fromLocal8Bit(entry->pw_dir);
+    Layout layout;
+    const QString home = layout.Home();
+    const auto expand = [&](QString text) {
+        if (text.startsWith(u'~'))
+            text.replace(0, 1, home);
+        else if (text.startsWith(u'^'))
+            text.replace(0, 1, passwdHome);
+        return text;
+    };
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    for (const QString& setting : environment) {
+        const qsizetype equals = setting.indexOf(u'=');
+        if (equals >= 0)
+            env.insert(setting.first(equals), expand(setting.sliced(equals + 1)));
+    }
+    // Run in a folder of its own: a relative path taken as it is would lie
+    // below it.
+    const QString current = layout.Path(QStringLiteral("current"));
+    QVERIFY(QDir().mkpath(current));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setWorkingDirectory(current);
+    probe.start(QStringLiteral(DATA_FOLDER_PROBE), {QStringLiteral("places")});
+    QVERIFY(probe.waitForFinished());
+    QCOMPARE(probe.exitCode(), 0);
+    const QStringList out =
+        QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(out.value(0), expand(data));
+    QCOMPARE(out.value(1), expand(settings));
+    QCOMPARE(out.value(2), expand(cache));
+    QCOMPARE(out.value(3), state);
+    QVERIFY(QDir(current).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}

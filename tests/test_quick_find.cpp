@@ -38,7 +38,7 @@ struct IndexFixture {
     TestProgramFolder folder;
     FolderStore s{folder.dataPath()};
     std::unique_ptr<QuickFindIndex> index;
-    explicit IndexFixture(RecordTextFn read = &RecordText,
+    explicit IndexFixture(QuickFindReadFn read = &RecordText,
                           QuickFindTuning tuning = DefaultQuickFindTuning()) {
         WriteRecords(folder);
         s.store.LoadRecordList();

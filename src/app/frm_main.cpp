@@ -71,7 +71,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     List1->setToolTip(ShownFileName(QDir::toNativeSeparators(services.dataFolder.Records())));
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
-    textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
+    textSearch =
+        std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordTextPieces, this);
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
@@ -80,6 +81,14 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     connect(&listModel, &QAbstractItemModel::modelReset, this, &frmMain::FollowList);
     connect(&listModel, &QAbstractItemModel::rowsRemoved, this, &frmMain::FollowList);
     connect(&listModel, &QAbstractItemModel::rowsInserted, this, &frmMain::FollowList);
+    // Files the watch saw written keep their names: they are read again.
+    // Those added or removed come through the list.
+    connect(this, &frmMain::recordFolderChanged, this, [this](const FolderChanges& changes) {
+        if (quickIndex) {
+            for (const QString& name : changes.changed)
+                quickIndex->Reread(name);
+        }
+    });
     connect(document.get(), &RecordDocument::modifiedChanged, this, [this](bool modified) {
         const QString prefix = records->RecordFolderPath() + QLatin1Char('/');
         if (!modified && quickIndex && document->OpenedFile().startsWith(prefix))
@@ -152,6 +161,9 @@ void frmMain::BuildControls() {
     tmrCheck->setObjectName(QStringLiteral("tmrCheck"));
     tmrCheck->setInterval(10000);
 
+    folderWatch = new FolderWatch(this);
+    folderWatch->setObjectName(QStringLiteral("folderWatch"));
+
     setTabOrder(List1, txtMain);
     setTabOrder(txtMain, cmdOpen);
     setTabOrder(cmdOpen, cmdEnd);
@@ -176,9 +188,10 @@ void frmMain::BuildControls() {
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
     // Dropped or mouse-pasted text is an edit too; without this it would be
     // lost at exit without the save question.
-    connect(txtMain, &RichTextBox::EditedWithoutKey, this, &frmMain::txtMain_KeyDown);
+    connect(txtMain, &RichTextBox::EditedWithoutKey, this, [this] { document->EditTracking(); });
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
+    connect(folderWatch, &FolderWatch::Changed, this, &frmMain::folderWatch_Changed);
     // The selection a search or Remove sets is always brought into view.
     connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -234,7 +247,7 @@ void frmMain::BuildMenus() {
 
     mnuDummy2Sep3 = AddSeparator(mnuList, "mnuDummy2Sep3");
     mnuNew = AddEntry(mnuList, "mnuNew", QStringLiteral("&New..."));
-    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Re&name..."));
+    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Rena&me..."));
     mnuSearchInText = AddEntry(mnuList, "mnuSearchInText", QStringLiteral("Search in te&xt..."));
     mnuDummy2Sep4 = AddSeparator(mnuList, "mnuDummy2Sep4");
     mnuQuickFind = AddEntry(mnuList, "mnuQuickFind", QStringLiteral("&Quick find..."));
@@ -312,6 +325,8 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 void frmMain::Form_Load() {
     RemoveStaleTemporaries({services.dataFolder.Records(), services.dataFolder.ProgFolder()},
                            QDateTime::currentDateTime());
+    // Watched before it is read, so that nothing arriving meanwhile is missed.
+    WatchRecordFolder();
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
@@ -351,14 +366,67 @@ void frmMain::ShowAfterSplash() {
     QTimer::singleShot(0, this, [this] { QuickIndex(); });
 }
 
+void frmMain::WatchRecordFolder() {
+    folderWatch->Watch(services.dataFolder.Records());
+}
+
 void frmMain::tmrCheck_Timer() {
+    // A folder that came back (or was never there) is watched from now on;
+    // what happened before is in the listing read below.
+    if (!folderWatch->IsWatching())
+        WatchRecordFolder();
     // A record folder that went away leaves the list as it was; the next
     // tick tries again.
-    records->RefreshRecordList();
+    FolderChanges changes;
+    records->RefreshRecordList(&changes);
+    FollowOpenRecord();
+    if (!changes.IsEmpty())
+        emit recordFolderChanged(changes);
     // A record changed outside the program keeps its name, so the list
-    // stays; its text is looked at again.
+    // stays; the tick has its text looked at again (the watch reports such
+    // changes at once, but not on every kind of folder).
     if (quickIndex)
         quickIndex->Recheck();
+}
+
+void frmMain::folderWatch_Changed(const FolderEvents& events) {
+    // Hidden names alone (a sync engine's or this program's temporaries
+    // being written) change no record: the rename that ends them names the
+    // record itself.
+    QStringList written;
+    for (const QString& name : events.names) {
+        if (!name.startsWith(QLatin1Char('.')))
+            written.append(name);
+    }
+    if (written.isEmpty() && !events.overflowed)
+        return;
+    // The folder is read again only when it may hold other files now: a
+    // record written in place or replaced through a rename (a save, here or
+    // on another machine) leaves the list as it is without a look.
+    const bool listingMayDiffer =
+        events.overflowed || records->MayHaveChanged(events.arrived, events.left);
+    FolderChanges changes;
+    // A folder that went away leaves the list as it was, and tells nothing.
+    if (listingMayDiffer && !records->FollowFolder(&changes).ok())
+        return;
+    // Written and listed before and after: its content changed. (Sets, for
+    // a first sync's thousands of names.)
+    const QSet<QString> addedOrRemoved =
+        QSet<QString>(changes.added.begin(), changes.added.end()) +
+        QSet<QString>(changes.removed.begin(), changes.removed.end());
+    for (const QString& name : std::as_const(written)) {
+        if (!addedOrRemoved.contains(name) && records->Lists(name))
+            changes.changed.append(name);
+    }
+    changes.changed.sort();
+    const QString openedName = LastPathPart(document->OpenedFile());
+    if (events.overflowed || written.contains(openedName))
+        FollowOpenRecord();
+    // Too many events to tell which: every record is looked at again.
+    if (events.overflowed && quickIndex)
+        quickIndex->Recheck();
+    if (!changes.IsEmpty())
+        emit recordFolderChanged(changes);
 }
 
 bool frmMain::ExitPath() {
@@ -377,6 +445,7 @@ bool frmMain::ExitPath() {
 
     ending = true;
     tmrCheck->stop();
+    folderWatch->blockSignals(true);
     close();
     QCoreApplication::quit();
     return true;
@@ -464,8 +533,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == txtMain && IsMenuKey(event)) {
-        // A key pressed in the view, as every other one is.
-        txtMain_KeyDown();
+        // Opening the menu edits nothing, so unlike the view's keys it
+        // leaves the record as it was: Exit must not ask about it.
         txtMain_MouseDown(Qt::RightButton, {},
                           txtMain->viewport()->mapToGlobal(txtMain->cursorRect().bottomLeft()));
         return true;
@@ -531,8 +600,9 @@ void frmMain::List1_Return() {
     cmdOpen_Click();
 }
 
-void frmMain::txtMain_KeyDown() {
-    document->EditTracking();
+void frmMain::txtMain_KeyDown(int key) {
+    if (ViewKeyMarksModified(key))
+        document->EditTracking();
 }
 
 void frmMain::mnuSave_Click() {
@@ -551,7 +621,20 @@ void frmMain::mnuBreaks_Click() {
 // ---- HTML colouring -----------------------------------------------------------
 
 void frmMain::mnuHTML_Click() {
+    // The colouring lets the event loop run while it works through the
+    // view's document, which must stay the one it started on: a change of
+    // the record's file seen meanwhile is followed once it is done.
+    colouring = true;
     HighlightHtml(*txtMain, services.dialogs, this);
+    colouring = false;
+    if (followWaiting)
+        FollowOpenRecord();
+}
+
+void frmMain::FollowOpenRecord() {
+    followWaiting = colouring;
+    if (!colouring)
+        document->FollowOutsideChange();
 }
 
 // ---- Tips and About -------------------------------------------------------------

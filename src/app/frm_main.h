@@ -12,6 +12,7 @@
 //   cmdOpen, cmdEnd  the Open and Exit buttons
 //   txtMain          the document view: the open record, or the usage hint
 //   tmrCheck         the ten-second tick that refreshes the record list
+//   folderWatch      the watch of the records folder: outside changes at once
 //   mnuDummy         the document pop-up menu (the view's right click):
 //     mnuSave, mnuPrint, mnuBreaks   Save, Print, Breakrows (wrap lines)
 //     mnuHighlight > mnuHTML         Highlight Code > HTML
@@ -46,6 +47,7 @@
 #include "records/record_search.h"
 #include "records/record_store.h"
 #include "records/record_text_search.h"
+#include "watch/folder_watch.h"
 
 #include <QAction>
 #include <QFrame>
@@ -84,6 +86,10 @@ public:
     QToolButton* cmdEnd = nullptr;
     RichTextBox* txtMain = nullptr;
     QTimer* tmrCheck = nullptr;
+    // Sees other programs' changes in the records folder the moment they
+    // happen; the tick stays for folders that send no events (network
+    // mounts).
+    FolderWatch* folderWatch = nullptr;
 
     // Document pop-up menu and its entries.
     QMenu* mnuDummy = nullptr;
@@ -147,6 +153,9 @@ public:
     // The splash's hand-over: the window shows, and its refresh tick starts.
     void ShowAfterSplash();
     void tmrCheck_Timer();
+    // What the watch saw: the list follows, and so does the open record when
+    // it is unmodified.
+    void folderWatch_Changed(const FolderEvents& events);
     // The one exit path of the program. False when the program stays open
     // (the record could not be saved).
     bool ExitPath();
@@ -158,6 +167,12 @@ public:
     // Hover colours of the two buttons.
     static QColor ButtonFaceColor() { return buttonColors::Face(); }
     static QColor HoverColor() { return buttonColors::Hover(); }
+
+signals:
+    // The records folder changed, by another program or by this one: the
+    // names of the files added, removed and (seen by the watch only) written.
+    // Emitted once the list shows it, from the watch's report or the tick.
+    void recordFolderChanged(const FolderChanges& changes);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -180,7 +195,7 @@ private:
     void List1_DblClick();
     void List1_Return();
     void List1_FunctionKey(int key);
-    void txtMain_KeyDown();
+    void txtMain_KeyDown(int key);
     void mnuSave_Click();
     void mnuPrint_Click();
     void mnuBreaks_Click();
@@ -211,6 +226,10 @@ private:
     void OpenQuickRow(int row, bool lastHit);
     void SelectQuickHit(int hit);
     void FollowList();
+    void WatchRecordFolder();
+    // The open record follows its file, unless the colouring is at work on
+    // it, which then does it when it ends.
+    void FollowOpenRecord();
 
     frmMainServices services;
     RecordListModel listModel;
@@ -236,4 +255,6 @@ private:
         std::vector<TextHit> hits;
         int hit = -1;
     } quickSteps;
+    bool colouring = false;
+    bool followWaiting = false;
 };

@@ -4,8 +4,11 @@
 #include "rtf/rtf_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FileError ReadRecordFile(const QString& path, RecordContent& content) {
     content = RecordContent{};
@@ -36,6 +39,115 @@ FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& s
     content.encoding = decoded.encoding;
     content.lines = SplitRecordLines(std::move(decoded.text), &content.lineEnd);
     content.cannotHold = TextViewCannotHold(content.lines);
+    return {};
+}
+
+namespace {
+
+// Fills `buffer` from the file as far as it goes; fewer bytes only at its
+// end. -1 with errno set on a failed read.
+qsizetype ReadPiece(int fd, QByteArray& buffer) {
+    qsizetype filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, size_t(buffer.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
+
+// A rich text record's plain text, which needs the whole file.
+FileError ReadRichText(int fd, const QString& path, const struct stat& st, TextPieces& pieces,
+                       qsizetype pieceChars) {
+    if (st.st_size > kMaxRichTextRead) {
+        ::close(fd);
+        return FileErrorFromErrno(EFBIG, path);
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return FileErrorFromErrno(err, path);
+    }
+    QByteArray bytes;
+    FileError error = ReadOpenedFile(fd, path, st, bytes);
+    if (!error.ok())
+        return error;
+    QString text;
+    {
+        QTextDocument doc;
+        ReadRtf(bytes, doc);
+        bytes = QByteArray();
+        text = doc.toPlainText();
+    }
+    const QStringView all(text);
+    qsizetype size = 0;
+    for (qsizetype at = 0; at < all.size() && !pieces.Stopped(); at += size) {
+        size = std::min(pieceChars, all.size() - at);
+        if (at + size < all.size() && all[at + size].isLowSurrogate())
+            ++size; // a surrogate pair stays together
+        if (!pieces.Take(all.sliced(at, size)))
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+FileError ReadRecordText(const QString& path, TextPieces& pieces, qsizetype pieceBytes) {
+    FileError error;
+    struct stat st {};
+    const int fd = OpenRegularFile(path, error, &st);
+    if (fd < 0)
+        return error;
+    // Closed however the read ends, out of memory included.
+    std::unique_ptr<const int, void (*)(const int*)> closing(&fd,
+                                                             [](const int* f) { ::close(*f); });
+    QByteArray buffer(std::max<qsizetype>(pieceBytes, 5), Qt::Uninitialized);
+    qsizetype got = ReadPiece(fd, buffer);
+    const QByteArrayView head(buffer.constData(), std::max<qsizetype>(got, 0));
+    if (got >= 0 && IsRichText(head)) {
+        // The rich text reader closes it.
+        return ReadRichText(*closing.release(), path, st, pieces, pieceBytes);
+    }
+    const std::vector<TextEncoding> encodings = CandidateEncodings(head);
+    QString text;
+    for (size_t i = 0; i < encodings.size(); ++i) {
+        if (i > 0) {
+            pieces.Restart();
+            got = ::lseek(fd, 0, SEEK_SET) == 0 ? ReadPiece(fd, buffer) : -1;
+        }
+        TextPieceDecoder decoder(encodings[i]);
+        RecordLineSplitter lines;
+        bool wanted = true;
+        bool valid = true;
+        for (;;) {
+            if (got < 0)
+                return FileErrorFromErrno(errno, path);
+            if (pieces.Stopped())
+                return {};
+            const bool last = got < buffer.size();
+            text.resize(0);
+            if (!decoder.Decode(QByteArrayView(buffer.constData(), got), last, text)) {
+                valid = false;
+                break;
+            }
+            if (wanted) {
+                lines.Split(text);
+                wanted = text.isEmpty() || pieces.Take(text);
+            }
+            // Windows-1252 takes any bytes: nothing left to make sure of.
+            if (last || (!wanted && encodings[i] == TextEncoding::Windows1252))
+                break;
+            got = ReadPiece(fd, buffer);
+        }
+        if (valid)
+            return {};
+    }
     return {};
 }
 

@@ -38,6 +38,19 @@ FileError ReadRecordFile(const QString& path, RecordContent& content);
 FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& st,
                                RecordContent& content);
 
+// Reads a record's text as ReadRecordFile gives it (a rich text record's
+// plain text, lines joined by '\n', the final line end left off) and hands
+// it to `pieces` in pieces of about `pieceBytes`, so that reading a file of
+// any size takes memory of a few pieces. A plain record is decoded as a
+// whole: read again in the next encoding when its bytes turn out not to be
+// text in the one tried (see CandidateEncodings). A rich text record is read
+// whole, up to kMaxRichTextRead bytes; a larger one fails with EFBIG.
+// Fails with the program's file error numbers.
+constexpr qsizetype kTextPieceBytes = qsizetype(256) << 10;
+constexpr qint64 kMaxRichTextRead = qint64(64) << 20;
+FileError ReadRecordText(const QString& path, TextPieces& pieces,
+                         qsizetype pieceBytes = kTextPieceBytes);
+
 // The lines of a record's first bytes, for showing while the rest loads:
 // up to the last line end among them (or, when there is none, up to the last
 // whole character), decoded as the whole file is most likely to be.

@@ -118,7 +118,7 @@ bool OriginalLine(const QString& text, const QStringList& words, QuickFindRow& r
 
 } // namespace
 
-QuickFindIndex::QuickFindIndex(QString folder, RecordTextFn read, QuickFindTuning tuning)
+QuickFindIndex::QuickFindIndex(QString folder, QuickFindReadFn read, QuickFindTuning tuning)
     : folder(std::move(folder)), read(std::move(read)), tuning(tuning) {
     for (int i = 0; i < std::max(1, tuning.readers); ++i)
         readers.emplace_back([this] {

@@ -4,7 +4,6 @@
 // query thread and the F3 step rule. Uses: records/, platform/.
 
 #include "records/record_rules.h"
-#include "records/record_text_search.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,12 +11,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <thread>
 #include <vector>
+
+// A record's whole text as Open shows it, or nothing when the file cannot
+// be read. Called on the index's own threads, so it must keep no shared state.
+using QuickFindReadFn = std::function<std::optional<QString>(const QString& path)>;
 
 // One result of Quick find.
 struct QuickFindRow {
@@ -74,7 +78,7 @@ void GiveWayToTheWindow();
 // from the window's thread while queries run on others.
 class QuickFindIndex {
 public:
-    QuickFindIndex(QString folder, RecordTextFn read,
+    QuickFindIndex(QString folder, QuickFindReadFn read,
                    QuickFindTuning tuning = DefaultQuickFindTuning());
     ~QuickFindIndex();
     QuickFindIndex(const QuickFindIndex&) = delete;
@@ -137,7 +141,7 @@ private:
     void Store(const Task& task, Record&& read);
 
     QString folder;
-    RecordTextFn read;
+    QuickFindReadFn read;
     QuickFindTuning tuning;
 
     mutable std::shared_mutex lock; // the records

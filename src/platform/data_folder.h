@@ -11,15 +11,21 @@
 class DataFolder {
 public:
     explicit DataFolder(QString path) : path(std::move(path)) {}
+    // Records in `path`, the program's own files in `progFolder` instead:
+    // for a folder of the user's own that has no Prog of its own.
+    DataFolder(QString path, QString progFolder)
+        : path(std::move(path)), progFolder(std::move(progFolder)) {}
     // The record folder itself.
     QString Records() const { return path; }
-    // The program's own files' folder, Prog, and a file in it. A folder that
-    // ends with a slash (the root folder) gets no second one.
+    // The program's own files' folder, Prog (or the one given), and a file in
+    // it. A folder that ends with a slash (the root folder) gets no second
+    // one.
     QString ProgFolder() const;
     QString ProgFile(const QString& fileName) const;
 
 private:
     QString path;
+    QString progFolder;
 };
 
 // How the folder was found.
@@ -51,6 +57,15 @@ struct DataFolderChoice {
 // program runs from read-only media, from the Data beside it.
 DataFolderChoice ChooseDataFolder(const QString& given, const DataFolderPlaces& places);
 
+// Where the program's own files come from when the folder given on the
+// command line has no Prog folder: Prog in the per-user data folder, beside
+// (not in) the per-user records folder, so a folder of the user's own (a
+// synced one) gets nothing of the program's added to it.
+QString PerUserProgFolder(const DataFolderPlaces& places);
+// What a new per-user Prog folder is filled from: Prog of the installed Data,
+// else of the Data beside the executable; empty when there is neither.
+QString ProgSeedFolder(const DataFolderPlaces& places);
+
 // The folder exists and this process may create and rename files in it:
 // access() asks the system, which also knows read-only mounts.
 bool FolderWritable(const QString& path);
@@ -58,3 +73,12 @@ bool FolderWritable(const QString& path);
 // The installed seed's place relative to the executable's folder, fixed when
 // the program is built, so an installed tree can be moved as a whole.
 QString InstalledSeedFolder(const QString& programFolder);
+
+// Makes this process's base folder variables what the XDG base directory
+// rules say they mean, before Qt reads them: a relative XDG_DATA_HOME,
+// XDG_CONFIG_HOME, XDG_STATE_HOME or XDG_CACHE_HOME is ignored (the
+// default under the home folder applies), relative entries of
+// XDG_DATA_DIRS and XDG_CONFIG_DIRS are dropped, and a missing or relative
+// HOME is the home of the user's passwd entry. Qt would take a relative
+// path as relative to the current folder and make the records' folder there.
+void SettleBaseFolders();

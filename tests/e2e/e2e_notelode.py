@@ -499,7 +499,7 @@ def run():
     check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
                                       "Search for complete &entry", "-",
                                       "Continue search (beginning)", "Continue search (entry)",
-                                      "-", "&New...", "Re&name...", "Search in te&xt...", "-",
+                                      "-", "&New...", "Rena&me...", "Search in te&xt...", "-",
                                       "&Quick find..."]
           or [e[0].replace("&", "") for e in entries] ==
           ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",

@@ -1,7 +1,8 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-highlight/ uses layout/; find/ uses records/; records/, rtf/, layout/ and assist/ use only
-themselves; every room uses platform/, which uses only itself. Every room
+highlight/ uses layout/; find/ uses records/; records/, rtf/, layout/, assist/
+and watch/ (the watch of the records folder) use only themselves; every room
+uses platform/, which uses only itself. Every room
 may use the product texts (product.h).
 
 `--self-test` plants a wrong include in a small tree of its own and fails
@@ -14,7 +15,7 @@ import sys
 import tempfile
 
 ROOMS = {
-    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "find",
+    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "find", "watch",
             "platform"},
     "records": {"records", "platform"},
     "find": {"find", "records", "platform"},
@@ -23,6 +24,7 @@ ROOMS = {
     "highlight": {"highlight", "layout", "platform"},
     "layout": {"layout", "platform"},
     "assist": {"assist", "platform"},
+    "watch": {"watch", "platform"},
     "platform": {"platform"},
 }
 SHARED = {"product.h"}
@@ -78,6 +80,8 @@ def self_test():
         ("find/a.cpp", "document/record_file.h", True),       # across
         ("records/a.cpp", "find/quick_find_index.h", True),   # up
         ("find/a.cpp", "records/record_rules.h", False),
+        ("watch/a.cpp", "records/record_store.h", True),      # across
+        ("app/a.cpp", "watch/folder_watch.h", False),
     ]
     failures = 0
     for where, included, refused in rows:

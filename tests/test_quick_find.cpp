@@ -490,10 +490,16 @@ void TestQuickFind::windowIndexFollowsTheProgramsChanges() {
     w.dialogs.messageAnswers.push_back(MsgResult::Yes);
     w.window->mnuRemove->trigger();
     QCOMPARE(ask("delta"), QStringList{});
-    // Changed outside the program: the refresh tick looks again.
+    // Changed outside the program: the watch's report reads it again, and
+    // so does the refresh tick, for folders that send no events.
     w.folder.writeFile(QStringLiteral("Data/Beta.txt"), "figs now\r\n");
-    w.window->tmrCheck_Timer();
+    FolderEvents written;
+    written.names = {QStringLiteral("Beta.txt")};
+    w.window->folderWatch_Changed(written);
     QCOMPARE(ask("figs"), QStringList{"t:Beta"});
+    w.folder.writeFile(QStringLiteral("Data/Beta.txt"), "dates later\r\n");
+    w.window->tmrCheck_Timer();
+    QCOMPARE(ask("dates"), QStringList{"t:Beta"});
 }
 
 QTEST_MAIN(TestQuickFind)

@@ -27,6 +27,7 @@
 //     mnuContinueSearchEntry         Continue search (entry), F4
 //     mnuNew, mnuRename              New..., Rename...
 //     mnuSearchInText                Search in text...
+//     mnuCompare                     Compare... (a conflict copy and its record)
 //     mnuQuickFind                   Quick find... (its own window)
 //     mnuDummy2Sep, mnuDummy2Sep2/3  separators
 
@@ -122,6 +123,7 @@ public:
     QAction* mnuNew = nullptr;
     QAction* mnuRename = nullptr;
     QAction* mnuSearchInText = nullptr;
+    QAction* mnuCompare = nullptr;
     QAction* mnuDummy2Sep4 = nullptr;
     QAction* mnuQuickFind = nullptr;
 
@@ -214,6 +216,7 @@ private:
     void mnuNew_Click(const QString& proposed = QString());
     void mnuRename_Click();
     void mnuSearchInText_Click();
+    void mnuCompare_Click();
     void TextSearch_Finished(int row);
     void SelectTextHit();
     void mnuQuickFind_Click();

@@ -50,6 +50,8 @@ private slots:
     void keepsQtLayoutForWhatItCannotPlace_data();
     void keepsQtLayoutForWhatItCannotPlace();
     void loadedRecordIsLaidOutOnlyWhereShown();
+    void keysKeepTheCaretInViewOfALargeWrappedRecord_data();
+    void keysKeepTheCaretInViewOfALargeWrappedRecord();
 };
 
 namespace {
@@ -242,6 +244,14 @@ void VerifyEndShown(QTextEdit& view, const LazyLayout& layout) {
             inked += qGray(shot.pixel(x, y)) < 100;
     }
     QVERIFY2(inked > 1000, qPrintable(QString::number(inked)));
+}
+
+// A record view of that size, shown, wrapping as `rightMargin` says.
+void ShowView(RichTextBox& box, QSize size, double rightMargin) {
+    box.resize(size);
+    box.SetRightMargin(rightMargin);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
 }
 
 } // namespace
@@ -749,10 +759,8 @@ void TestLazyLayout::loadedRecordIsLaidOutOnlyWhereShown() {
         bytes += "line " + QByteArray::number(i) + "\r\n";
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
     RichTextBox box;
-    box.resize(400, 300);
-    box.SetRightMargin(1000000.0);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ShowView(box, {400, 300}, RichTextBox::kNoWrapMargin);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(OpenRecordInto(box, path, {16, 24}).ok());
     QVERIFY(box.IsLoading());
     box.FinishLoading();
@@ -767,6 +775,67 @@ void TestLazyLayout::loadedRecordIsLaidOutOnlyWhereShown() {
     QCOMPARE(box.textCursor().block().text(), QStringLiteral("line 19999!"));
     QVERIFY(box.viewport()->rect().contains(box.cursorRect().center()));
     QVERIFY(box.Text().endsWith(QStringLiteral("line 19998\r\nline 19999!")));
+}
+
+using Keys = QList<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+Q_DECLARE_METATYPE(Keys)
+
+void TestLazyLayout::keysKeepTheCaretInViewOfALargeWrappedRecord_data() {
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<double>("from"); // where the caret starts, of the text
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("Ctrl+End") << Keys{{Qt::Key_End, Qt::ControlModifier}} << 0.0;
+    QTest::newRow("Ctrl+End, Return and a letter")
+        << Keys{{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Return, none}, {Qt::Key_A, none}}
+        << 0.0;
+    QTest::newRow("Ctrl+Home from the end") << Keys{{Qt::Key_Home, Qt::ControlModifier}} << 1.0;
+    QTest::newRow("Page Down in the middle")
+        << Keys{{Qt::Key_PageDown, none}, {Qt::Key_PageDown, none}} << 0.5;
+    QTest::newRow("Page Up near the end")
+        << Keys{{Qt::Key_PageUp, none}, {Qt::Key_PageUp, none}} << 0.95;
+    QTest::newRow("Return in the middle") << Keys{{Qt::Key_Return, none}} << 0.7;
+}
+
+// A wrapped record of megabytes, whose lines are estimated until shown:
+// after each key, once the event loop is idle, the caret is in view, though
+// the lines shown turn out taller or shorter than their estimates.
+void TestLazyLayout::keysKeepTheCaretInViewOfALargeWrappedRecord() {
+    QFETCH(Keys, keys);
+    QFETCH(double, from);
+    // Ordinary lines of 2 to 40 words, some 1.5 MB of them: paragraphs of
+    // narrow letters take fewer rows than estimated, of wide ones more.
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 1500 * 1024; ++i) {
+        const char* word = (i / 40) % 2 ? "illicit " : "WOMAN ";
+        for (int w = 0; w < 2 + (i * 7919) % 39; ++w)
+            bytes += word;
+        bytes += "line " + QByteArray::number(i) + "\n";
+    }
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+    RichTextBox box;
+    ShowView(box, {393, 401}, 0);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(OpenRecordInto(box, path).ok());
+    box.FinishLoading();
+    QCoreApplication::processEvents();
+    QVERIFY(IsLazyLayout(box.document()->documentLayout()));
+    QTextCursor c(box.document());
+    c.setPosition(int(from * (box.document()->characterCount() - 1)));
+    box.setTextCursor(c);
+    QCoreApplication::processEvents();
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(&box, key, modifiers);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QRect caret = box.cursorRect();
+        QVERIFY2(box.viewport()->rect().contains(caret),
+                 qPrintable(QStringLiteral("caret %1 in a %2 px viewport, scrolled %3 of %4")
+                                .arg(Describe(caret))
+                                .arg(box.viewport()->height())
+                                .arg(box.verticalScrollBar()->value())
+                                .arg(box.verticalScrollBar()->maximum())));
+    }
 }
 
 QTEST_MAIN(TestLazyLayout)

@@ -214,9 +214,13 @@ void CompareBlocks(SideBySide& views, QTextDocument& edited) {
                                 .arg(Describe(qt[i]))
                                 .arg(Describe(lazy[i]))));
     }
+    // Unwrapped, a page narrower than the view may be as wide as the view
+    // or as its text: only what is wider shows, in the scroll range.
     QCOMPARE(views.lazy.document()->documentLayout()->documentSize().height(),
              edited.documentLayout()->documentSize().height());
     QCOMPARE(views.lazy.verticalScrollBar()->maximum(), views.qt.verticalScrollBar()->maximum());
+    QCOMPARE(views.lazy.horizontalScrollBar()->maximum(),
+             views.qt.horizontalScrollBar()->maximum());
 }
 
 // Qt's layout places no line past 2^25 pixels.
@@ -475,6 +479,29 @@ void TestLazyLayout::editsKeepTheBlocksInPlace_data() {
     });
     QTest::newRow("a line grown long") << DocEdit([at](QTextDocument& doc) {
         at(doc, 50).insertText(QStringLiteral("wide words ").repeated(60));
+    });
+    // The widest line, laid out, then gone: the page narrows to the widest
+    // line left.
+    const QString wide = QStringLiteral("wide words ").repeated(60);
+    QTest::newRow("the widest line removed") << DocEdit([at, wide](QTextDocument& doc) {
+        at(doc, 50).insertText(wide);
+        BlockRects(doc);
+        at(doc, 50, 50 + int(wide.size())).removeSelectedText();
+    });
+    QTest::newRow("the widest line undone") << DocEdit([at, wide](QTextDocument& doc) {
+        at(doc, 50).insertText(wide);
+        BlockRects(doc);
+        doc.undo();
+    });
+    QTest::newRow("the widest line broken in two") << DocEdit([at, wide](QTextDocument& doc) {
+        at(doc, 50).insertText(wide);
+        BlockRects(doc);
+        at(doc, 50 + int(wide.size()) / 2).insertText(QStringLiteral("\n"));
+    });
+    QTest::newRow("the widest line among lines removed") << DocEdit([at, wide](QTextDocument& doc) {
+        at(doc, 500).insertText(wide);
+        BlockRects(doc);
+        at(doc, 300, 2000).removeSelectedText();
     });
 }
 

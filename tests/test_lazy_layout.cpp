@@ -2,6 +2,7 @@
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "layout/lazy_layout.h"
+#include "support/layout_fuzz.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -52,6 +53,8 @@ private slots:
     void loadedRecordIsLaidOutOnlyWhereShown();
     void keysKeepTheCaretInViewOfALargeWrappedRecord_data();
     void keysKeepTheCaretInViewOfALargeWrappedRecord();
+    void fuzzedRunsAgreeWithQt_data();
+    void fuzzedRunsAgreeWithQt();
 };
 
 namespace {
@@ -863,6 +866,38 @@ void TestLazyLayout::keysKeepTheCaretInViewOfALargeWrappedRecord() {
                                 .arg(box.verticalScrollBar()->value())
                                 .arg(box.verticalScrollBar()->maximum())));
     }
+}
+
+Q_DECLARE_METATYPE(layout_fuzz::Run)
+
+void TestLazyLayout::fuzzedRunsAgreeWithQt_data() {
+    using namespace layout_fuzz;
+    QTest::addColumn<Run>("run");
+    // Laid out for the caret, a tall paragraph moves the viewport's top
+    // into the block above it, which the view then lays out and paints.
+    QTest::newRow("Return below a paragraph taller than the view")
+        << Run{24,
+               true,
+               true,
+               {{Op::Paste, 141730, 532666,
+                 QStringLiteral("lorem wide ab amet amet wide wide\namet sit a dolor wide iii "
+                                "lorem\nlorem WWWWWW x iii a amet ab\namet a dolor lorem "
+                                "consectetur ipsum lorem x\ntabbed\tword WWWWWW a"),
+                 false},
+                {Op::Return, 951238, 164226, QString(), true},
+                {Op::Resize, 204082, 936533, QString(), false},
+                {Op::Return, 402723, 897268, QString(), true}}};
+}
+
+// Runs of lazy_layout_fuzz that once failed, minimised: replayed on a view
+// on Qt's layout and one on the lazy layout, every step agrees.
+void TestLazyLayout::fuzzedRunsAgreeWithQt() {
+    QFETCH(layout_fuzz::Run, run);
+    const std::optional<layout_fuzz::Failure> failure = layout_fuzz::Replay(run);
+    QVERIFY2(!failure,
+             failure
+                 ? qPrintable(QStringLiteral("step %1: %2").arg(failure->step).arg(failure->what))
+                 : "");
 }
 
 QTEST_MAIN(TestLazyLayout)

@@ -365,12 +365,8 @@ void LazyLayout::SizeMayHaveChanged() const {
 
 void LazyLayout::ReportSize() {
     sizeReportDue = false;
-    // The view also reads the size on its own (as it lays itself out), and
-    // then goes by what it read: a size it was not told is told, even if
-    // it is the one told last.
-    const QSizeF read = givenSize;
     const QSizeF size = documentSize();
-    if (size == reportedSize && size == read)
+    if (size == reportedSize)
         return;
     reportedSize = size;
     emit documentSizeChanged(size);
@@ -396,8 +392,7 @@ QSizeF LazyLayout::documentSize() const {
     }
     const double height = Real(sums.Total()) + 2 * setting.margin;
     const double width = std::max(doc->pageSize().width(), Real(widest) + 2 * setting.margin);
-    givenSize = QSizeF(width, height);
-    return givenSize;
+    return {width, height};
 }
 
 QRectF LazyLayout::frameBoundingRect(QTextFrame* frame) const {

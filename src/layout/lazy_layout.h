@@ -145,7 +145,6 @@ private:
     mutable bool widestLost = false;
     mutable bool widestKnown = false;
     mutable QSizeF reportedSize;
-    mutable QSizeF givenSize;
     mutable bool sizeReportDue = false;
 };
 

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,12 +127,18 @@ private slots:
     void givenFolderIsNeverSeeded();
     void commandLine_data();
     void commandLine();
+    void qtOptionsSetApart_data();
+    void qtOptionsSetApart();
+    void styleAskedFor_data();
+    void styleAskedFor();
     void executableCommandLine_data();
     void executableCommandLine();
     void startOnABadFolder_data();
     void startOnABadFolder();
     void unreadableFolderNamedInTheLoadError();
     void everythingFollowsTheGivenFolder();
+    void baseFolders_data();
+    void baseFolders();
 };
 
 void TestDataFolder::choose_data() {
@@ -406,9 +413,6 @@ void TestDataFolder::commandLine_data() {
         << QStringList{"--frobnicate"} << error << ""
         << "notelode: Unknown option 'frobnicate'.\nUsage: notelode [--data DIR]\n"
            "Try 'notelode --help' for more information.\n";
-    QTest::newRow("a Qt option is not taken")
-        << QStringList{"-platform", "offscreen"} << error << ""
-        << "notelode: Unknown options: p, l, a, t";
     QTest::newRow("--data without its folder") << QStringList{"--data"} << error << ""
                                                << "notelode: Missing value after '--data'.";
     QTest::newRow("--data with an empty folder") << QStringList{"--data", ""} << error << ""
@@ -420,6 +424,96 @@ void TestDataFolder::commandLine_data() {
     QTest::newRow("help wins over a mistake that follows it")
         << QStringList{"--help", "--data"} << error << ""
         << "notelode: Missing value after '--data'.";
+}
+
+void TestDataFolder::qtOptionsSetApart_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<int>>("qt");
+    QTest::addColumn<bool>("style");
+    QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<int>("action");
+
+    const int start = int(CommandLine::Action::Start);
+    const int error = int(CommandLine::Action::UsageError);
+    // Indexes count the program's name as 0.
+    QTest::newRow("-style NAME") << QStringList{"-style", "Windows"} << QList<int>{1, 2} << true
+                                 << "" << start;
+    QTest::newRow("--style=NAME") << QStringList{"--style=Windows"} << QList<int>{1} << true << ""
+                                  << start;
+    QTest::newRow("-stylesheet FILE beside --data")
+        << QStringList{"--data", "/srv/n", "-stylesheet", "a.qss"} << QList<int>{3, 4} << false
+        << "/srv/n" << start;
+    QTest::newRow("-platform, -platformtheme and -reverse")
+        << QStringList{"-platform", "offscreen", "-reverse", "-platformtheme", "gtk3"}
+        << QList<int>{1, 2, 3, 4, 5} << false << "" << start;
+    QTest::newRow("--data takes a folder named like a Qt option")
+        << QStringList{"--data", "-style"} << QList<int>{} << false << "-style" << start;
+    QTest::newRow("after -- nothing is Qt's")
+        << QStringList{"--", "-style"} << QList<int>{} << false << "" << error;
+    QTest::newRow("a Qt option without its value is Qt's to refuse")
+        << QStringList{"-style"} << QList<int>{1} << true << "" << start;
+    QTest::newRow("an option that takes no value given one is not Qt's")
+        << QStringList{"-reverse=1"} << QList<int>{} << false << "" << error;
+    QTest::newRow("a name that only starts like a Qt option")
+        << QStringList{"-styles", "x"} << QList<int>{} << false << "" << error;
+}
+
+void TestDataFolder::qtOptionsSetApart() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<int>, qt);
+    QFETCH(bool, style);
+    QFETCH(QString, dataFolder);
+    QFETCH(int, action);
+    const CommandLine parsed =
+        ParseCommandLine(QStringList{QStringLiteral("/usr/bin/notelode")} + arguments);
+    QCOMPARE(parsed.qtArguments, qt);
+    QCOMPARE(parsed.styleGiven, style);
+    QCOMPARE(parsed.dataFolder, dataFolder);
+    QCOMPARE(int(parsed.action), action);
+}
+
+void TestDataFolder::styleAskedFor_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("override");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("dataFolder");
+    QTest::newRow("the program's own") << QStringList{} << ""
+                                       << "fusion"
+                                       << "";
+    QTest::newRow("-style Windows") << QStringList{"-style", "Windows"} << ""
+                                    << "windows"
+                                    << "";
+    QTest::newRow("QT_STYLE_OVERRIDE=Windows") << QStringList{} << "Windows"
+                                               << "windows"
+                                               << "";
+    QTest::newRow("-style wins over QT_STYLE_OVERRIDE")
+        << QStringList{"-style", "Fusion"} << "Windows"
+        << "fusion"
+        << "";
+    QTest::newRow("a folder named -style is no style")
+        << QStringList{"--data", "-style", "-platform", "offscreen"} << ""
+        << "fusion"
+        << "-style";
+}
+
+void TestDataFolder::styleAskedFor() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, override);
+    QFETCH(QString, style);
+    QFETCH(QString, dataFolder);
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QT_STYLE_OVERRIDE"));
+    if (!override.isEmpty())
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), override);
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(STYLE_PROBE), arguments);
+    QVERIFY(probe.waitForFinished());
+    QCOMPARE(probe.exitCode(), 0);
+    const QStringList out = QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n');
+    QCOMPARE(out.value(0).toLower(), style);
+    QCOMPARE(out.value(1), dataFolder);
 }
 
 void TestDataFolder::commandLine() {
@@ -578,3 +672,85 @@ void TestDataFolder::everythingFollowsTheGivenFolder() {
 
 NOTELODE_TEST_MAIN(TestDataFolder)
 #include "test_data_folder.moc"
+
+void TestDataFolder::baseFolders_data() {
+    // "NAME=value" sets a variable, "NAME" leaves it unset; in the
+    // expectations ~ is HOME as given and ^ the passwd entry's home.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("cache");
+    QTest::addColumn<QString>("state");
+    const QString data = QStringLiteral("/.local/share/Notelode");
+    const QString settings = QStringLiteral("/.config/Notelode.ini");
+    const QString cache = QStringLiteral("/.cache/Notelode");
+    QTest::newRow("HOME alone") << QStringList{"HOME=~"} << "~" + data << "~" + settings
+                                << "~" + cache << "(unset)";
+    QTest::newRow("absolute folders are taken")
+        << QStringList{"HOME=~", "XDG_DATA_HOME=/srv/d", "XDG_CONFIG_HOME=/srv/c",
+                       "XDG_CACHE_HOME=/srv/k", "XDG_STATE_HOME=/srv/s"}
+        << "/srv/d/Notelode"
+        << "/srv/c/Notelode.ini"
+        << "/srv/k/Notelode"
+        << "/srv/s";
+    QTest::newRow("relative folders are ignored")
+        << QStringList{"HOME=~", "XDG_DATA_HOME=rel", "XDG_CONFIG_HOME=./rel",
+                       "XDG_CACHE_HOME=rel/k", "XDG_STATE_HOME=rel"}
+        << "~" + data << "~" + settings << "~" + cache << "(unset)";
+    QTest::newRow("no HOME and a relative data folder")
+        << QStringList{"HOME", "XDG_DATA_HOME=rel"} << "^" + data << "^" + settings << "^" + cache
+        << "(unset)";
+    QTest::newRow("no HOME, relative config and state folders")
+        << QStringList{"HOME", "XDG_CONFIG_HOME=rel", "XDG_STATE_HOME=rel"} << "^" + data
+        << "^" + settings << "^" + cache << "(unset)";
+    QTest::newRow("an empty HOME")
+        << QStringList{"HOME="} << "^" + data << "^" + settings << "^" + cache << "(unset)";
+    QTest::newRow("no HOME, absolute data folder")
+        << QStringList{"HOME", "XDG_DATA_HOME=/srv/d"} << "/srv/d/Notelode"
+        << "^" + settings << "^" + cache << "(unset)";
+}
+
+void TestDataFolder::baseFolders() {
+    QFETCH(QStringList, environment);
+    QFETCH(QString, data);
+    QFETCH(QString, settings);
+    QFETCH(QString, cache);
+    QFETCH(QString, state);
+    const struct passwd* entry = ::getpwuid(::getuid());
+    if (entry == nullptr || entry->pw_dir[0] != '/')
+        QSKIP("this user has no passwd entry with a home");
+    const QString passwdHome = QString::fromLocal8Bit(entry->pw_dir);
+    Layout layout;
+    const QString home = layout.Home();
+    const auto expand = [&](QString text) {
+        if (text.startsWith(u'~'))
+            text.replace(0, 1, home);
+        else if (text.startsWith(u'^'))
+            text.replace(0, 1, passwdHome);
+        return text;
+    };
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    for (const QString& setting : environment) {
+        const qsizetype equals = setting.indexOf(u'=');
+        if (equals >= 0)
+            env.insert(setting.first(equals), expand(setting.sliced(equals + 1)));
+    }
+    // Run in a folder of its own: a relative path taken as it is would lie
+    // below it.
+    const QString current = layout.Path(QStringLiteral("current"));
+    QVERIFY(QDir().mkpath(current));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setWorkingDirectory(current);
+    probe.start(QStringLiteral(DATA_FOLDER_PROBE), {QStringLiteral("places")});
+    QVERIFY(probe.waitForFinished());
+    QCOMPARE(probe.exitCode(), 0);
+    const QStringList out =
+        QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(out.value(0), expand(data));
+    QCOMPARE(out.value(1), expand(settings));
+    QCOMPARE(out.value(2), expand(cache));
+    QCOMPARE(out.value(3), state);
+    QVERIFY(QDir(current).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}

@@ -9,11 +9,13 @@
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
 #include "assist/update_reminder.h"
+#include "platform/file_names.h"
 #include "platform/twips.h"
 #include "product.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -26,6 +28,9 @@ constexpr int kClientHeight = 6900;
 
 const QString kDesignHint = QStringLiteral(
     "Rightclick on this textbox to get a popup menu with additional options / features.");
+// Where the view's zoom is kept, beside the tips setting.
+const QString kZoomSection = QStringLiteral("Options");
+const QString kZoomKey = QStringLiteral("Zoom");
 const QString kUsageHint =
     QStringLiteral("\r\nRightclick on the listbox to get a popup menu with features\r\n"
                    "which pertain the list.");
@@ -61,9 +66,12 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
 
     records = std::make_unique<RecordStore>(services.dataFolder.Records(), listModel,
                                             *List1->selectionModel());
+    // Where the records are kept, for whoever wonders which folder it is.
+    List1->setToolTip(ShownFileName(QDir::toNativeSeparators(services.dataFolder.Records())));
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
-    textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
+    textSearch =
+        std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordTextPieces, this);
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
@@ -147,7 +155,7 @@ void frmMain::BuildControls() {
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
     // Dropped or mouse-pasted text is an edit too; without this it would be
     // lost at exit without the save question.
-    connect(txtMain, &RichTextBox::EditedWithoutKey, this, &frmMain::txtMain_KeyDown);
+    connect(txtMain, &RichTextBox::EditedWithoutKey, this, [this] { document->EditTracking(); });
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
     // The selection a search or Remove sets is always brought into view.
@@ -205,7 +213,7 @@ void frmMain::BuildMenus() {
 
     mnuDummy2Sep3 = AddSeparator(mnuList, "mnuDummy2Sep3");
     mnuNew = AddEntry(mnuList, "mnuNew", QStringLiteral("&New..."));
-    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Re&name..."));
+    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Rena&me..."));
     mnuSearchInText = AddEntry(mnuList, "mnuSearchInText", QStringLiteral("Search in te&xt..."));
     // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
     // which handles it as it handles F3 and F4.
@@ -216,9 +224,23 @@ void frmMain::BuildMenus() {
     keySave = new QAction(this);
     keySave->setObjectName(QStringLiteral("keySave"));
     keySave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    keyQuit = new QAction(this);
+    keyQuit->setObjectName(QStringLiteral("keyQuit"));
+    keyQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    keyZoomIn = new QAction(this);
+    keyZoomIn->setObjectName(QStringLiteral("keyZoomIn"));
+    keyZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    keyZoomOut = new QAction(this);
+    keyZoomOut->setObjectName(QStringLiteral("keyZoomOut"));
+    keyZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    keyZoomNormal = new QAction(this);
+    keyZoomNormal->setObjectName(QStringLiteral("keyZoomNormal"));
+    keyZoomNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     for (QAction* a : {mnuNew, mnuRename, mnuSearchInText})
         a->setShortcutVisibleInContextMenu(true);
-    for (QAction* a : {mnuNew, mnuSearchInText, keySave}) {
+    for (QAction* a :
+         {mnuNew, mnuSearchInText, keySave, keyQuit, keyZoomIn, keyZoomOut, keyZoomNormal}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -245,6 +267,13 @@ void frmMain::BuildMenus() {
     connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
     connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
     connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
+    connect(keyQuit, &QAction::triggered, this, &frmMain::ExitPath);
+    connect(keyZoomIn, &QAction::triggered, this,
+            [this] { Zoom(RichTextBox::ZoomStep(txtMain->Zoom(), 1)); });
+    connect(keyZoomOut, &QAction::triggered, this,
+            [this] { Zoom(RichTextBox::ZoomStep(txtMain->Zoom(), -1)); });
+    connect(keyZoomNormal, &QAction::triggered, this, [this] { Zoom(RichTextBox::kZoomNormal); });
+    connect(txtMain, &RichTextBox::zoomedByWheel, this, &frmMain::Zoom);
 }
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
@@ -265,6 +294,18 @@ void frmMain::Form_Load() {
     CheckUpdateReminder(services.dataFolder, services.dialogs, this);
 
     txtMain->SetText(txtMain->Text() + kUsageHint);
+    // The zoom the user chose last time; anything else read there is none.
+    bool isNumber = false;
+    const int zoom =
+        services.settings.GetSetting(kZoomSection, kZoomKey, QString::number(txtMain->Zoom()))
+            .toInt(&isNumber);
+    if (isNumber)
+        txtMain->SetZoom(zoom);
+}
+
+void frmMain::Zoom(int percent) {
+    txtMain->SetZoom(percent);
+    services.settings.SaveSetting(kZoomSection, kZoomKey, QString::number(txtMain->Zoom()));
 }
 
 void frmMain::Form_Activate() {
@@ -360,6 +401,7 @@ void frmMain::SetButtonColor(QToolButton* button, const QColor& color) {
     QPalette pal = button->palette();
     pal.setColor(QPalette::Button, color);
     pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::ButtonText, buttonColors::TextOn(color));
     button->setPalette(pal);
 }
 
@@ -385,8 +427,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == txtMain && IsMenuKey(event)) {
-        // A key pressed in the view, as every other one is.
-        txtMain_KeyDown();
+        // Opening the menu edits nothing, so unlike the view's keys it
+        // leaves the record as it was: Exit must not ask about it.
         txtMain_MouseDown(Qt::RightButton, {},
                           txtMain->viewport()->mapToGlobal(txtMain->cursorRect().bottomLeft()));
         return true;
@@ -452,8 +494,9 @@ void frmMain::List1_Return() {
     cmdOpen_Click();
 }
 
-void frmMain::txtMain_KeyDown() {
-    document->EditTracking();
+void frmMain::txtMain_KeyDown(int key) {
+    if (ViewKeyMarksModified(key))
+        document->EditTracking();
 }
 
 void frmMain::mnuSave_Click() {
@@ -545,6 +588,8 @@ void frmMain::List1_FunctionKey(int key) {
         mnuRename_Click();
     else if (key == Qt::Key_F4)
         mnuContinueSearchEntry_Click();
+    else if (key == Qt::Key_Delete && ListPopupRemoveEnabled(records->Count()))
+        mnuRemove_Click();
 }
 
 void frmMain::mnuContinueSearchBeginning_Click() {

@@ -887,6 +887,96 @@ void TestLazyLayout::fuzzedRunsAgreeWithQt_data() {
                 {Op::Return, 951238, 164226, QString(), true},
                 {Op::Resize, 204082, 936533, QString(), false},
                 {Op::Return, 402723, 897268, QString(), true}}};
+    // Resizes and wrapping have the view read the page's size on its own
+    // while blocks are laid out; the size it read then must be corrected
+    // even where it comes back to the one reported before.
+    QTest::newRow("edits, wrapping and a resize in a wrapped record") << Run{
+        27,
+        true,
+        true,
+        {{Op::Type, 977567, 198241, QStringLiteral("tabbed\tword sit x iii"), false},
+         {Op::Type, 996024, 459691, QStringLiteral("WWWWWW"), false},
+         {Op::Type, 152725, 162607, QStringLiteral("wide wide iii wide"), false},
+         {Op::Type, 245569, 377224, QStringLiteral("tabbed\tword a x WWWWWW"), false},
+         {Op::Paste, 133481, 779001,
+          QStringLiteral(
+              "lorem iii WWWWWW consectetur x ab a\nconsectetur iii\na x sit x iii amet x sit "
+              "WWWWWW consectetur iii ipsum dolor dolor ipsum dolor x wide sit WWWWWW ipsum dolor "
+              "amet amet wide lorem consectetur consectetur dolor x wide sit wide iii ab iii lorem "
+              "ipsum consectetur lorem wide wide dolor ipsum a iii iii a ipsum dolor lorem a "
+              "WWWWWW amet ipsum\nsit tabbed\tword iii iii ipsum tabbed\tword iii x tabbed\tword "
+              "sit iii amet sit dolor x a consectetur a iii consectetur WWWWWW x WWWWWW WWWWWW iii "
+              "iii tabbed\tword tabbed\tword sit wide lorem lorem dolor consectetur sit ipsum "
+              "WWWWWW ab tabbed\tword\ndolor amet"),
+          false},
+         {Op::Type, 151393, 943242, QStringLiteral("dolor ipsum a"), false},
+         {Op::Paste, 457, 823191,
+          QStringLiteral(
+              "WWWWWW wide dolor lorem dolor dolor ab lorem iii iii WWWWWW iii a amet iii lorem "
+              "lorem dolor ipsum consectetur iii WWWWWW wide sit ab x lorem amet amet lorem "
+              "tabbed\tword tabbed\tword ab WWWWWW a amet lorem iii dolor tabbed\tword consectetur "
+              "ab sit x a sit lorem ab a x lorem amet wide wide wide WWWWWW lorem a x wide a "
+              "WWWWWW x lorem WWWWWW ab iii sit consectetur consectetur wide ipsum\nx x wide ab "
+              "WWWWWW ab dolor tabbed\tword sit a ipsum dolor WWWWWW WWWWWW WWWWWW WWWWWW sit sit "
+              "wide sit dolor iii dolor ipsum WWWWWW dolor amet iii wide a a a iii ab x lorem ab "
+              "sit a a iii ab ab lorem x x ipsum ipsum dolor iii lorem iii wide consectetur "
+              "consectetur sit consectetur consectetur ab sit amet a lorem ab amet wide "
+              "consectetur wide iii amet dolor WWWWWW iii wide tabbed\tword sit amet ab a iii amet "
+              "dolor ipsum tabbed\tword dolor wide a x\nx\nipsum ab"),
+          false},
+         {Op::Wrap, 790384, 261811, QStringLiteral(""), false},
+         {Op::Type, 498, 404896, QStringLiteral("ipsum iii"), false},
+         {Op::Paste, 682095, 706843,
+          QStringLiteral(
+              "WWWWWW a WWWWWW consectetur\namet iii tabbed\tword ipsum x dolor dolor tabbed\tword "
+              "wide iii x WWWWWW sit a ipsum consectetur sit iii wide ipsum ab dolor amet ab dolor "
+              "ab ipsum sit WWWWWW ab iii iii\na sit tabbed\tword"),
+          false},
+         {Op::Paste, 226547, 274397,
+          QStringLiteral(
+              "wide dolor iii iii consectetur consectetur sit consectetur amet ipsum ab wide "
+              "tabbed\tword consectetur tabbed\tword ab consectetur sit tabbed\tword ab lorem x "
+              "sit sit consectetur WWWWWW sit tabbed\tword iii ipsum wide ipsum a wide lorem\nx x "
+              "sit x sit\nwide lorem a amet tabbed\tword tabbed\tword lorem sit"),
+          false},
+         {Op::Type, 904, 21521, QStringLiteral("dolor wide"), false},
+         {Op::Wrap, 104869, 465447, QStringLiteral(""), false},
+         {Op::Type, 677483, 253609, QStringLiteral("s"), false},
+         {Op::Type, 646321, 298244, QStringLiteral("iii tabbed\tword"), false},
+         {Op::Type, 101032, 398569, QStringLiteral("ipsum lorem amet"), false},
+         {Op::Type, 905379, 564072, QStringLiteral("amet amet"), false},
+         {Op::Type, 22648, 720192, QStringLiteral("iii lorem"), false},
+         {Op::Wrap, 204988, 88430, QStringLiteral(""), false},
+         {Op::Type, 533837, 520293, QStringLiteral("amet WWWWWW tabbed\tword ab"), false},
+         {Op::RemoveRange, 375426, 90209, QStringLiteral(""), false},
+         {Op::Backspace, 988204, 60988, QStringLiteral(""), false},
+         {Op::RemoveRange, 894318, 337551, QStringLiteral(""), false},
+         {Op::Type, 397465, 458276, QStringLiteral("amet x"), false},
+         {Op::RemoveRange, 922941, 797080, QStringLiteral(""), false},
+         {Op::RemoveRange, 565, 623565, QStringLiteral(""), false},
+         {Op::Type, 627903, 881745, QStringLiteral("WWWWWW"), false},
+         {Op::RemoveRange, 642639, 635114, QStringLiteral(""), false},
+         {Op::RemoveRange, 203890, 963280, QStringLiteral(""), false},
+         {Op::Paste, 481497, 80923,
+          QStringLiteral(
+              "tabbed\tword sit ab consectetur dolor\nab a WWWWWW iii x amet tabbed\tword a "
+              "consectetur dolor sit ab tabbed\tword amet WWWWWW ab WWWWWW lorem wide a lorem wide "
+              "ab lorem WWWWWW ipsum wide ab wide dolor a lorem sit sit consectetur ipsum "
+              "consectetur ab sit a WWWWWW consectetur tabbed\tword sit lorem tabbed\tword ab ab "
+              "tabbed\tword iii wide x WWWWWW consectetur a tabbed\tword sit dolor tabbed\tword "
+              "lorem a dolor a consectetur consectetur sit wide ab ipsum a sit amet a ipsum sit "
+              "consectetur consectetur dolor wide wide\ntabbed\tword\nipsum dolor a iii ipsum "
+              "WWWWWW sit iii\nWWWWWW\nipsum iii a ab wide a consectetur wide wide ab consectetur "
+              "WWWWWW x x ipsum ab tabbed\tword dolor lorem amet iii x amet sit a consectetur ab "
+              "wide WWWWWW lorem wide x WWWWWW consectetur amet a ipsum ipsum lorem ab consectetur "
+              "WWWWWW consectetur WWWWWW lorem dolor WWWWWW lorem"),
+          false},
+         {Op::Resize, 272564, 591622, QStringLiteral(""), false},
+         {Op::RemoveRange, 887382, 963950, QStringLiteral(""), false},
+         {Op::Wrap, 959149, 887580, QStringLiteral(""), false},
+         {Op::RemoveRange, 623411, 422724, QStringLiteral(""), false},
+         {Op::RemoveRange, 296855, 167885, QStringLiteral(""), true},
+         {Op::Return, 971526, 69199, QStringLiteral(""), true}}};
 }
 
 // Runs of lazy_layout_fuzz that once failed, minimised: replayed on a view

@@ -365,8 +365,12 @@ void LazyLayout::SizeMayHaveChanged() const {
 
 void LazyLayout::ReportSize() {
     sizeReportDue = false;
+    // The view also reads the size on its own (as it lays itself out), and
+    // goes by what it read then: a size it has not been told is told, even
+    // if it is the one told last.
+    const QSizeF read = givenSize;
     const QSizeF size = documentSize();
-    if (size == reportedSize)
+    if (size == reportedSize && size == read)
         return;
     reportedSize = size;
     emit documentSizeChanged(size);
@@ -392,7 +396,8 @@ QSizeF LazyLayout::documentSize() const {
     }
     const double height = Real(sums.Total()) + 2 * setting.margin;
     const double width = std::max(doc->pageSize().width(), Real(widest) + 2 * setting.margin);
-    return {width, height};
+    givenSize = QSizeF(width, height);
+    return givenSize;
 }
 
 QRectF LazyLayout::frameBoundingRect(QTextFrame* frame) const {

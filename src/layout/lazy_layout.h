@@ -150,6 +150,7 @@ private:
     mutable bool widestLost = false;
     mutable bool widestKnown = false;
     mutable QSizeF reportedSize;
+    mutable QSizeF givenSize;
     mutable bool sizeReportDue = false;
 };
 

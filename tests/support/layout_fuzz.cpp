@@ -317,7 +317,10 @@ private:
         }
         const QSizeF qtSize = a->documentLayout()->documentSize();
         const QSizeF lazySize = b->documentLayout()->documentSize();
-        if (full && (qtSize.height() != lazySize.height() || qtSize.width() != lazySize.width()))
+        // Unwrapped, Qt's page without aligned lines is as wide as its text,
+        // the lazy one as the view when that is wider: no scroll bar shows.
+        const double qtWidth = std::max(qtSize.width(), b->pageSize().width());
+        if (full && (qtSize.height() != lazySize.height() || qtWidth != lazySize.width()))
             return QStringLiteral("page %1x%2, lazy %3x%4")
                 .arg(qtSize.width())
                 .arg(qtSize.height())

@@ -1,7 +1,7 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-highlight/ uses layout/; records/, rtf/, layout/ and assist/ use only
-themselves; every room uses platform/, which uses only itself. Every room
+highlight/ uses layout/; records/, rtf/, layout/, assist/ and watch/ (the
+watch of the records folder) use only themselves; every room uses platform/, which uses only itself. Every room
 may use the product texts (product.h).
 
 `--self-test` plants a wrong include in a small tree of its own and fails
@@ -14,13 +14,15 @@ import sys
 import tempfile
 
 ROOMS = {
-    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "platform"},
+    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "watch",
+            "platform"},
     "records": {"records", "platform"},
     "document": {"document", "rtf", "layout", "platform"},
     "rtf": {"rtf", "platform"},
     "highlight": {"highlight", "layout", "platform"},
     "layout": {"layout", "platform"},
     "assist": {"assist", "platform"},
+    "watch": {"watch", "platform"},
     "platform": {"platform"},
 }
 SHARED = {"product.h"}
@@ -73,6 +75,8 @@ def self_test():
         ("document/a.cpp", "rtf/rtf_reader.h", False),
         ("highlight/a.cpp", "layout/lazy_layout.h", False),
         ("app/a.cpp", "highlight/html_highlight.h", False),
+        ("watch/a.cpp", "records/record_store.h", True),      # across
+        ("app/a.cpp", "watch/folder_watch.h", False),
     ]
     failures = 0
     for where, included, refused in rows:

@@ -242,11 +242,19 @@ public:
         }
         if (key) {
             // Qt's view, which may still be laying out in slices, at least
-            // shows part of the caret.
+            // shows part of the caret's height. Across, a line may start left
+            // of the page (an indent out), in both views alike.
+            const bool acrossInQt =
+                qt.cursorRect().left() >= 0 && qt.cursorRect().right() < qt.viewport()->width();
             for (RichTextBox* view : {&qt, &lazy}) {
                 const QRect caret = view->cursorRect();
                 const QRect area = view->viewport()->rect();
-                if (view == &lazy ? !area.contains(caret.center()) : !area.intersects(caret))
+                const bool down =
+                    view == &lazy ? caret.center().y() >= 0 && caret.center().y() < area.height()
+                                  : caret.bottom() >= 0 && caret.top() < area.height();
+                const bool across = view == &qt || !acrossInQt ||
+                                    (caret.center().x() >= 0 && caret.center().x() < area.width());
+                if (!down || !across)
                     return QStringLiteral("%1 caret %2 out of the %3x%4 viewport (scroll %5 of %6)")
                         .arg(view == &qt ? "Qt's" : "the lazy view's")
                         .arg(Describe(caret))

@@ -182,11 +182,16 @@ RecordChange CheckRecordFile(const QString& path, const FileStamp& stamp) {
 }
 
 QString ConflictFilePath(const QString& path, const QDateTime& when, int number) {
+    return MarkedFilePath(path, u"conflict", when, number);
+}
+
+QString MarkedFilePath(const QString& path, QStringView word, const QDateTime& when, int number) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     // A dot in the folder's name or at the name's start begins no extension.
     const qsizetype end = dot > slash + 1 ? dot : path.size();
-    QString mark = QStringLiteral(" (conflict ") + when.toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    QString mark = QStringLiteral(" (") + word.toString() + QLatin1Char(' ') +
+                   when.toString(QStringLiteral("yyyy-MM-dd HHmm"));
     if (number > 1)
         mark += QStringLiteral(", ") + QString::number(number);
     mark += QLatin1Char(')');

@@ -63,3 +63,6 @@ RecordChange CheckRecordFile(const QString& path, const FileStamp& stamp);
 // made elsewhere is kept: "NAME (conflict YYYY-MM-DD HHMM).ext"; a number
 // after the time when more than one is needed in a minute.
 QString ConflictFilePath(const QString& path, const QDateTime& when, int number = 1);
+// The same with another word than "conflict".
+QString MarkedFilePath(const QString& path, QStringView word, const QDateTime& when,
+                       int number = 1);

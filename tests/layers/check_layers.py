@@ -1,5 +1,6 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
+journal/ uses document/ (never the other way);
 highlight/ uses layout/; records/, rtf/, layout/ and assist/ use only
 themselves; every room uses platform/, which uses only itself. Every room
 may use the product texts (product.h).
@@ -14,13 +15,15 @@ import sys
 import tempfile
 
 ROOMS = {
-    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "platform"},
+    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "journal",
+            "platform"},
     "records": {"records", "platform"},
     "document": {"document", "rtf", "layout", "platform"},
     "rtf": {"rtf", "platform"},
     "highlight": {"highlight", "layout", "platform"},
     "layout": {"layout", "platform"},
     "assist": {"assist", "platform"},
+    "journal": {"journal", "document", "platform"},
     "platform": {"platform"},
 }
 SHARED = {"product.h"}
@@ -73,6 +76,8 @@ def self_test():
         ("document/a.cpp", "rtf/rtf_reader.h", False),
         ("highlight/a.cpp", "layout/lazy_layout.h", False),
         ("app/a.cpp", "highlight/html_highlight.h", False),
+        ("document/a.cpp", "journal/edit_journal.h", True),   # the journal is above
+        ("journal/a.cpp", "document/record_file.h", False),
     ]
     failures = 0
     for where, included, refused in rows:

@@ -164,6 +164,8 @@ bool ReplayEdits(QTextDocument& doc, const JournalContent& content) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     QTextCursor c(&doc);
+    // One change for the layout at the end, not one per edit.
+    c.beginEditBlock();
     bool fits = true;
     for (size_t i = first; i < edits.size() && fits; ++i) {
         const JournalEdit& e = edits[i];
@@ -193,6 +195,7 @@ bool ReplayEdits(QTextDocument& doc, const JournalContent& content) {
             break;
         }
     }
+    c.endEditBlock();
     doc.setUndoRedoEnabled(undo);
     return fits;
 }

@@ -139,6 +139,11 @@ void JournalWriter::SetSyncedObserver(SyncedFn fn) {
     onSynced = std::move(fn);
 }
 
+qint64 JournalWriter::HandedOver() {
+    const std::lock_guard lock(mutex);
+    return handedOver;
+}
+
 void JournalWriter::Run() {
     std::unique_lock lock(mutex);
     for (;;) {

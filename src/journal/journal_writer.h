@@ -56,6 +56,8 @@ public:
     // The first write or sync that failed, handed out once.
     std::optional<FileError> TakeFailure();
     void SetSyncedObserver(SyncedFn fn);
+    // How many bytes were handed over in all (the file's size once synced).
+    qint64 HandedOver();
 
 private:
     JournalWriter(int fd, QString path, qint64 size, int gatherMs);

@@ -94,7 +94,7 @@ def self_test():
     with tempfile.TemporaryDirectory() as src:
         os.makedirs(os.path.join(src, "app"))
         open(os.path.join(src, "app", "main.cpp"), "w").close()
-        os.makedirs(os.path.join(src, "journal"))
+        os.makedirs(os.path.join(src, "unlisted"))
         if check(src) == 0:
             print("self-test: a room with no place in the layers was let through")
             failures += 1

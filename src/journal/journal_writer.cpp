@@ -91,17 +91,21 @@ JournalWriter::~JournalWriter() {
 }
 
 void JournalWriter::Append(QByteArray bytes) {
+    bool first = false;
     {
         const std::lock_guard lock(mutex);
         if (failed)
             return;
         handedOver += bytes.size();
-        if (pending.isEmpty())
+        first = pending.isEmpty();
+        if (first)
             pending = std::move(bytes);
         else
             pending.append(bytes);
     }
-    wake.notify_one();
+    // While the thread gathers it needs no wake-up for each key.
+    if (first)
+        wake.notify_one();
 }
 
 bool JournalWriter::Flush(int timeoutMs) {

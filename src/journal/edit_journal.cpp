@@ -8,12 +8,22 @@
 #include <QTextDocument>
 
 QString DocumentChars(const QTextDocument& doc, int from, int to, std::vector<qint64>* joins) {
-    QTextCursor c(const_cast<QTextDocument*>(&doc));
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
-    QString text = c.selectedText();
-    if (joins) {
+    // A key: a character or two, read without a cursor.
+    constexpr int kFewChars = 16;
+    QString text;
+    if (to - from <= kFewChars) {
+        text.reserve(to - from);
+        for (int at = from; at < to; ++at)
+            text.append(doc.characterAt(at));
+    } else {
+        QTextCursor c(const_cast<QTextDocument*>(&doc));
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        text = c.selectedText();
+    }
+    if (joins)
         joins->clear();
+    if (joins && text.contains(QChar::ParagraphSeparator)) {
         for (QTextBlock b = doc.findBlock(from).next(); b.isValid() && b.position() <= to;
              b = b.next()) {
             if (b.blockFormat().boolProperty(kWrapsLineProperty))

@@ -112,13 +112,15 @@ private:
     qint64 at = 0;
 };
 
-// A frame: its length, the checksum of what follows, then that.
-QByteArray Framed(const QByteArray& payload) {
-    Writer w;
-    w.U32(quint32(payload.size()));
-    w.U32(Crc32(payload));
-    w.out.append(payload);
-    return w.out;
+// A frame: its length, the checksum of what follows, then that. The writer
+// began with kFrameHead bytes of room for the first two.
+constexpr qsizetype kFrameHead = 8;
+
+QByteArray Framed(QByteArray out) {
+    const QByteArrayView payload = QByteArrayView(out).sliced(kFrameHead);
+    qToLittleEndian(quint32(payload.size()), out.data());
+    qToLittleEndian(Crc32(payload), out.data() + 4);
+    return out;
 }
 
 bool ReadFrame(Reader& r, QByteArrayView bytes, QByteArrayView& payload) {
@@ -189,6 +191,7 @@ quint32 Crc32(QByteArrayView data) {
 
 QByteArray EncodeJournalHeader(const JournalHeader& h) {
     Writer p;
+    p.out.resize(kFrameHead);
     p.Text(h.recordPath);
     p.U8(h.stamp.exists ? 1 : 0);
     p.U8(h.stamp.isLink ? 1 : 0);
@@ -204,12 +207,14 @@ QByteArray EncodeJournalHeader(const JournalHeader& h) {
     Writer w;
     w.out.append(kMagic, sizeof kMagic);
     w.U32(kJournalVersion);
-    w.out.append(Framed(p.out));
+    w.out.append(Framed(std::move(p.out)));
     return w.out;
 }
 
 QByteArray EncodeJournalEdit(const JournalEdit& e) {
     Writer p;
+    p.out.reserve(kFrameHead + 64 + e.text.size() * 2);
+    p.out.resize(kFrameHead);
     p.U8(quint8(e.kind));
     p.I64(e.timeMs);
     switch (e.kind) {
@@ -227,7 +232,7 @@ QByteArray EncodeJournalEdit(const JournalEdit& e) {
         p.Joins(e.pieceJoins);
         break;
     }
-    return Framed(p.out);
+    return Framed(std::move(p.out));
 }
 
 JournalContent ParseJournal(QByteArrayView bytes) {

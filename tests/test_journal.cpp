@@ -14,6 +14,7 @@
 #include <QTextCursor>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(MsgResult)
@@ -31,6 +32,7 @@ private slots:
     void damagedJournalGivesBackWholeEdits();
     void liveJournalOfAnotherProcessIsLeftAlone();
     void unwritableFolderIsToldOnce();
+    void failedWriteIsToldOnce();
     void journalFolderFollowsXdg_data();
     void journalFolderFollowsXdg();
     void nextStartOffersTheChanges_data();
@@ -365,6 +367,50 @@ void TestJournal::unwritableFolderIsToldOnce() {
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].contains(journals), qPrintable(told[0]));
     QVERIFY(!journal.IsActive());
+}
+
+// A write that fails (here past the file size limit, as a full disk would)
+// is told once; the program goes on, and the next journal tries afresh.
+void TestJournal::failedWriteIsToldOnce() {
+    ClearJournals();
+    QStringList told;
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("text"));
+    EditJournal journal(
+        JournalDir(),
+        [] {
+            JournalHeader h;
+            h.recordPath = QStringLiteral("/x/rec.txt");
+            return h;
+        },
+        [&](const QString& message) { told.append(message); });
+    journal.SetGatherMs(0);
+    journal.SetWholeTextUpTo(0);
+    struct rlimit kept {};
+    ::getrlimit(RLIMIT_FSIZE, &kept);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = kept;
+    small.rlim_cur = 200;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    for (int i = 0; i < 20; ++i) {
+        QTextCursor(&doc).insertText(QStringLiteral("k"));
+        journal.Edited(doc, 0, 0, 1);
+        journal.Flush(5000);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("unsaved changes")), qPrintable(told[0]));
+    QVERIFY(!journal.IsActive());
+    QVERIFY(Journals().isEmpty());
+    journal.End();
+    QTextCursor(&doc).insertText(QStringLiteral("k"));
+    journal.Edited(doc, 0, 0, 1);
+    QVERIFY(journal.Flush(5000));
+    QVERIFY(journal.IsActive());
+    QCOMPARE(ReadJournal(journal.Path()).edits.front().kind, JournalEdit::Kind::Whole);
+    QCOMPARE(told.size(), 1);
+    journal.End();
 }
 
 void TestJournal::journalFolderFollowsXdg_data() {

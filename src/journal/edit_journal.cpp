@@ -46,6 +46,10 @@ void EditJournal::RecordRead() {
 
 void EditJournal::Report(const FileError& error) {
     broken = true;
+    // A journal that stopped part way would be offered for edits that go on
+    // without it, and outlive their save.
+    if (writer)
+        writer->Remove();
     writer.reset();
     if (reported || !report)
         return;

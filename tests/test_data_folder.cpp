@@ -126,6 +126,10 @@ private slots:
     void givenFolderIsNeverSeeded();
     void commandLine_data();
     void commandLine();
+    void qtOptionsSetApart_data();
+    void qtOptionsSetApart();
+    void styleAskedFor_data();
+    void styleAskedFor();
     void executableCommandLine_data();
     void executableCommandLine();
     void startOnABadFolder_data();
@@ -406,9 +410,6 @@ void TestDataFolder::commandLine_data() {
         << QStringList{"--frobnicate"} << error << ""
         << "notelode: Unknown option 'frobnicate'.\nUsage: notelode [--data DIR]\n"
            "Try 'notelode --help' for more information.\n";
-    QTest::newRow("a Qt option is not taken")
-        << QStringList{"-platform", "offscreen"} << error << ""
-        << "notelode: Unknown options: p, l, a, t";
     QTest::newRow("--data without its folder") << QStringList{"--data"} << error << ""
                                                << "notelode: Missing value after '--data'.";
     QTest::newRow("--data with an empty folder") << QStringList{"--data", ""} << error << ""
@@ -420,6 +421,96 @@ void TestDataFolder::commandLine_data() {
     QTest::newRow("help wins over a mistake that follows it")
         << QStringList{"--help", "--data"} << error << ""
         << "notelode: Missing value after '--data'.";
+}
+
+void TestDataFolder::qtOptionsSetApart_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<int>>("qt");
+    QTest::addColumn<bool>("style");
+    QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<int>("action");
+
+    const int start = int(CommandLine::Action::Start);
+    const int error = int(CommandLine::Action::UsageError);
+    // Indexes count the program's name as 0.
+    QTest::newRow("-style NAME") << QStringList{"-style", "Windows"} << QList<int>{1, 2} << true
+                                 << "" << start;
+    QTest::newRow("--style=NAME") << QStringList{"--style=Windows"} << QList<int>{1} << true << ""
+                                  << start;
+    QTest::newRow("-stylesheet FILE beside --data")
+        << QStringList{"--data", "/srv/n", "-stylesheet", "a.qss"} << QList<int>{3, 4} << false
+        << "/srv/n" << start;
+    QTest::newRow("-platform, -platformtheme and -reverse")
+        << QStringList{"-platform", "offscreen", "-reverse", "-platformtheme", "gtk3"}
+        << QList<int>{1, 2, 3, 4, 5} << false << "" << start;
+    QTest::newRow("--data takes a folder named like a Qt option")
+        << QStringList{"--data", "-style"} << QList<int>{} << false << "-style" << start;
+    QTest::newRow("after -- nothing is Qt's")
+        << QStringList{"--", "-style"} << QList<int>{} << false << "" << error;
+    QTest::newRow("a Qt option without its value is Qt's to refuse")
+        << QStringList{"-style"} << QList<int>{1} << true << "" << start;
+    QTest::newRow("an option that takes no value given one is not Qt's")
+        << QStringList{"-reverse=1"} << QList<int>{} << false << "" << error;
+    QTest::newRow("a name that only starts like a Qt option")
+        << QStringList{"-styles", "x"} << QList<int>{} << false << "" << error;
+}
+
+void TestDataFolder::qtOptionsSetApart() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<int>, qt);
+    QFETCH(bool, style);
+    QFETCH(QString, dataFolder);
+    QFETCH(int, action);
+    const CommandLine parsed =
+        ParseCommandLine(QStringList{QStringLiteral("/usr/bin/notelode")} + arguments);
+    QCOMPARE(parsed.qtArguments, qt);
+    QCOMPARE(parsed.styleGiven, style);
+    QCOMPARE(parsed.dataFolder, dataFolder);
+    QCOMPARE(int(parsed.action), action);
+}
+
+void TestDataFolder::styleAskedFor_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("override");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("dataFolder");
+    QTest::newRow("the program's own") << QStringList{} << ""
+                                       << "fusion"
+                                       << "";
+    QTest::newRow("-style Windows") << QStringList{"-style", "Windows"} << ""
+                                    << "windows"
+                                    << "";
+    QTest::newRow("QT_STYLE_OVERRIDE=Windows") << QStringList{} << "Windows"
+                                               << "windows"
+                                               << "";
+    QTest::newRow("-style wins over QT_STYLE_OVERRIDE")
+        << QStringList{"-style", "Fusion"} << "Windows"
+        << "fusion"
+        << "";
+    QTest::newRow("a folder named -style is no style")
+        << QStringList{"--data", "-style", "-platform", "offscreen"} << ""
+        << "fusion"
+        << "-style";
+}
+
+void TestDataFolder::styleAskedFor() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, override);
+    QFETCH(QString, style);
+    QFETCH(QString, dataFolder);
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QT_STYLE_OVERRIDE"));
+    if (!override.isEmpty())
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), override);
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(STYLE_PROBE), arguments);
+    QVERIFY(probe.waitForFinished());
+    QCOMPARE(probe.exitCode(), 0);
+    const QStringList out = QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n');
+    QCOMPARE(out.value(0).toLower(), style);
+    QCOMPARE(out.value(1), dataFolder);
 }
 
 void TestDataFolder::commandLine() {

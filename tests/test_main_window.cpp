@@ -1,7 +1,12 @@
 #include "app/frm_splash.h"
 #include "app/popup_rules.h"
 #include "highlight/format_dump.h"
+#include "layout/lazy_layout.h"
 #include "support/main_window_fixture.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QWheelEvent>
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -37,6 +42,10 @@ private slots:
     void hoverColours();
     void fixedSize();
     void returnAndDoubleClickOpen();
+    void deleteAndCtrlQ_data();
+    void deleteAndCtrlQ();
+    void zoomKeepsColoursAndTheCaretsLine_data();
+    void zoomKeepsColoursAndTheCaretsLine();
     void quickSecondClickActsOnTheEntryUnderThePointer_data();
     void quickSecondClickActsOnTheEntryUnderThePointer();
     void htmlEntryColoursTheRecord();
@@ -84,6 +93,8 @@ void TestMainWindow::loadShowsRecordsAndTheUsageHint() {
     QCOMPARE(w.List1->model()->rowCount(), 3);
     QCOMPARE(w.List1->model()->index(0, 0).data().toString(), QStringLiteral("A"));
     QCOMPARE(w.List1->model()->index(2, 0).data().toString(), QStringLiteral("c"));
+    // The list names the folder its records are in.
+    QCOMPARE(w.List1->toolTip(), f.folder.dataPath());
     QCOMPARE(w.txtMain->Text(),
              QStringLiteral("Rightclick on this textbox to get a popup menu with additional "
                             "options / features.\r\nRightclick on the listbox to get a popup menu "
@@ -319,6 +330,151 @@ void TestMainWindow::returnAndDoubleClickOpen() {
     QCOMPARE(w.txtMain->Text(), QStringLiteral("one"));
 }
 
+void TestMainWindow::deleteAndCtrlQ_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("inList");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("ended");
+    const QString remove = QStringLiteral("Really delete recordset \"second\"?");
+    const QString save = QStringLiteral("Do you want to save changes?");
+    QTest::newRow("Delete in the list removes, with Remove's question")
+        << int(Qt::Key_Delete) << int(Qt::NoModifier) << true << remove << true << false;
+    QTest::newRow("Shift+Delete in the list is no Remove")
+        << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << true << "" << false << false;
+    QTest::newRow("Delete in the view edits the text")
+        << int(Qt::Key_Delete) << int(Qt::NoModifier) << false << "" << false << false;
+    QTest::newRow("Ctrl+Q in the list takes the exit path, with its question")
+        << int(Qt::Key_Q) << int(Qt::ControlModifier) << true << save << false << true;
+    QTest::newRow("Ctrl+Q in the view too")
+        << int(Qt::Key_Q) << int(Qt::ControlModifier) << false << save << false << true;
+}
+
+void TestMainWindow::deleteAndCtrlQ() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, inList);
+    QFETCH(QString, asked);
+    QFETCH(bool, removed);
+    QFETCH(bool, ended);
+    MainWindowFixture f;
+    f.folder.writeFile("Data/first.txt", "one\r\n");
+    f.folder.writeFile("Data/second.txt", "two\r\n");
+    frmMain& w = f.Create();
+    // Its activation opens no tips window.
+    w.activatedOnce = true;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Form_Load();
+    // The first record open and edited, the second selected.
+    w.Records().Select(0);
+    w.cmdOpen->click();
+    w.txtMain->setFocus();
+    QTest::keyClicks(w.txtMain, QStringLiteral("x"));
+    QVERIFY(w.Document().IsModified());
+    w.Records().Select(1);
+    f.dialogs.asked.clear();
+    f.dialogs.messageAnswers = {MsgResult::No, MsgResult::No};
+    QWidget* target = inList ? static_cast<QWidget*>(w.List1) : w.txtMain;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.dialogs.asked.isEmpty() ? QString() : f.dialogs.asked.first().text, asked);
+    QCOMPARE(f.dialogs.asked.size(), asked.isEmpty() ? 0 : 1);
+    f.dialogs.asked.clear();
+    f.dialogs.messageAnswers = {MsgResult::Yes};
+    if (removed) {
+        // Answered No, nothing went; answered Yes, the selected record goes.
+        QVERIFY(QFileInfo::exists(f.folder.dataPath() + "/second.txt"));
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!QFileInfo::exists(f.folder.dataPath() + "/second.txt"));
+    } else {
+        QVERIFY(QFileInfo::exists(f.folder.dataPath() + "/second.txt"));
+    }
+    QCOMPARE(!w.isVisible(), ended);
+}
+
+void TestMainWindow::zoomKeepsColoursAndTheCaretsLine_data() {
+    QTest::addColumn<bool>("wraps");
+    QTest::addColumn<bool>("lazy");
+    QTest::newRow("unwrapped") << false << false;
+    QTest::newRow("wrapped") << true << false;
+    QTest::newRow("the program's own layout, wrapped") << true << true;
+}
+
+void TestMainWindow::zoomKeepsColoursAndTheCaretsLine() {
+    QFETCH(bool, wraps);
+    QFETCH(bool, lazy);
+    MainWindowFixture f;
+    QByteArray page;
+    for (int i = 0; i < 400; ++i)
+        page += "<p class=\"c\">line " + QByteArray::number(i) + " <!-- note --> " +
+                QByteArray(i % 7 == 0 ? 5000 : 20, 'x') + "</p>\r\n";
+    f.folder.writeFile("Data/page.html", page);
+    frmMain& w = f.Create();
+    w.activatedOnce = true;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Form_Load();
+    if (lazy)
+        w.Document().SetBackgroundLoad({1024, 512});
+    w.Records().Select(0);
+    w.cmdOpen->click();
+    w.txtMain->FinishLoading();
+    QCOMPARE(IsLazyLayout(w.txtMain->document()->documentLayout()), lazy);
+    if (wraps)
+        w.mnuBreaks->trigger();
+    w.mnuHTML->trigger();
+    const QString colours = FormatRunsDump(*w.txtMain->document());
+    QVERIFY(colours.contains(QLatin1Char('\n')));
+    QVERIFY(!w.Document().IsModified());
+    QTextCursor c = w.txtMain->textCursor();
+    c.setPosition(w.txtMain->document()->findBlockByNumber(300).position() + 3);
+    w.txtMain->setTextCursor(c);
+    w.txtMain->ensureCursorVisible();
+    const qreal heightBefore = w.txtMain->document()->documentLayout()->documentSize().height();
+    const QString text = w.txtMain->Text();
+    const int undoSteps = w.txtMain->document()->availableUndoSteps();
+
+    w.txtMain->setFocus();
+    // Keys as the window system gives them, shortcuts first.
+    QWindow* window = w.windowHandle();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(w.txtMain->Zoom(), 150);
+    QCOMPARE(f.settings->GetSetting("Options", "Zoom", ""), QStringLiteral("150"));
+    // The same text in the same colours, larger, with the caret where it was
+    // and in view; zooming is no edit.
+    QCOMPARE(FormatRunsDump(*w.txtMain->document()), colours);
+    QCOMPARE(w.txtMain->Text(), text);
+    QCOMPARE(w.txtMain->document()->availableUndoSteps(), undoSteps);
+    QCOMPARE(w.txtMain->textCursor().block().blockNumber(), 300);
+    QCOMPARE(w.txtMain->textCursor().positionInBlock(), 3);
+    QVERIFY(w.txtMain->document()->documentLayout()->documentSize().height() > heightBefore * 1.3);
+    QApplication::processEvents();
+    QVERIFY(w.txtMain->viewport()->rect().contains(w.txtMain->cursorRect()));
+
+    QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(w.txtMain->Zoom(), 125);
+    QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(w.txtMain->Zoom(), 100);
+    QWheelEvent wheel(QPointF(5, 5), w.txtMain->viewport()->mapToGlobal(QPointF(5, 5)), {},
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.txtMain->viewport(), &wheel);
+    QCOMPARE(w.txtMain->Zoom(), 110);
+    QCOMPARE(FormatRunsDump(*w.txtMain->document()), colours);
+    QCOMPARE(w.txtMain->document()->availableUndoSteps(), undoSteps);
+
+    // The next start takes the zoom from the settings.
+    MainWindowFixture again;
+    again.settings->SaveSetting("Options", "Zoom", "200");
+    frmMain& second = again.Create();
+    second.Form_Load();
+    QCOMPARE(second.txtMain->Zoom(), 200);
+}
+
 void TestMainWindow::quickSecondClickActsOnTheEntryUnderThePointer_data() {
     QTest::addColumn<QString>("between");
     QTest::newRow("nothing between: a plain double click") << "";
@@ -410,6 +566,10 @@ void TestMainWindow::tabOrderAndAccessibleNames() {
 void TestMainWindow::splashShowsVersionAndHandsOver() {
     MainWindowFixture f;
     f.folder.writeFile("Data/a.txt", "a");
+    // The hand-over activates the main window, whose first activation opens
+    // the tips; they are off here, so no modal window waits for an answer.
+    f.settings->SaveSetting(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"),
+                            QStringLiteral("0"));
     frmMain& w = f.Create();
     QPointer<frmSplash> splash = new frmSplash(w);
     QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version 1.0.0"));

@@ -34,13 +34,48 @@ CommandLine UsageError(const QString& program, const QString& problem) {
             {},
             QStringLiteral("%1: %2\nUsage: %1 [--data DIR]\nTry '%1 --help' for more "
                            "information.\n")
-                .arg(program, problem)};
+                .arg(program, problem),
+            {},
+            false};
 }
 
-} // namespace
+// Qt's own command line options (QGuiApplication's, QApplication's and the
+// X11 platform's), and whether each takes a value.
+struct QtOption {
+    QLatin1StringView name;
+    bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {QLatin1StringView("platform"), true},        {QLatin1StringView("platformpluginpath"), true},
+    {QLatin1StringView("platformtheme"), true},   {QLatin1StringView("plugin"), true},
+    {QLatin1StringView("qwindowgeometry"), true}, {QLatin1StringView("qwindowicon"), true},
+    {QLatin1StringView("qwindowtitle"), true},    {QLatin1StringView("reverse"), false},
+    {QLatin1StringView("session"), true},         {QLatin1StringView("style"), true},
+    {QLatin1StringView("stylesheet"), true},      {QLatin1StringView("widgetcount"), false},
+    {QLatin1StringView("display"), true},         {QLatin1StringView("geometry"), true},
+    {QLatin1StringView("title"), true},           {QLatin1StringView("name"), true},
+    {QLatin1StringView("visual"), true},          {QLatin1StringView("nograb"), false},
+    {QLatin1StringView("dograb"), false},         {QLatin1StringView("sync"), false},
+    {QLatin1StringView("qmljsdebugger"), true},
+};
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
-    const QString program = ProgramName(arguments);
+const QtOption* FindQtOption(const QString& argument, bool& withValue) {
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--"))
+        return nullptr;
+    QStringView name = QStringView(argument).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    withValue = equals >= 0;
+    if (withValue)
+        name = name.left(equals);
+    for (const QtOption& option : kQtOptions)
+        // Only the style options also take their value after an '='.
+        if (name == option.name &&
+            (!withValue || option.name.startsWith(QLatin1StringView("style"))))
+            return &option;
+    return nullptr;
+}
+
+CommandLine ParseOwnArguments(const QString& program, const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
@@ -59,17 +94,55 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return UsageError(program, QStringLiteral("unexpected argument '%1'")
                                        .arg(ShownFileName(parser.positionalArguments()[0])));
     if (parser.isSet(help))
-        return {CommandLine::Action::Help, {}, HelpText(program)};
+        return {CommandLine::Action::Help, {}, HelpText(program), {}, false};
     if (parser.isSet(version))
         return {CommandLine::Action::Version,
                 {},
-                product::kTitle + QLatin1Char(' ') + product::VersionText() + QLatin1Char('\n')};
+                product::kTitle + QLatin1Char(' ') + product::VersionText() + QLatin1Char('\n'),
+                {},
+                false};
     const QStringList folders = parser.values(data);
     if (folders.size() > 1)
         return UsageError(program, QStringLiteral("--data given more than once"));
     if (!folders.isEmpty() && folders.constFirst().isEmpty())
         return UsageError(program, QStringLiteral("--data needs a folder"));
-    return {CommandLine::Action::Start, folders.value(0), {}};
+    return {CommandLine::Action::Start, folders.value(0), {}, {}, false};
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    const QString program = ProgramName(arguments);
+    // Qt's options go to QApplication; what is left is the program's.
+    QStringList own = arguments.mid(0, 1);
+    QList<int> qtArguments;
+    bool styleGiven = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            own += arguments.mid(i);
+            break;
+        }
+        if (argument == QLatin1String("--data")) {
+            own += arguments.mid(i, 2);
+            ++i;
+            continue;
+        }
+        bool withValue = false;
+        const QtOption* option = FindQtOption(argument, withValue);
+        if (!option) {
+            own.append(argument);
+            continue;
+        }
+        styleGiven = styleGiven || option->name == QLatin1String("style");
+        qtArguments.append(i);
+        if (option->takesValue && !withValue && i + 1 < arguments.size())
+            qtArguments.append(++i);
+    }
+    CommandLine parsed = ParseOwnArguments(program, own);
+    parsed.qtArguments = qtArguments;
+    parsed.styleGiven = styleGiven;
+    return parsed;
 }
 
 QStringList ArgumentsFromNative(int argc, const char* const* argv) {

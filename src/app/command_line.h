@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +14,19 @@ struct CommandLine {
     QString dataFolder;
     // The help or version text for stdout, or the usage error for stderr.
     QString output;
+    // Where in the arguments Qt's own options stand (-style Windows,
+    // -platform offscreen, -reverse...), each with its value; they are for
+    // QApplication, the rest is the program's.
+    QList<int> qtArguments;
+    // One of them chooses the widget style.
+    bool styleGiven = false;
 };
 
-// arguments: the program's name, then its arguments. Qt's own options
-// (-platform, -style...) are not taken: their environment variables
-// (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE...) do the same.
+// arguments: the program's name, then its arguments. Qt's own options are
+// set apart for QApplication first, with or without their second dash and
+// with their value after a space or an '='. `--data` always takes the next
+// argument as its folder, whatever it looks like, and after `--` nothing is
+// an option.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The arguments as the system gives them; a name's bytes that are not

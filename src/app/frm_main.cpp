@@ -10,11 +10,13 @@
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
 #include "assist/update_reminder.h"
+#include "platform/file_names.h"
 #include "platform/twips.h"
 #include "product.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -27,6 +29,9 @@ constexpr int kClientHeight = 6900;
 
 const QString kDesignHint = QStringLiteral(
     "Rightclick on this textbox to get a popup menu with additional options / features.");
+// Where the view's zoom is kept, beside the tips setting.
+const QString kZoomSection = QStringLiteral("Options");
+const QString kZoomKey = QStringLiteral("Zoom");
 const QString kUsageHint =
     QStringLiteral("\r\nRightclick on the listbox to get a popup menu with features\r\n"
                    "which pertain the list.");
@@ -62,6 +67,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
 
     records = std::make_unique<RecordStore>(services.dataFolder.Records(), listModel,
                                             *List1->selectionModel());
+    // Where the records are kept, for whoever wonders which folder it is.
+    List1->setToolTip(ShownFileName(QDir::toNativeSeparators(services.dataFolder.Records())));
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
     textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
@@ -246,9 +253,23 @@ void frmMain::BuildMenus() {
     keySave = new QAction(this);
     keySave->setObjectName(QStringLiteral("keySave"));
     keySave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    keyQuit = new QAction(this);
+    keyQuit->setObjectName(QStringLiteral("keyQuit"));
+    keyQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    keyZoomIn = new QAction(this);
+    keyZoomIn->setObjectName(QStringLiteral("keyZoomIn"));
+    keyZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    keyZoomOut = new QAction(this);
+    keyZoomOut->setObjectName(QStringLiteral("keyZoomOut"));
+    keyZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    keyZoomNormal = new QAction(this);
+    keyZoomNormal->setObjectName(QStringLiteral("keyZoomNormal"));
+    keyZoomNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     for (QAction* a : {mnuNew, mnuRename, mnuSearchInText})
         a->setShortcutVisibleInContextMenu(true);
-    for (QAction* a : {mnuNew, mnuSearchInText, keySave}) {
+    for (QAction* a :
+         {mnuNew, mnuSearchInText, keySave, keyQuit, keyZoomIn, keyZoomOut, keyZoomNormal}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -275,6 +296,13 @@ void frmMain::BuildMenus() {
     connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
     connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
     connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
+    connect(keyQuit, &QAction::triggered, this, &frmMain::ExitPath);
+    connect(keyZoomIn, &QAction::triggered, this,
+            [this] { Zoom(RichTextBox::ZoomStep(txtMain->Zoom(), 1)); });
+    connect(keyZoomOut, &QAction::triggered, this,
+            [this] { Zoom(RichTextBox::ZoomStep(txtMain->Zoom(), -1)); });
+    connect(keyZoomNormal, &QAction::triggered, this, [this] { Zoom(RichTextBox::kZoomNormal); });
+    connect(txtMain, &RichTextBox::zoomedByWheel, this, &frmMain::Zoom);
 }
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
@@ -300,6 +328,18 @@ void frmMain::Form_Load() {
     // A record recovered above is open; the hint is for an empty view.
     if (document->OpenedFile().isEmpty())
         txtMain->SetText(txtMain->Text() + kUsageHint);
+    // The zoom the user chose last time; anything else read there is none.
+    bool isNumber = false;
+    const int zoom =
+        services.settings.GetSetting(kZoomSection, kZoomKey, QString::number(txtMain->Zoom()))
+            .toInt(&isNumber);
+    if (isNumber)
+        txtMain->SetZoom(zoom);
+}
+
+void frmMain::Zoom(int percent) {
+    txtMain->SetZoom(percent);
+    services.settings.SaveSetting(kZoomSection, kZoomKey, QString::number(txtMain->Zoom()));
 }
 
 void frmMain::Form_Activate() {
@@ -401,6 +441,7 @@ void frmMain::SetButtonColor(QToolButton* button, const QColor& color) {
     QPalette pal = button->palette();
     pal.setColor(QPalette::Button, color);
     pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::ButtonText, buttonColors::TextOn(color));
     button->setPalette(pal);
 }
 
@@ -586,6 +627,8 @@ void frmMain::List1_FunctionKey(int key) {
         mnuRename_Click();
     else if (key == Qt::Key_F4)
         mnuContinueSearchEntry_Click();
+    else if (key == Qt::Key_Delete && ListPopupRemoveEnabled(records->Count()))
+        mnuRemove_Click();
 }
 
 void frmMain::mnuContinueSearchBeginning_Click() {

@@ -1,5 +1,8 @@
 #pragma once
 
+// app/: main.cpp, the splash and main windows, the sound, and the adapters
+// that hand one room's objects to another. Uses every room.
+//
 // The main window's controls keep the names of the program's original
 // design, and entries added since follow them; what each one is:
 //
@@ -113,6 +116,13 @@ public:
     // Ctrl+S, the document menu's Save from the keyboard; in no menu, so the
     // document menu stays as it is.
     QAction* keySave = nullptr;
+    // Ctrl+Q, the exit path from the keyboard, as the Exit button takes it.
+    QAction* keyQuit = nullptr;
+    // Ctrl++ (or Ctrl+=), Ctrl+- and Ctrl+0 zoom the record's text; the zoom
+    // is kept in the settings.
+    QAction* keyZoomIn = nullptr;
+    QAction* keyZoomOut = nullptr;
+    QAction* keyZoomNormal = nullptr;
 
     bool activatedOnce = false;
 
@@ -158,6 +168,7 @@ private:
     void BuildMenus();
     void ShowError(const QString& intro, const FileError& error);
     void SetButtonColor(QToolButton* button, const QColor& color);
+    void Zoom(int percent);
 
     // Handlers routed to the operations that own them.
     void cmdOpen_Click();

@@ -2,6 +2,7 @@
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "app/mod_sound.h"
+#include "app/qt_start.h"
 #include "assist/tip_setting.h"
 #include "platform/browser.h"
 #include "platform/data_folder.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QStandardPaths>
-#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,14 +37,13 @@ int main(int argc, char** argv) {
         break;
     }
 
-    // Qt sees only the program's name: the command line is read above, and a
-    // folder named like one of Qt's own options (--data -style) stays a folder.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(product::kTitle);
-    QApplication::setApplicationVersion(product::VersionNumbers());
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/notelode/notelode.png")));
+    // Qt sees the program's name and its own options, as the command line
+    // set them apart: a folder named like one of them (--data -style) stays
+    // a folder.
+    QtArguments qtArguments(commandLine, argv);
+    UseOnlyTheSessionsBus();
+    QApplication app(qtArguments.Count(), qtArguments.Values());
+    SetUpApplication(commandLine);
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     QtDialogs dialogs;

@@ -27,6 +27,15 @@ void RecordListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         emit FunctionKeyPressed(event->key());
         return;
+    case Qt::Key_Delete:
+        // Delete removes the selected record, with Remove's question.
+        if (event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            emit FunctionKeyPressed(event->key());
+            return;
+        }
+        QListView::keyPressEvent(event);
+        return;
     default:
         QListView::keyPressEvent(event);
     }

@@ -12,7 +12,7 @@ public:
 
 signals:
     void ReturnPressed();
-    void FunctionKeyPressed(int key); // F2, F3 and F4
+    void FunctionKeyPressed(int key); // F2, F3, F4 and Delete
     void MouseDown(Qt::MouseButton button, QPoint globalPos);
     void DblClick();
 

@@ -3,6 +3,7 @@
 #include "assist/ok_on_cancel_key.h"
 
 #include "platform/browser.h"
+#include "platform/contrast.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "product.h"
@@ -25,9 +26,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
+// The label's text in the window's colour for it, readable on the window's
+// background, which the label then keeps whatever palette comes later.
 void SetTextColor(QWidget* widget, const QColor& color) {
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, color);
+    const QColor background = pal.color(QPalette::Window);
+    pal.setColor(QPalette::WindowText, ReadableOn(color, background));
+    pal.setColor(QPalette::Window, background);
     widget->setPalette(pal);
 }
 
@@ -156,6 +161,7 @@ void frmAbout::SetButtonColor(const QColor& color) {
     QPalette pal = cmdOK->palette();
     pal.setColor(QPalette::Button, color);
     pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::ButtonText, buttonColors::TextOn(color));
     cmdOK->setPalette(pal);
 }
 

@@ -35,6 +35,8 @@ QPixmap TipPicture() {
 void SetWhiteBackground(QWidget* widget) {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Window, Qt::white);
+    // Its text too: a dark palette's light text would vanish on white.
+    pal.setColor(QPalette::WindowText, Qt::black);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+// assist/: the tips of the day, the update reminder, the About window and
+// the tips setting. Uses: platform/.
+
 #include <QByteArrayView>
 #include <QStringList>
 #include <functional>

@@ -236,7 +236,7 @@ void RecordDocument::FollowRename(const QString& from, const QString& to) {
 
 FileError LoadRecordInto(RichTextBox& view, const QString& path) {
     RecordContent content;
-    const FileError error = ReadRecordFile(path, content);
+    FileError error = ReadRecordFile(path, content);
     if (error.ok())
         view.ShowRecord(std::move(content));
     return error;
@@ -244,7 +244,7 @@ FileError LoadRecordInto(RichTextBox& view, const QString& path) {
 
 FileError OpenRecordInto(RichTextBox& view, const QString& path, const BackgroundLoad& rule) {
     OpenedRecord opened;
-    const FileError error = OpenRecord(path, rule, view.Format(), opened);
+    FileError error = OpenRecord(path, rule, view.Format(), opened);
     if (error.ok())
         view.ShowOpened(std::move(opened));
     return error;

@@ -1,5 +1,11 @@
 #pragma once
 
+// document/: the open record: its file read and written (record_file), its
+// opening and background load (record_loader), the operations on it
+// (RecordDocument, this file) and the view that shows it (rich_text_box).
+// The record side reads; the view only shows what it is handed. Uses: rtf/,
+// layout/, platform/.
+
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "platform/dialogs.h"

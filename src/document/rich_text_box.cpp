@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,10 @@ constexpr qreal kPageHeightPx = 1000000.0;
 constexpr qsizetype kPieceChars = kMaxBlockChars;
 constexpr int kWrapsLine = kWrapsLineProperty;
 
+// The record's text at its normal size.
+constexpr double kTextPoints = 8.5;
+constexpr int kZoomSteps[] = {50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400};
+
 } // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
@@ -51,7 +56,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     QFont font = WindowsDialogFont();
-    font.setPointSizeF(8.5);
+    font.setPointSizeF(kTextPoints);
     document()->setDefaultFont(font);
     SetRightMargin(kNoWrapMargin);
     WatchDocument(document());
@@ -309,6 +314,9 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
 
     QTextDocument* doc = loaded.document.release();
     doc->setParent(this);
+    // A zoom while it loaded changed the view's font after the worker took it.
+    if (doc->defaultFont() != document()->defaultFont())
+        doc->setDefaultFont(document()->defaultFont());
     SwapDocument(doc, loaded.needsShaping);
     wrapsLines = loaded.wrapsLines;
     loadedEncoding = loaded.content.encoding;
@@ -346,6 +354,49 @@ void RichTextBox::SetRightMargin(double twips) {
         setLineWrapColumnOrWidth(int(twips / kTwipsPerPixel));
     }
     KeepPageHeight();
+}
+
+int RichTextBox::ZoomStep(int percent, int direction) {
+    if (direction > 0) {
+        for (const int step : kZoomSteps)
+            if (step > percent)
+                return step;
+        return kZoomSteps[std::size(kZoomSteps) - 1];
+    }
+    int below = kZoomSteps[0];
+    for (const int step : kZoomSteps)
+        if (step < percent)
+            below = step;
+    return below;
+}
+
+void RichTextBox::SetZoom(int percent) {
+    zoom = std::clamp(percent, kZoomSteps[0], kZoomSteps[std::size(kZoomSteps) - 1]);
+    QFont font = document()->defaultFont();
+    font.setPointSizeF(kTextPoints * zoom / kZoomNormal);
+    if (font == document()->defaultFont())
+        return;
+    // The caret's line stays where it was in the view, and in view if it
+    // was.
+    const QRect caret = cursorRect();
+    const bool caretShown = viewport()->rect().intersects(caret);
+    document()->setDefaultFont(font);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + cursorRect().top() - caret.top());
+    if (caretShown)
+        ensureCursorVisible();
+}
+
+void RichTextBox::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int delta = event->angleDelta().y();
+        if (delta != 0) {
+            SetZoom(ZoomStep(zoom, delta));
+            emit zoomedByWheel(zoom);
+        }
+        event->accept();
+        return;
+    }
+    QTextEdit::wheelEvent(event);
 }
 
 const TextOffsets& RichTextBox::Offsets() const {

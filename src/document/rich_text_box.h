@@ -70,10 +70,22 @@ public:
     void SetSelBold(bool bold);
     void SetSelItalic(bool italic);
 
+    // The record's text at `percent` of its normal size, for reading; the
+    // view's own size stays. Text that a rich text record sizes itself
+    // keeps its size, as in Qt's own zoom.
+    static constexpr int kZoomNormal = 100;
+    void SetZoom(int percent);
+    int Zoom() const { return zoom; }
+    // The next zoom in (direction > 0) or out from `percent`, one of the
+    // usual steps from 50 % to 400 %.
+    static int ZoomStep(int percent, int direction);
+
     // Offsets of the current content, kept until the document changes.
     const TextOffsets& Offsets() const;
 
 signals:
+    // Ctrl and the wheel zoomed the view.
+    void zoomedByWheel(int percent);
     void KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Text dropped or pasted without a key (drag and drop, the middle
     // button): an edit like a typed one.
@@ -96,6 +108,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -131,6 +144,7 @@ private:
     LayoutDriver* layoutDriver = nullptr;
     TextEncoding loadedEncoding = TextEncoding::Utf8;
     double rightMargin = kNoWrapMargin;
+    int zoom = kZoomNormal;
     bool wrapsLines = false; // some line is shown in pieces
     mutable std::optional<TextOffsets> offsets;
     // The text offset last given to SetSelStart, while the caret stays where

@@ -6,6 +6,7 @@
 #include "highlight/html_scan.h"
 #include "layout/lazy_layout.h"
 #include "platform/bgr_color.h"
+#include "platform/contrast.h"
 #include "platform/dialogs.h"
 #include "platform/text_offsets.h"
 
@@ -386,7 +387,8 @@ void HtmlHighlighter::MergeRun(QTextCursor& cursor, const HtmlPaint& paint, quin
         return;
     auto& format = formatCache->formats[code];
     if (!format)
-        format = HtmlCharFormat(paint.StylesOf(code));
+        format =
+            HtmlCharFormat(paint.StylesOf(code), txtMain.Edit().palette().color(QPalette::Base));
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     // Where the text had no formats of its own, merging gives the run's
@@ -674,11 +676,12 @@ void HtmlHighlighter::Fail(int number, const QString& description) {
                        QStringLiteral("Notelode"), MsgIcon::None, MsgButtons::Ok);
 }
 
-QTextCharFormat HtmlCharFormat(const HtmlStyles& styles) {
-    // Exactly what the view's SelColor, SelBold and SelItalic merge.
+QTextCharFormat HtmlCharFormat(const HtmlStyles& styles, const QColor& background) {
+    // On a light view exactly what the view's SelColor, SelBold and SelItalic
+    // merge.
     QTextCharFormat f;
     if (styles.color)
-        f.setForeground(ColorFromBgr(*styles.color));
+        f.setForeground(ReadableOn(ColorFromBgr(*styles.color), background));
     if (styles.bold)
         f.setFontWeight(*styles.bold ? QFont::Bold : QFont::Normal);
     if (styles.italic)

@@ -1,5 +1,12 @@
 #pragma once
 
+// highlight/: the HTML colouring: the scan that finds what to colour
+// (html_scan, no document needed), the paint it makes (html_paint), and its
+// paced application to a view (this file), which holds the input that comes
+// meanwhile (held_input). It colours any ColourTarget. Uses: layout/,
+// platform/.
+
+#include <QColor>
 #include <QPointer>
 #include <QtGlobal>
 #include <functional>
@@ -119,7 +126,9 @@ private:
     bool plainBefore = false;
 };
 
-// The format that the colouring merges into characters with these styles.
-QTextCharFormat HtmlCharFormat(const HtmlStyles& styles);
+// The format that the colouring merges into characters with these styles,
+// on a view whose background is `background`: the colours are exactly the
+// scan's on a light one and made readable on a dark one.
+QTextCharFormat HtmlCharFormat(const HtmlStyles& styles, const QColor& background = Qt::white);
 
 void HighlightHtml(ColourTarget& txtMain, Dialogs& dialogs, QWidget* parent);

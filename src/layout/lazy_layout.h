@@ -1,5 +1,10 @@
 #pragma once
 
+// layout/: how a record's text is laid out and painted: the program's own
+// layout for tall records (lazy_*), long lines in pieces (plain_document,
+// piece_joins), shaping, the driver that lays out Qt's layout in slices and
+// the scroll bar for tall records. Uses: platform/.
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextOption>

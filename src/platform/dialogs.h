@@ -1,5 +1,9 @@
 #pragma once
 
+// platform/: the thin layer over Qt that the rest stands on: questions,
+// settings, sound, browser, printer, text codecs, text offsets, safe file
+// reads and writes, the data folder. Uses no other room.
+
 #include <QString>
 #include <optional>
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// records/: the records folder and the list built from it: display names,
+// refresh, the name and text searches, add, remove, new and rename.
+// Uses: platform/.
+
 #include "platform/safe_file.h"
 #include "records/record_list_model.h"
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// rtf/: the RTF reader, its tokenizer, keyword table, code pages and
+// character formats. It turns bytes into a QTextDocument and knows nothing
+// of files or views. Uses: platform/.
+
 #include <QByteArrayView>
 
 class QTextDocument;

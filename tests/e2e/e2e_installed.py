@@ -39,6 +39,28 @@ def read(path):
         return f.read()
 
 
+def window_classes(pid):
+    """The WM_CLASS class of each window the process shows."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                         capture_output=True, text=True).stdout.split()
+    classes = set()
+    for window in ids:
+        out = subprocess.run(["xprop", "-id", window, "WM_CLASS"],
+                             capture_output=True, text=True).stdout
+        if "=" in out:
+            classes.add(out.split("=", 1)[1].split(",")[-1].strip().strip('"'))
+    return classes
+
+
+def desktop_entry_key(key):
+    entry = os.path.join(DATA, "..", "..", "applications", "org.example.notelode.desktop")
+    with open(entry, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(key + "="):
+                return line.rstrip("\n").split("=", 1)[1]
+    return None
+
+
 def seed_files():
     found = []
     for folder, _, files in os.walk(DATA):
@@ -63,6 +85,10 @@ def run():
 
     frame = shown_main_window()
     close_tips()
+    wm_class = desktop_entry_key("StartupWMClass")
+    classes = window_classes(proc.pid)
+    check(wm_class is not None and classes == {wm_class},
+          "the window's class %r is the menu entry's StartupWMClass %r" % (classes, wm_class))
     records = find(frame, pyatspi.ROLE_LIST, name="Records")
     names = list_names(records)
     check(names == SAMPLES, "the seeded records are listed: %r" % names)
@@ -90,6 +116,10 @@ def run():
     answer(box, "OK")
     frame = shown_main_window()
     close_tips()
+    wm_class = desktop_entry_key("StartupWMClass")
+    classes = window_classes(proc.pid)
+    check(wm_class is not None and classes == {wm_class},
+          "the window's class %r is the menu entry's StartupWMClass %r" % (classes, wm_class))
     records = find(frame, pyatspi.ROLE_LIST, name="Records")
     check(children(records) == [], "the list is empty after the load error")
     check(not os.path.exists(missing), "the missing folder was not created")

@@ -39,6 +39,7 @@ private slots:
     void nextStartOffersTheChanges();
     void journalGoesWithTheEdits_data();
     void journalGoesWithTheEdits();
+    void renamedRecordIsOfferedUnderItsNewName();
     void sessionEndPutsTheJournalOnDisk();
     void discardedJournalsGoAfterAWeek();
 };
@@ -603,6 +604,36 @@ void TestJournal::journalGoesWithTheEdits() {
     }
     QVERIFY(Journals().isEmpty());
     QVERIFY(Journals(DiscardedFolder(JournalDir())).isEmpty());
+}
+
+void TestJournal::renamedRecordIsOfferedUnderItsNewName() {
+    ClearJournals();
+    TestProgramFolder records;
+    records.writeFile(QStringLiteral("Data/old.txt"), "text\r\n");
+    QString typed;
+    {
+        Window first;
+        first.Start(records);
+        first.Open(QStringLiteral("old.txt"));
+        first.Type(QStringLiteral("typed "));
+        first.dialogs.inputAnswers = {QStringLiteral("new")};
+        first.window->mnuRename->trigger();
+        QCOMPARE(first.window->Document().OpenedFile(),
+                 records.dataPath() + QStringLiteral("/new.txt"));
+        first.Type(QStringLiteral("more "));
+        typed = first.window->txtMain->Text();
+        QVERIFY(first.window->Journal().Flush(5000));
+    }
+    Window second;
+    second.dialogs.messageAnswers = {MsgResult::Yes};
+    second.Start(records);
+    QVERIFY(!second.dialogs.asked.isEmpty());
+    QVERIFY2(second.dialogs.asked[0].text.contains(QStringLiteral("\"new.txt\"")),
+             qPrintable(second.dialogs.asked[0].text));
+    QCOMPARE(second.window->Document().OpenedFile(),
+             records.dataPath() + QStringLiteral("/new.txt"));
+    QCOMPARE(second.window->txtMain->Text(), typed);
+    QVERIFY(!QFile::exists(records.dataPath() + QStringLiteral("/old.txt")));
 }
 
 // The end of a session writes what the writer was still gathering.

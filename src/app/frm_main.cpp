@@ -654,8 +654,11 @@ void frmMain::mnuNew_Click() {
 }
 
 void frmMain::mnuRename_Click() {
-    if (const std::optional<RecordOps::Renamed> renamed = recordOps->Rename())
+    if (const std::optional<RecordOps::Renamed> renamed = recordOps->Rename()) {
         document->FollowRename(renamed->from, renamed->to);
+        if (document->OpenedFile() == renamed->to)
+            journal->Renamed(renamed->to);
+    }
 }
 
 void frmMain::mnuSearchInText_Click() {

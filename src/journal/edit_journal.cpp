@@ -121,6 +121,16 @@ void EditJournal::Edited(const QTextDocument& doc, int position, int removed, in
         Report(*failure);
 }
 
+void EditJournal::Renamed(const QString& path) {
+    if (!writer)
+        return;
+    JournalEdit renamed;
+    renamed.kind = JournalEdit::Kind::Renamed;
+    renamed.timeMs = clock();
+    renamed.text = path;
+    writer->Append(EncodeJournalEdit(renamed));
+}
+
 void EditJournal::End() {
     if (writer)
         writer->Remove();

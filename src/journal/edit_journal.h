@@ -44,6 +44,8 @@ public:
     // [position, position + added) of `doc` is new; `removed` characters
     // were there before.
     void Edited(const QTextDocument& doc, int position, int removed, int added);
+    // The open record was renamed: its journal follows the new name.
+    void Renamed(const QString& path);
     // The edits were saved or dropped: the journal is removed.
     void End();
     // Goes on writing a journal left behind whose edits are now in the view.

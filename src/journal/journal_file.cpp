@@ -175,6 +175,9 @@ bool ParseEdit(QByteArrayView payload, JournalEdit& e) {
     case JournalEdit::Kind::Whole:
         read = r.Text(e.text) && r.Joins(e.pieceJoins, e.text.size());
         break;
+    case JournalEdit::Kind::Renamed:
+        read = r.Text(e.text) && !e.text.isEmpty();
+        break;
     }
     return read && e.position >= 0 && r.AtEnd();
 }
@@ -231,6 +234,9 @@ QByteArray EncodeJournalEdit(const JournalEdit& e) {
         p.Text(e.text);
         p.Joins(e.pieceJoins);
         break;
+    case JournalEdit::Kind::Renamed:
+        p.Text(e.text);
+        break;
     }
     return Framed(std::move(p.out));
 }
@@ -269,7 +275,10 @@ JournalContent ParseJournal(QByteArrayView bytes) {
             c.state = JournalContent::State::CutShort;
             break;
         }
-        c.edits.push_back(std::move(edit));
+        if (edit.kind == JournalEdit::Kind::Renamed)
+            c.header.recordPath = edit.text;
+        else
+            c.edits.push_back(std::move(edit));
         c.validBytes = afterVersion + frames.Position();
     }
     return c;

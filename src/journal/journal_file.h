@@ -28,7 +28,9 @@ struct JournalHeader {
 };
 
 struct JournalEdit {
-    enum class Kind : quint8 { Insert = 1, Remove = 2, Whole = 3 };
+    // Renamed: the record has a new name, `text` its path. No edit of the
+    // text; reading a journal turns it into the header's path.
+    enum class Kind : quint8 { Insert = 1, Remove = 2, Whole = 3, Renamed = 4 };
     Kind kind = Kind::Insert;
     qint64 timeMs = 0;
     qint64 position = 0;

@@ -185,6 +185,8 @@ bool ReplayEdits(QTextDocument& doc, const JournalContent& content) {
                 MarkJoins(doc, int(e.position), int(e.text.size()), e.pieceJoins);
             }
             break;
+        case JournalEdit::Kind::Renamed:
+            break;
         case JournalEdit::Kind::Remove:
             fits = e.position + e.count <= length;
             if (fits) {

@@ -115,8 +115,10 @@ def run_kill(prog, seed):
           "seed %d: the next start asks about Welcome: %r" % (seed, asked))
     view = find(frame, name="Document")
     back = typed_part(text_of(view) or "", original)
-    check(back is not None and TYPED.startswith(back) and least is not None
-          and len(back) >= len(least),
+    # The X server may drop a key of the typing now and then; what counts is
+    # what the view held, which the recovered text must begin with.
+    check(back is not None and least is not None and back.startswith(least)
+          and (most is None or most.startswith(back) or back.startswith(most)),
           "seed %d: Yes brings back the typing of a second before the kill at least: "
           "%r (then %r, last seen %r)" % (seed, back, least, most))
     if back is None:

@@ -77,7 +77,7 @@ bool EditJournal::Begin(const QTextDocument& doc, qint64 baseChars) {
         whole.kind = JournalEdit::Kind::Whole;
         whole.timeMs = header.startedMs;
         whole.text = DocumentChars(doc, 0, int(length), &whole.pieceJoins);
-        writer->Append(EncodeJournalEdit(whole));
+        writer->AppendEdit(std::move(whole));
         editedSinceRead = true;
         return false; // the edit is in the whole text
     }
@@ -99,14 +99,13 @@ void EditJournal::Edited(const QTextDocument& doc, int position, int removed, in
         return;
     editedSinceRead = true;
     const qint64 now = clock();
-    QByteArray bytes;
     if (removed > 0) {
         JournalEdit cut;
         cut.kind = JournalEdit::Kind::Remove;
         cut.timeMs = now;
         cut.position = position;
         cut.count = removed;
-        bytes = EncodeJournalEdit(cut);
+        writer->AppendEdit(std::move(cut));
     }
     if (added > 0) {
         JournalEdit put;
@@ -114,9 +113,8 @@ void EditJournal::Edited(const QTextDocument& doc, int position, int removed, in
         put.timeMs = now;
         put.position = position;
         put.text = DocumentChars(doc, position, position + added, &put.pieceJoins);
-        bytes += EncodeJournalEdit(put);
+        writer->AppendEdit(std::move(put));
     }
-    writer->Append(std::move(bytes));
     if (const std::optional<FileError> failure = writer->TakeFailure())
         Report(*failure);
 }
@@ -128,7 +126,7 @@ void EditJournal::Renamed(const QString& path) {
     renamed.kind = JournalEdit::Kind::Renamed;
     renamed.timeMs = clock();
     renamed.text = path;
-    writer->Append(EncodeJournalEdit(renamed));
+    writer->AppendEdit(std::move(renamed));
 }
 
 void EditJournal::End() {

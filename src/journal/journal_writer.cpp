@@ -54,7 +54,7 @@ std::unique_ptr<JournalWriter> JournalWriter::Create(const QString& folder, cons
         // Locked before anything is in it: a start meanwhile never offers a
         // journal that is being written.
         LockJournal(fd);
-        std::unique_ptr<JournalWriter> writer(new JournalWriter(fd, path, 0, gatherMs));
+        std::unique_ptr<JournalWriter> writer(new JournalWriter(fd, path, gatherMs));
         writer->Append(head);
         return writer;
     }
@@ -70,11 +70,11 @@ std::unique_ptr<JournalWriter> JournalWriter::Adopt(int fd, const QString& path,
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND);
-    return std::unique_ptr<JournalWriter>(new JournalWriter(fd, path, validBytes, gatherMs));
+    return std::unique_ptr<JournalWriter>(new JournalWriter(fd, path, gatherMs));
 }
 
-JournalWriter::JournalWriter(int fd, QString path, qint64 size, int gatherMs)
-    : fd(fd), path(std::move(path)), gatherMs(gatherMs), handedOver(size), onDisk(size) {
+JournalWriter::JournalWriter(int fd, QString path, int gatherMs)
+    : fd(fd), path(std::move(path)), gatherMs(gatherMs) {
     thread = std::thread([this] { Run(); });
 }
 
@@ -96,14 +96,48 @@ void JournalWriter::Append(QByteArray bytes) {
         const std::lock_guard lock(mutex);
         if (failed)
             return;
-        handedOver += bytes.size();
-        first = pending.isEmpty();
-        if (first)
-            pending = std::move(bytes);
-        else
-            pending.append(bytes);
+        ++handedOver;
+        first = !HasPending();
+        pending.append(bytes);
     }
     // While the thread gathers it needs no wake-up for each key.
+    if (first)
+        wake.notify_one();
+}
+
+namespace {
+
+// Folds `edit` into `last`, the edit before it, when it goes on where
+// `last` ended: a key after a key, or a Backspace over the last key.
+bool Fold(JournalEdit& last, const JournalEdit& edit) {
+    if (last.kind != JournalEdit::Kind::Insert || !last.pieceJoins.empty())
+        return false;
+    const qint64 end = last.position + last.text.size();
+    if (edit.kind == JournalEdit::Kind::Insert && edit.position == end && edit.pieceJoins.empty()) {
+        last.text += edit.text;
+    } else if (edit.kind == JournalEdit::Kind::Remove && edit.count <= last.text.size() &&
+               edit.position == end - edit.count) {
+        last.text.chop(edit.count);
+    } else {
+        return false;
+    }
+    last.timeMs = edit.timeMs;
+    return true;
+}
+
+} // namespace
+
+void JournalWriter::AppendEdit(JournalEdit edit) {
+    bool first = false;
+    {
+        const std::lock_guard lock(mutex);
+        if (failed)
+            return;
+        ++handedOver;
+        first = !HasPending();
+        if (pendingEdits.empty() || !Fold(pendingEdits.back(), edit))
+            pendingEdits.push_back(std::move(edit));
+    }
     if (first)
         wake.notify_one();
 }
@@ -124,6 +158,7 @@ void JournalWriter::Remove() {
         stop = true;
         failed = true; // nothing more is written
         pending.clear();
+        pendingEdits.clear();
     }
     wake.notify_all();
     thread.join();
@@ -151,16 +186,19 @@ qint64 JournalWriter::HandedOver() {
 void JournalWriter::Run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        wake.wait(lock, [this] { return stop || !pending.isEmpty(); });
-        if (failed || (stop && pending.isEmpty()))
+        wake.wait(lock, [this] { return stop || HasPending(); });
+        if (failed || (stop && !HasPending()))
             break;
         // Keys typed together go to disk with one sync.
         if (!flushNow)
             wake.wait_for(lock, std::chrono::milliseconds(gatherMs), [this] { return flushNow; });
         flushNow = false;
-        const QByteArray data = std::exchange(pending, QByteArray());
+        QByteArray data = std::exchange(pending, QByteArray());
+        const std::vector<JournalEdit> edits = std::exchange(pendingEdits, {});
         const qint64 upTo = handedOver;
         lock.unlock();
+        for (const JournalEdit& e : edits)
+            data += EncodeJournalEdit(e);
         int err = 0;
         if (!WriteAll(fd, data.constData(), size_t(data.size())))
             err = errno;
@@ -173,6 +211,7 @@ void JournalWriter::Run() {
             failed = true;
             failure = FileErrorFromErrno(err, path);
             pending.clear();
+            pendingEdits.clear();
         } else {
             onDisk = upTo;
             if (onSynced)

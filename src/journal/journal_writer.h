@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journal_file.h"
 #include "platform/safe_file.h"
 
 #include <QByteArray>
@@ -47,6 +48,10 @@ public:
     JournalWriter& operator=(const JournalWriter&) = delete;
 
     void Append(QByteArray bytes);
+    // An edit, framed on the writer's thread. Keys typed one after another
+    // go into one insertion while they wait, and a Backspace takes back the
+    // last of them there.
+    void AppendEdit(JournalEdit edit);
     // Waits until everything handed over is on disk, at most `timeoutMs`;
     // false when it is not (a failure, or a disk too slow).
     bool Flush(int timeoutMs);
@@ -56,11 +61,12 @@ public:
     // The first write or sync that failed, handed out once.
     std::optional<FileError> TakeFailure();
     void SetSyncedObserver(SyncedFn fn);
-    // How many bytes were handed over in all (the file's size once synced).
+    // How many pieces (bytes or edits) were handed over in all; the synced
+    // observer is given the same count of those on disk.
     qint64 HandedOver();
 
 private:
-    JournalWriter(int fd, QString path, qint64 size, int gatherMs);
+    JournalWriter(int fd, QString path, int gatherMs);
     void Run();
 
     int fd = -1;
@@ -70,8 +76,11 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable synced;
-    QByteArray pending;
-    qint64 handedOver = 0; // bytes appended in all
+    bool HasPending() const { return !pending.isEmpty() || !pendingEdits.empty(); }
+
+    QByteArray pending; // written before pendingEdits
+    std::vector<JournalEdit> pendingEdits;
+    qint64 handedOver = 0; // pieces handed over in all
     qint64 onDisk = 0;     // of those, written and synced
     bool flushNow = false;
     bool stop = false;

@@ -5,6 +5,9 @@
 // The baseline reads and decodes every record on one thread, with no search;
 // beside it the search itself with one reader, and the window's search with
 // its readers, so the two designs are measured in the same run.
+// notelode-bench text-search-huge [MB]: a sparse file of MB megabytes (2048
+// unless given) beside a 9-byte record that holds the phrase: the search's
+// time and how much its peak memory grew, which must stay within 32 MB.
 #include "app/record_text.h"
 #include "bench.h"
 #include "quiet_dialogs.h"
@@ -23,6 +26,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -110,7 +115,7 @@ int BenchTextSearch(const QStringList& args) {
         paths.push_back(store.EntryFullPath(row));
 
     QuietDialogs dialogs;
-    RecordTextSearch search(store, dialogs, &RecordText, nullptr);
+    RecordTextSearch search(store, dialogs, &RecordTextPieces, nullptr);
     std::vector<double> roundMs;
     std::vector<double> stallMs;
     std::vector<double> baselineMs;
@@ -126,7 +131,7 @@ int BenchTextSearch(const QStringList& args) {
                 baselineChars += RecordText(path).value_or(QString()).size();
         });
         const double one =
-            TimeMs([&] { FindInRecords(paths, -1, absent, &RecordText, notCancelled, 1); });
+            TimeMs([&] { FindInRecords(paths, -1, absent, &RecordTextPieces, notCancelled, 1); });
 
         dialogs.inputs.push_back(absent);
         double ms = 0;
@@ -166,5 +171,44 @@ int BenchTextSearch(const QStringList& args) {
 }
 
 const BenchCommand command("text-search", "text-search [N [ROUNDS]]", &BenchTextSearch);
+
+long PeakKb() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int BenchTextSearchHuge(const QStringList& args) {
+    const qint64 megabytes = args.value(0, QStringLiteral("2048")).toLongLong();
+    if (megabytes <= 0) {
+        std::fprintf(stderr, "text-search-huge: MB must be positive\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+    QFile small(dir.filePath(QStringLiteral("small.txt")));
+    if (!huge.open(QIODevice::WriteOnly) || !huge.resize(megabytes << 20) ||
+        !small.open(QIODevice::WriteOnly) || small.write("needle!\r\n") != 9) {
+        std::fprintf(stderr, "text-search-huge: cannot write the files\n");
+        return 1;
+    }
+    huge.close();
+    small.close();
+    const std::vector<QString> paths = {huge.fileName(), small.fileName()};
+    const std::atomic<bool> notCancelled{false};
+    const long before = PeakKb();
+    int hit = -2;
+    const double ms = TimeMs([&] {
+        hit = FindInRecords(paths, -1, QStringLiteral("NEEDLE"), &RecordTextPieces, notCancelled,
+                            TextSearchReaders());
+    });
+    const long grew = PeakKb() - before;
+    constexpr long kBoundKb = 32 * 1024;
+    std::printf("text-search-huge mb=%lld hit=%d ms=%.0f peak_growth_kb=%ld bound_kb=%ld\n",
+                static_cast<long long>(megabytes), hit, ms, grew, kBoundKb);
+    return hit == 1 && grew <= kBoundKb ? 0 : 1;
+}
+
+const BenchCommand hugeCommand("text-search-huge", "text-search-huge [MB]", &BenchTextSearchHuge);
 
 } // namespace

@@ -9,13 +9,20 @@
 //       file that could not be copied
 //   data_folder_probe load FOLDER
 //       prints the record list's load failure: its number, then its text
+//   data_folder_probe places
+//       settles the base folders as the program does at start and prints
+//       where the per-user data, the settings and the cache would go, and
+//       XDG_STATE_HOME (nothing is made)
 #include "platform/data_folder.h"
 #include "platform/file_names.h"
 #include "records/record_folder_seed.h"
 #include "records/record_list_model.h"
 #include "records/record_store.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
@@ -60,7 +67,18 @@ int main(int argc, char** argv) {
         Print(error.description);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "places") == 0) {
+        SettleBaseFolders();
+        QCoreApplication::setApplicationName(QStringLiteral("Notelode"));
+        Print(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        Print(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Notelode"))
+                  .fileName());
+        Print(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        // Qt has no state location yet; what is left of the variable.
+        Print(qEnvironmentVariable("XDG_STATE_HOME", QStringLiteral("(unset)")));
+        return 0;
+    }
     std::fprintf(stderr, "usage: data_folder_probe choose PROGRAM PER_USER SEED | seed SEED "
-                         "FOLDER | load FOLDER\n");
+                         "FOLDER | load FOLDER | places\n");
     return 2;
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,8 @@ private slots:
     void startOnABadFolder();
     void unreadableFolderNamedInTheLoadError();
     void everythingFollowsTheGivenFolder();
+    void baseFolders_data();
+    void baseFolders();
 };
 
 void TestDataFolder::choose_data() {
@@ -669,3 +672,85 @@ void TestDataFolder::everythingFollowsTheGivenFolder() {
 
 NOTELODE_TEST_MAIN(TestDataFolder)
 #include "test_data_folder.moc"
+
+void TestDataFolder::baseFolders_data() {
+    // "NAME=value" sets a variable, "NAME" leaves it unset; in the
+    // expectations ~ is HOME as given and ^ the passwd entry's home.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("cache");
+    QTest::addColumn<QString>("state");
+    const QString data = QStringLiteral("/.local/share/Notelode");
+    const QString settings = QStringLiteral("/.config/Notelode.ini");
+    const QString cache = QStringLiteral("/.cache/Notelode");
+    QTest::newRow("HOME alone") << QStringList{"HOME=~"} << "~" + data << "~" + settings
+                                << "~" + cache << "(unset)";
+    QTest::newRow("absolute folders are taken")
+        << QStringList{"HOME=~", "XDG_DATA_HOME=/srv/d", "XDG_CONFIG_HOME=/srv/c",
+                       "XDG_CACHE_HOME=/srv/k", "XDG_STATE_HOME=/srv/s"}
+        << "/srv/d/Notelode"
+        << "/srv/c/Notelode.ini"
+        << "/srv/k/Notelode"
+        << "/srv/s";
+    QTest::newRow("relative folders are ignored")
+        << QStringList{"HOME=~", "XDG_DATA_HOME=rel", "XDG_CONFIG_HOME=./rel",
+                       "XDG_CACHE_HOME=rel/k", "XDG_STATE_HOME=rel"}
+        << "~" + data << "~" + settings << "~" + cache << "(unset)";
+    QTest::newRow("no HOME and a relative data folder")
+        << QStringList{"HOME", "XDG_DATA_HOME=rel"} << "^" + data << "^" + settings << "^" + cache
+        << "(unset)";
+    QTest::newRow("no HOME, relative config and state folders")
+        << QStringList{"HOME", "XDG_CONFIG_HOME=rel", "XDG_STATE_HOME=rel"} << "^" + data
+        << "^" + settings << "^" + cache << "(unset)";
+    QTest::newRow("an empty HOME")
+        << QStringList{"HOME="} << "^" + data << "^" + settings << "^" + cache << "(unset)";
+    QTest::newRow("no HOME, absolute data folder")
+        << QStringList{"HOME", "XDG_DATA_HOME=/srv/d"} << "/srv/d/Notelode"
+        << "^" + settings << "^" + cache << "(unset)";
+}
+
+void TestDataFolder::baseFolders() {
+    QFETCH(QStringList, environment);
+    QFETCH(QString, data);
+    QFETCH(QString, settings);
+    QFETCH(QString, cache);
+    QFETCH(QString, state);
+    const struct passwd* entry = ::getpwuid(::getuid());
+    if (entry == nullptr || entry->pw_dir[0] != '/')
+        QSKIP("this user has no passwd entry with a home");
+    const QString passwdHome = QString::fromLocal8Bit(entry->pw_dir);
+    Layout layout;
+    const QString home = layout.Home();
+    const auto expand = [&](QString text) {
+        if (text.startsWith(u'~'))
+            text.replace(0, 1, home);
+        else if (text.startsWith(u'^'))
+            text.replace(0, 1, passwdHome);
+        return text;
+    };
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    for (const QString& setting : environment) {
+        const qsizetype equals = setting.indexOf(u'=');
+        if (equals >= 0)
+            env.insert(setting.first(equals), expand(setting.sliced(equals + 1)));
+    }
+    // Run in a folder of its own: a relative path taken as it is would lie
+    // below it.
+    const QString current = layout.Path(QStringLiteral("current"));
+    QVERIFY(QDir().mkpath(current));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setWorkingDirectory(current);
+    probe.start(QStringLiteral(DATA_FOLDER_PROBE), {QStringLiteral("places")});
+    QVERIFY(probe.waitForFinished());
+    QCOMPARE(probe.exitCode(), 0);
+    const QStringList out =
+        QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(out.value(0), expand(data));
+    QCOMPARE(out.value(1), expand(settings));
+    QCOMPARE(out.value(2), expand(cache));
+    QCOMPARE(out.value(3), state);
+    QVERIFY(QDir(current).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}

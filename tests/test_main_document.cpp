@@ -1,6 +1,8 @@
 #include "support/main_window_fixture.h"
+#include "support/outside_change.h"
 #include "support/pdf_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <functional>
 
@@ -50,10 +53,16 @@ private slots:
     void exitPath();
     void exitStaysOpenWhenSaveFails();
     void conflictCopyJoinsTheList();
+    void changedWhileTheSaveQuestionWaits_data();
+    void changedWhileTheSaveQuestionWaits();
     void openReadsTheSelectionAfterTheQuestion();
     void startRemovesStaleTemporaries();
     void recordStillLoading_data();
     void recordStillLoading();
+    void keysThatMarkTheRecord_data();
+    void keysThatMarkTheRecord();
+    void colouringThenExit_data();
+    void colouringThenExit();
 };
 
 namespace {
@@ -565,6 +574,48 @@ void TestMainDocument::conflictCopyJoinsTheList() {
              QStringLiteral("Alpha (conflict 2026-05-06 0708)"));
 }
 
+void TestMainDocument::changedWhileTheSaveQuestionWaits_data() {
+    QTest::addColumn<QString>("route");
+    for (const char* route : {"menu", "ctrl+s", "open", "exit"})
+        QTest::newRow(route) << QString::fromLatin1(route);
+}
+
+void TestMainDocument::changedWhileTheSaveQuestionWaits() {
+    QFETCH(QString, route);
+    MainFixture f(kTwoRecords);
+    f.window->Document().SetClock([] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8)); });
+    f.OpenEdited(QStringLiteral("Alpha.txt"));
+    const QString alpha = f.RecordPath(QStringLiteral("Alpha.txt"));
+    bool changed = false;
+    // A sync client writes the record while the user reads the question.
+    f.dialogs.whileNextMessage = [&] {
+        changed = outsideChange::ChangeFromAnotherProcess(QStringLiteral(OUTSIDE_CHANGE_HELPER),
+                                                          outsideChange::kReplaceViaRename, alpha);
+    };
+    f.Answer(MsgResult::Yes);
+    f.Answer(MsgResult::No);
+    if (route == QStringLiteral("menu"))
+        f.window->mnuSave->trigger();
+    else if (route == QStringLiteral("ctrl+s"))
+        f.Key(Qt::Key_S, Qt::ControlModifier);
+    else if (route == QStringLiteral("open"))
+        f.Open(QStringLiteral("Beta.txt"));
+    else
+        QTest::mouseClick(f.window->cmdEnd, Qt::LeftButton);
+    QVERIFY(changed);
+    QCOMPARE(f.dialogs.asked.size(), 2);
+    f.VerifySaveQuestion(0);
+    f.VerifyConflictQuestion(1, QStringLiteral("Alpha.txt"), QStringLiteral(" since"));
+    QCOMPARE(f.Record(QStringLiteral("Alpha.txt")),
+             outsideChange::ContentAfter(outsideChange::kReplaceViaRename, {}));
+    QCOMPARE(f.Record(QStringLiteral("Alpha (conflict 2026-05-06 0708).txt")),
+             QByteArray("xfirst line\r\nsecond line\r\n"));
+    QVERIFY(!f.window->Document().IsModified());
+    QCOMPARE(f.window->isVisible(), route != QStringLiteral("exit"));
+    if (route == QStringLiteral("open"))
+        QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(QStringLiteral("Beta.txt")));
+}
+
 void TestMainDocument::openReadsTheSelectionAfterTheQuestion() {
     MainFixture f(kTwoRecords);
     f.OpenEdited(QStringLiteral("Alpha.txt"));
@@ -681,6 +732,116 @@ void TestMainDocument::recordStillLoading() {
     QCOMPARE(f.Record(QStringLiteral("Small.txt")), smallAfter);
     QCOMPARE(f.window->Document().OpenedFile(), f.RecordPath(opened));
     QCOMPARE(f.window->txtMain->Text(), shown);
+}
+
+namespace {
+
+// Opens the view's pop-up menu as a user would and, once it shows, types
+// `keys` into it (a submenu that opens takes the keys after it). Returns
+// whether Save was enabled in the menu as it showed.
+bool UseViewMenu(MainFixture& f, const QString& how, const QList<Qt::Key>& keys) {
+    bool saveShown = false;
+    QObject steps; // its going cancels the steps still waiting
+    std::function<void(qsizetype)> type = [&](qsizetype next) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        if (next == 0)
+            saveShown = f.window->mnuSave->isEnabled();
+        if (next == keys.size()) {
+            popup->close();
+            return;
+        }
+        QTest::keyClick(popup, keys[next]);
+        QTimer::singleShot(0, &steps, [&, next] { type(next + 1); });
+    };
+    QTimer::singleShot(0, &steps, [&] { type(0); });
+    RichTextBox* view = f.window->txtMain;
+    view->setFocus();
+    if (how == QLatin1String("right button"))
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+    else if (how == QLatin1String("menu key"))
+        QTest::keyClick(view, Qt::Key_Menu);
+    else
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    // The menu runs its own event loop: it is gone, the chosen entry done.
+    return saveShown;
+}
+
+} // namespace
+
+void TestMainDocument::keysThatMarkTheRecord_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("marks");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << "a" << true;
+    QTest::newRow("an arrow") << int(Qt::Key_Left) << 0 << "" << true;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "" << true;
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << "" << true;
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << "" << true;
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << 0 << "" << false;
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << 0 << "" << false;
+    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << 0 << "" << false;
+    QTest::newRow("AltGr alone") << int(Qt::Key_AltGr) << 0 << "" << false;
+    QTest::newRow("the logo key alone") << int(Qt::Key_Meta) << 0 << "" << false;
+    QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << 0 << "" << false;
+}
+
+// The original marks the record modified on any key in the view; a
+// modifier alone edits nothing and no longer does. The menu then shows
+// Save as the exit will ask.
+void TestMainDocument::keysThatMarkTheRecord() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, marks);
+    MainFixture f(kTwoRecords);
+    f.Open(QStringLiteral("Alpha.txt"));
+    f.window->txtMain->setFocus();
+    QTest::sendKeyEvent(QTest::Click, f.window->txtMain, Qt::Key(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.window->Document().IsModified(), marks);
+    QCOMPARE(UseViewMenu(f, QStringLiteral("right button"), {}), marks);
+}
+
+void TestMainDocument::colouringThenExit_data() {
+    QTest::addColumn<QString>("how"); // how the view's menu is opened
+    QTest::addColumn<bool>("typed");  // a letter typed before
+    for (const char* how : {"right button", "menu key", "Shift+F10"}) {
+        QTest::addRow("%s", how) << QString::fromLatin1(how) << false;
+        QTest::addRow("%s after typing", how) << QString::fromLatin1(how) << true;
+    }
+}
+
+// Highlight Code > HTML from the menu, then Exit from it: the exit asks to
+// save exactly when the menu showed Save enabled, which is only after an edit.
+void TestMainDocument::colouringThenExit() {
+    QFETCH(QString, how);
+    QFETCH(bool, typed);
+    const QByteArray page("<p>hello</p>\r\n");
+    MainFixture f({{QStringLiteral("Page.html"), page}});
+    f.Open(QStringLiteral("Page.html"));
+    if (typed)
+        f.Type(QStringLiteral("x"));
+    // H opens Highlight Code, H again chooses HTML.
+    const bool saveBefore = UseViewMenu(f, how, {Qt::Key_H, Qt::Key_H});
+    QCOMPARE(saveBefore, typed);
+    QTextCursor tag(f.window->txtMain->document());
+    tag.setPosition(typed ? 3 : 2); // inside the tag name "p"
+    QCOMPARE(tag.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(f.window->Document().IsModified(), typed);
+
+    f.Answer(MsgResult::Yes);
+    // E chooses Exit.
+    const bool saveAtExit = UseViewMenu(f, how, {Qt::Key_E});
+    QCOMPARE(saveAtExit, typed);
+    QCOMPARE(f.dialogs.asked.size(), typed ? 1 : 0);
+    if (typed)
+        f.VerifySaveQuestion(0);
+    QCOMPARE(f.Record(QStringLiteral("Page.html")), typed ? "x" + page : page);
+    QVERIFY(!f.window->isVisible());
 }
 
 NOTELODE_TEST_MAIN(TestMainDocument)

@@ -5,12 +5,12 @@
 #include "support/main_window_fixture.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
-#include <QWheelEvent>
-
+#include <QMap>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
 
 namespace {
 
@@ -156,7 +156,7 @@ void TestMainWindow::menusHaveEveryEntry() {
         captions(w.mnuList),
         (QStringList{"&Add", "&Remove", "-", "Search for &beginning", "Search for complete &entry",
                      "-", "Continue search (beginning)", "Continue search (entry)", "-", "&New...",
-                     "Re&name...", "Search in te&xt..."}));
+                     "Rena&me...", "Search in te&xt..."}));
     QCOMPARE(w.mnuContinueSearchBeginning->shortcut(), QKeySequence(Qt::Key_F3));
     QCOMPARE(w.mnuContinueSearchEntry->shortcut(), QKeySequence(Qt::Key_F4));
     QCOMPARE(w.mnuNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -170,6 +170,20 @@ void TestMainWindow::menusHaveEveryEntry() {
     for (QMenu* m : {w.mnuDummy, w.mnuList})
         for (const QAction* a : m->actions())
             QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+    // An access key that two entries of one menu share only moves between
+    // them, so each menu's keys are its own.
+    for (const QMenu* m : {w.mnuDummy, w.mnuHighlight, w.mnuTips, w.mnuList}) {
+        QMap<QChar, QString> keys;
+        for (const QAction* a : m->actions()) {
+            const qsizetype amp = a->text().indexOf(u'&');
+            if (amp < 0 || amp + 1 >= a->text().size())
+                continue;
+            const QChar key = a->text()[amp + 1].toLower();
+            QVERIFY2(!keys.contains(key),
+                     qPrintable(keys.value(key) + QStringLiteral(" and ") + a->text()));
+            keys.insert(key, a->text());
+        }
+    }
 }
 
 void TestMainWindow::documentMenuStatesFollowTheView() {

@@ -5,6 +5,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -12,7 +13,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +24,7 @@
 
 Q_DECLARE_METATYPE(TextEncoding)
 Q_DECLARE_METATYPE(MsgResult)
+Q_DECLARE_METATYPE(LineEnd)
 
 // The record document on its own view: what reaches the disk when a record
 // is opened and saved.
@@ -29,6 +34,8 @@ private slots:
     void openAndSaveKeepsBytes_data();
     void openAndSaveKeepsBytes();
     void largeRecordRoundTrips();
+    void lineEndsAreKept_data();
+    void lineEndsAreKept();
     void linkedRecordWritesTarget();
     void saveRefusesRecordReplacedByFifo();
     void saveKeepsPermissions();
@@ -38,6 +45,11 @@ private slots:
     void changedElsewhereAsks_data();
     void changedElsewhereAsks();
     void conflictCopyNeverReplacesAFile();
+    void changedWhileAsked_data();
+    void changedWhileAsked();
+    void newFileTakesTheRecordsMode_data();
+    void newFileTakesTheRecordsMode();
+    void conflictCopyOfALongName();
     void linkPutInPlaceIsReplacedNotFollowed();
     void saveOntoInvalidUtf8Name();
     void saveKeepsOwnerForRoot();
@@ -51,6 +63,7 @@ private slots:
 namespace {
 
 const QDateTime kConflictTime(QDate(2026, 12, 22), QTime(9, 41, 30));
+const QString kCopyName = QStringLiteral("r (conflict 2026-12-22 0941).txt");
 
 struct Doc {
     RichTextBox view;
@@ -119,12 +132,13 @@ void TestRecordDocument::openAndSaveKeepsBytes_data() {
         << QByteArray("a\r\n\r\n") << QByteArray("a\r\n\r\n") << TextEncoding::Utf8;
     QTest::newRow("only a line end")
         << QByteArray("\r\n") << QByteArray("\r\n") << TextEncoding::Utf8;
-    // Save always ends the text with CR LF and writes CR LF line ends.
+    // Save keeps the record's line ends and always ends the text with one;
+    // see lineEndsAreKept.
     QTest::newRow("no final line end")
         << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n") << TextEncoding::Utf8;
-    QTest::newRow("lf line ends") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n")
+    QTest::newRow("lf line ends") << QByteArray("a\nb\n") << QByteArray("a\nb\n")
                                   << TextEncoding::Utf8;
-    QTest::newRow("cr line ends") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n")
+    QTest::newRow("cr line ends") << QByteArray("a\rb\r") << QByteArray("a\rb\r")
                                   << TextEncoding::Utf8;
     QTest::newRow("empty record") << QByteArray() << QByteArray("\r\n") << TextEncoding::Utf8;
 }
@@ -160,6 +174,115 @@ void TestRecordDocument::largeRecordRoundTrips() {
     QCOMPARE(d.view.Text().size(), file.size() - 2);
     QVERIFY(d.SaveAnsweringYes());
     QVERIFY(folder.readFile(QStringLiteral("Data/big.txt")) == file);
+}
+
+namespace {
+
+// The text's bytes as a file in that encoding holds them, with its mark.
+QByteArray Encoded(const QString& text, TextEncoding encoding) {
+    const auto in = [&text](QStringConverter::Encoding e, QByteArray mark) {
+        QStringEncoder encoder(e);
+        return mark + QByteArray(encoder(text));
+    };
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return text.toUtf8();
+    case TextEncoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TextEncoding::Windows1252:
+        // The text is Latin-1, which windows-1252 writes the same.
+        return text.toLatin1();
+    case TextEncoding::Utf16LE:
+        return in(QStringConverter::Utf16LE, QByteArray("\xFF\xFE", 2));
+    case TextEncoding::Utf16BE:
+        return in(QStringConverter::Utf16BE, QByteArray("\xFE\xFF", 2));
+    case TextEncoding::Utf32LE:
+        return in(QStringConverter::Utf32LE, QByteArray("\xFF\xFE\x00\x00", 4));
+    case TextEncoding::Utf32BE:
+        return in(QStringConverter::Utf32BE, QByteArray("\x00\x00\xFE\xFF", 4));
+    }
+    return {};
+}
+
+} // namespace
+
+void TestRecordDocument::lineEndsAreKept_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<LineEnd>("kept");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("background");
+    // Each file's first line is "Gr\u00FC\u00DFe", which every encoding
+    // here holds and which is no valid UTF-8 in windows-1252.
+    const QString g = QStringLiteral("Gr\u00FC\u00DFe");
+    const QList<std::tuple<const char*, QString, LineEnd>> kinds = {
+        {"lf", g + QStringLiteral("\nb\nc\n"), LineEnd::Lf},
+        {"cr lf", g + QStringLiteral("\r\nb\r\nc\r\n"), LineEnd::CrLf},
+        {"cr", g + QStringLiteral("\rb\rc\r"), LineEnd::Cr},
+        {"mixed, mostly lf", g + QStringLiteral("\nb\r\nc\n"), LineEnd::Lf},
+        {"mixed, mostly cr", g + QStringLiteral("\rb\rc\r\n"), LineEnd::Cr},
+        {"mixed, mostly cr lf", g + QStringLiteral("\r\nb\nc\r\nd\r"), LineEnd::CrLf},
+        {"lf and cr lf tie", g + QStringLiteral("\nb\r\n"), LineEnd::CrLf},
+        {"lf and cr tie", g + QStringLiteral("\nb\r"), LineEnd::CrLf},
+        {"lf, none at the end", g + QStringLiteral("\nb"), LineEnd::Lf},
+        {"cr, none at the end", g + QStringLiteral("\rb"), LineEnd::Cr},
+        {"no line end", g, LineEnd::CrLf},
+    };
+    const QList<std::pair<const char*, TextEncoding>> encodings = {
+        {"utf-8", TextEncoding::Utf8},
+        {"utf-8 bom", TextEncoding::Utf8Bom},
+        {"utf-16 le", TextEncoding::Utf16LE},
+        {"utf-16 be", TextEncoding::Utf16BE},
+        {"utf-32 le", TextEncoding::Utf32LE},
+        {"utf-32 be", TextEncoding::Utf32BE},
+        {"windows-1252", TextEncoding::Windows1252},
+    };
+    for (const auto& [kind, file, kept] : kinds) {
+        for (const auto& [name, encoding] : encodings) {
+            for (const bool background : {false, true}) {
+                QTest::addRow("%s, %s, %s", kind, name, background ? "background" : "at once")
+                    << file << kept << encoding << background;
+            }
+        }
+    }
+}
+
+void TestRecordDocument::lineEndsAreKept() {
+    QFETCH(QString, file);
+    QFETCH(LineEnd, kept);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, background);
+    TestProgramFolder folder;
+    Doc d;
+    if (background)
+        d.doc.SetBackgroundLoad({1, 8});
+    d.OpenRecord(folder, Encoded(file, encoding));
+    QCOMPARE(d.view.IsLoading(), background);
+    d.view.FinishLoading();
+    QCOMPARE(d.doc.SaveEncoding(), encoding);
+    // A line typed after the first one gets the record's line end too.
+    QTextCursor c(d.view.document()->firstBlock());
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertBlock();
+    c.insertText(QStringLiteral("new"));
+    d.doc.EditTracking();
+    QVERIFY(d.SaveAnsweringYes());
+
+    QStringList lines = SplitRecordLines(file).split(QLatin1Char('\n'));
+    lines.insert(1, QStringLiteral("new"));
+    const QString end = LineEndText(kept).toString();
+    const QByteArray saved = Encoded(lines.join(end) + end, encoding);
+    QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), saved);
+    // Read again, the record is as it was saved: the next save keeps it.
+    const QString path = folder.dataPath() + QStringLiteral("/r.txt");
+    d.Open(path);
+    d.view.FinishLoading();
+    QVERIFY(d.SaveAnsweringYes());
+    QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), saved);
+    // A copy kept beside a record changed elsewhere is written the same way.
+    QVERIFY(outsideChange::ChangeFromOutside(outsideChange::kReplaceViaRename, path));
+    d.dialogs.messageAnswers.push_back(MsgResult::No);
+    QVERIFY(d.doc.Save());
+    QCOMPARE(folder.readFile(QStringLiteral("Data/") + kCopyName), saved);
 }
 
 void TestRecordDocument::linkedRecordWritesTarget() {
@@ -213,8 +336,8 @@ void TestRecordDocument::saveKeepsPermissions() {
 }
 
 // Every byte value inside a record either comes back from Open and Save as
-// it was (line ends being written CR LF), or the record cannot be saved at
-// all; NUL is the one byte that blocks.
+// it was (a lone CR or LF ties with the record's CR LF, so it is written CR
+// LF), or the record cannot be saved at all; NUL is the one byte that blocks.
 void TestRecordDocument::everyByteRoundTripsOrBlocksSaving_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("saved");
@@ -286,7 +409,6 @@ void TestRecordDocument::unsavableRecordOpensReadOnly() {
 namespace {
 
 const QByteArray kOriginal("xxxx\r\nxx\r\n");
-const QString kCopyName = QStringLiteral("r (conflict 2026-12-22 0941).txt");
 
 } // namespace
 
@@ -404,6 +526,201 @@ void TestRecordDocument::conflictCopyNeverReplacesAFile() {
     QCOMPARE(folder.readFile(QStringLiteral("Data/") + kCopyName), earlier);
     QCOMPARE(folder.readFile(QStringLiteral("Data/r (conflict 2026-12-22 0941, 2).txt")),
              QByteArray("mine\r\n"));
+}
+
+namespace {
+
+// The hidden temporaries of the program's writes in a folder.
+QStringList Temporaries(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".notelode-*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+void TestRecordDocument::changedWhileAsked_data() {
+    using namespace outsideChange;
+    // A change made before Save, if any; then one made by another process
+    // while the first question waits.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<MsgResult>("first");
+    QTest::addColumn<MsgResult>("second");
+    // The questions asked in turn: s the save question, c the
+    // changed-elsewhere question, g that question for a file that is gone.
+    QTest::addColumn<QString>("questions");
+    // What the record's path holds afterwards; empty: no file there.
+    QTest::addColumn<QByteArray>("recordAfter");
+    QTest::addColumn<bool>("copyWritten");
+
+    const QByteArray mine("mine\r\n");
+    for (const QString& how : {kAppendInPlace, kReplaceViaRename, kSameSizeSameTime, kDelete}) {
+        const QByteArray theirs = how == kDelete ? QByteArray() : ContentAfter(how, kOriginal);
+        const QString asked = how == kDelete ? QStringLiteral("sg") : QStringLiteral("sc");
+        const QByteArray row = how.toUtf8();
+        QTest::addRow("%s while the save question waits, then overwrite", row.constData())
+            << QString() << how << MsgResult::Yes << MsgResult::Yes << asked << mine << false;
+        QTest::addRow("%s while the save question waits, then keep as new", row.constData())
+            << QString() << how << MsgResult::Yes << MsgResult::No << asked << theirs << true;
+        QTest::addRow("%s while the save question waits, then cancel", row.constData())
+            << QString() << how << MsgResult::Yes << MsgResult::Cancel << asked << theirs << false;
+    }
+    QTest::newRow("append while the save question waits, answered no")
+        << QString() << kAppendInPlace << MsgResult::No << MsgResult::Yes << QStringLiteral("s")
+        << ContentAfter(kAppendInPlace, kOriginal) << false;
+    // No change of the text: nothing to ask about.
+    for (const QString& how : {kTouch, kSameContentViaRename}) {
+        QTest::addRow("%s while the save question waits", how.toUtf8().constData())
+            << QString() << how << MsgResult::Yes << MsgResult::Yes << QStringLiteral("s") << mine
+            << false;
+    }
+
+    // Yes replaces what the user was told about, not a later version.
+    const QByteArray replaced = ContentAfter(kReplaceViaRename, kOriginal);
+    QTest::newRow("changed again while the changed-elsewhere question waits, then overwrite")
+        << kAppendInPlace << kReplaceViaRename << MsgResult::Yes << MsgResult::Yes
+        << QStringLiteral("cc") << mine << false;
+    QTest::newRow("changed again while the changed-elsewhere question waits, then cancel")
+        << kAppendInPlace << kReplaceViaRename << MsgResult::Yes << MsgResult::Cancel
+        << QStringLiteral("cc") << replaced << false;
+    QTest::newRow("deleted while the changed-elsewhere question waits")
+        << kAppendInPlace << kDelete << MsgResult::Yes << MsgResult::No << QStringLiteral("cg")
+        << QByteArray() << true;
+    QTest::newRow("gone, then made again while the question waits")
+        << kDelete << kReplaceViaRename << MsgResult::Yes << MsgResult::Cancel
+        << QStringLiteral("gc") << replaced << false;
+    // The copy is made where nothing is, whatever happens to the record.
+    QTest::newRow("changed again while asked, keep as new")
+        << kAppendInPlace << kReplaceViaRename << MsgResult::No << MsgResult::Yes
+        << QStringLiteral("c") << replaced << true;
+}
+
+void TestRecordDocument::changedWhileAsked() {
+    QFETCH(QString, before);
+    QFETCH(QString, during);
+    QFETCH(MsgResult, first);
+    QFETCH(MsgResult, second);
+    QFETCH(QString, questions);
+    QFETCH(QByteArray, recordAfter);
+    QFETCH(bool, copyWritten);
+    TestProgramFolder folder;
+    Doc d;
+    const QString path = d.OpenRecord(folder, kOriginal);
+    d.view.SetText(QStringLiteral("mine"));
+    d.doc.EditTracking();
+    if (!before.isEmpty())
+        QVERIFY(outsideChange::ChangeFromOutside(before, path));
+    bool changed = false;
+    d.dialogs.whileNextMessage = [&] {
+        changed = outsideChange::ChangeFromAnotherProcess(QStringLiteral(OUTSIDE_CHANGE_HELPER),
+                                                          during, path);
+    };
+    d.dialogs.messageAnswers = {first, second};
+    QVERIFY(d.doc.Save());
+    QVERIFY(changed);
+
+    QCOMPARE(d.dialogs.asked.size(), questions.size());
+    const QString conflict = QStringLiteral("The record \"r.txt\" was changed outside Notelode");
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        const QString& text = d.dialogs.asked[i].text;
+        if (questions[i] == u's') {
+            QCOMPARE(text, QStringLiteral("Do you want to save changes?"));
+        } else {
+            const QString how = questions[i] == u'g' ? QStringLiteral(": its file is gone.")
+                                                     : QStringLiteral(" since it was opened.");
+            QVERIFY2(text.startsWith(conflict + how), qPrintable(text));
+        }
+    }
+    struct stat st {};
+    const bool isFile = ::lstat(NativeFileName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    QCOMPARE(isFile, !recordAfter.isEmpty());
+    if (isFile)
+        QCOMPARE(folder.readFile(QStringLiteral("Data/r.txt")), recordAfter);
+    QCOMPARE(QFileInfo::exists(folder.dataPath() + QLatin1Char('/') + kCopyName), copyWritten);
+    if (copyWritten)
+        QCOMPARE(folder.readFile(QStringLiteral("Data/") + kCopyName), QByteArray("mine\r\n"));
+    // A write that found the file changed leaves nothing of itself behind.
+    QCOMPARE(Temporaries(folder.dataPath()), QStringList());
+    const bool written = recordAfter == "mine\r\n" || copyWritten;
+    QCOMPARE(d.doc.IsModified(), !written);
+}
+
+void TestRecordDocument::newFileTakesTheRecordsMode_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("expected");
+    // The copy beside a record changed elsewhere, and the record written
+    // anew after its file was deleted.
+    for (const QString& how : {outsideChange::kAppendInPlace, outsideChange::kDelete}) {
+        const QByteArray route = how.toUtf8();
+        const QList<std::tuple<int, int, int>> modes = {
+            {0600, 022, 0600}, {0640, 022, 0640}, {0644, 022, 0644}, {0664, 022, 0644},
+            {0664, 002, 0664}, {0660, 007, 0660}, {0604, 022, 0604}, {0666, 0, 0666},
+            {0755, 022, 0755}, {0620, 077, 0600},
+        };
+        for (const auto& [mode, mask, expected] : modes) {
+            QTest::addRow("%s, %04o, umask %03o", route.constData(), mode, mask)
+                << how << mode << mask << expected;
+        }
+    }
+}
+
+void TestRecordDocument::newFileTakesTheRecordsMode() {
+    QFETCH(QString, how);
+    QFETCH(int, mode);
+    QFETCH(int, mask);
+    QFETCH(int, expected);
+    const mode_t saved = ::umask(mode_t(mask));
+    const auto restore = qScopeGuard([saved] { ::umask(saved); });
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), kOriginal);
+    QCOMPARE(::chmod(NativeFileName(path).constData(), mode_t(mode)), 0);
+    Doc d;
+    d.Open(path);
+    d.view.SetText(QStringLiteral("mine"));
+    d.doc.EditTracking();
+    QVERIFY(outsideChange::ChangeFromOutside(how, path));
+    // No keeps a copy; Yes writes the deleted record anew.
+    const bool copy = how != outsideChange::kDelete;
+    d.dialogs.messageAnswers.push_back(copy ? MsgResult::No : MsgResult::Yes);
+    QVERIFY(d.doc.Save());
+    const QString made = copy ? folder.dataPath() + QLatin1Char('/') + kCopyName : path;
+    QCOMPARE(d.doc.OpenedFile(), made);
+    struct stat st {};
+    QCOMPARE(::stat(NativeFileName(made).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), expected);
+    QCOMPARE(folder.readFile(made.mid(folder.path().size() + 1)), QByteArray("mine\r\n"));
+}
+
+void TestRecordDocument::conflictCopyOfALongName() {
+    TestProgramFolder folder;
+    // The longest names the file systems here hold, in UTF-8 and in bytes
+    // that are not UTF-8.
+    const QList<QByteArray> names = {QByteArray(240, 'n') + ".txt",
+                                     QByteArray("\xE6\x97\xA5").repeated(83) + ".text",
+                                     QByteArray(250, '\xE9') + ".txt"};
+    for (const QByteArray& name : names) {
+        const QString path = folder.writeFileByBytes("Data/" + name, kOriginal);
+        Doc d;
+        d.Open(path);
+        d.view.SetText(QStringLiteral("mine"));
+        d.doc.EditTracking();
+        QVERIFY(outsideChange::ChangeFromOutside(outsideChange::kAppendInPlace, path));
+        d.dialogs.messageAnswers.push_back(MsgResult::No);
+        QVERIFY2(d.doc.Save(), name.constData());
+        const QString copy = d.doc.OpenedFile();
+        const QByteArray copyName = NativeFileName(LastPathPart(copy));
+        QVERIFY(copyName.size() <= 255);
+        QVERIFY(copyName.endsWith(name.mid(name.lastIndexOf('.'))));
+        QVERIFY(copyName.contains(" (conflict 2026-12-22 0941)."));
+        // Only whole characters of the name are left before the mark.
+        QCOMPARE(FileNameFromNative(copyName), LastPathPart(copy));
+        QVERIFY(d.dialogs.asked[0].text.contains(ShownFileName(LastPathPart(copy))));
+        QByteArray bytes;
+        QVERIFY(ReadRegularFile(copy, bytes).ok());
+        QCOMPARE(bytes, QByteArray("mine\r\n"));
+    }
 }
 
 void TestRecordDocument::linkPutInPlaceIsReplacedNotFollowed() {

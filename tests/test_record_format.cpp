@@ -85,7 +85,8 @@ FileError OpenAndSave(const QString& path, RecordContent& content) {
     const FileError read = ReadRecordFile(path, content);
     if (!read.ok())
         return read;
-    return WriteRecordFile(path, CrLf(content.lines), content.encoding);
+    return WriteRecordFile(path, CrLf(content.lines), content.encoding, nullptr,
+                           WriteMode::FollowLink, content.lineEnd);
 }
 
 // The names in a folder as the system has them (QDir would mangle a name
@@ -137,8 +138,8 @@ void TestRecordFormat::openAndSaveKeepsBytes_data() {
     QTest::newRow("utf-16 le, a second mark is text")
         << kLE16Mark + Utf16LE(u"\uFEFFx\r\n") << kLE16Mark + Utf16LE(u"\uFEFFx\r\n")
         << TextEncoding::Utf16LE;
-    QTest::newRow("utf-16 le, lf line ends become cr lf")
-        << kLE16Mark + Utf16LE(u"a\nb\n") << kLE16Mark + Utf16LE(u"a\r\nb\r\n")
+    QTest::newRow("utf-16 le, lf line ends are kept")
+        << kLE16Mark + Utf16LE(u"a\nb\n") << kLE16Mark + Utf16LE(u"a\nb\n")
         << TextEncoding::Utf16LE;
     QTest::newRow("utf-16 le, only the mark")
         << kLE16Mark << kLE16Mark + Utf16LE(u"\r\n") << TextEncoding::Utf16LE;
@@ -340,6 +341,40 @@ void TestRecordFormat::conflictFilePath_data() {
     QTest::newRow("second copy in the same minute")
         << QStringLiteral("/d/Notes.txt") << 2
         << QStringLiteral("/d/Notes (conflict 2026-03-04 0507, 2).txt");
+
+    // A name near the limit of 255 bytes loses the end of its stem, by whole
+    // characters, so that stem, mark and extension fit: the mark and ".txt"
+    // take 31 bytes, leaving 224.
+    const QString mark = QStringLiteral(" (conflict 2026-03-04 0507)");
+    const auto row = [&mark](const char* name, const QString& stem, const QString& ext,
+                             const QString& kept, int number = 1) {
+        const QString numbered =
+            number == 1 ? mark : mark.chopped(1) + QStringLiteral(", %1)").arg(number);
+        QTest::newRow(name) << QStringLiteral("/d/") + stem + ext << number
+                            << QStringLiteral("/d/") + kept + numbered + ext;
+    };
+    const QString txt = QStringLiteral(".txt");
+    row("ascii, 240 and .txt", QString(240, u'a'), txt, QString(240, u'a').left(224));
+    row("ascii that just fits", QString(224, u'a'), txt, QString(224, u'a'));
+    row("ascii, second copy", QString(240, u'a'), txt, QString(221, u'a'), 2);
+    row("ascii, copy 100", QString(240, u'a'), txt, QString(219, u'a'), 100);
+    row("two-byte characters", QString(120, u'\u00E9'), txt, QString(112, u'\u00E9'));
+    row("three-byte characters are never split", QString(80, u'\u65E5'), txt,
+        QString(74, u'\u65E5'));
+    row("one byte off a three-byte boundary", QStringLiteral("a") + QString(80, u'\u65E5'), txt,
+        QStringLiteral("a") + QString(74, u'\u65E5'));
+    const QString emoji = QStringLiteral("\U0001F600");
+    row("four-byte characters", emoji.repeated(60), txt, emoji.repeated(56));
+    // Bytes of a name that is not UTF-8 are one byte each.
+    const QString latin1 = FileNameFromNative(QByteArray(240, '\xE9'));
+    row("bytes that are not utf-8", latin1, txt, latin1.left(224));
+    row("a long extension is kept", QString(200, u'a'), QStringLiteral(".") + QString(40, u'x'),
+        QString(187, u'a'));
+    // What follows the last dot cannot leave room for the mark: the name is
+    // cut as a whole, the mark at its end.
+    QTest::newRow("an extension too long to be one")
+        << QStringLiteral("/d/a.") + QString(250, u'x') << 1
+        << QStringLiteral("/d/a.") + QString(226, u'x') + mark;
 }
 
 void TestRecordFormat::conflictFilePath() {
@@ -348,6 +383,7 @@ void TestRecordFormat::conflictFilePath() {
     QFETCH(QString, copy);
     const QDateTime when(QDate(2026, 3, 4), QTime(5, 7, 59));
     QCOMPARE(ConflictFilePath(path, when, number), copy);
+    QVERIFY(NativeFileName(LastPathPart(copy)).size() <= 255);
 }
 
 NOTELODE_TEST_MAIN(TestRecordFormat)

@@ -1,14 +1,20 @@
 #include "app/record_text.h"
+#include "document/record_file.h"
 #include "records/record_search.h"
 #include "records/record_text_search.h"
 #include "support/main_window_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +48,7 @@ struct SearchFixture {
     TestProgramFolder folder;
     Store s{folder.dataPath()};
     ScriptedDialogs dialogs;
-    RecordTextSearch search{s.store, dialogs, &RecordText, nullptr};
+    RecordTextSearch search{s.store, dialogs, &RecordTextPieces, nullptr};
     QSignalSpy finished{&search, &RecordTextSearch::Finished};
     bool Load() { return s.store.LoadRecordList().ok(); }
     bool LoadRecords() {
@@ -95,6 +101,14 @@ private slots:
     void readersTogetherFindTheFirstHit();
     void recordTextDecodesAsOpenDoes_data();
     void recordTextDecodesAsOpenDoes();
+    void piecesDecodeAsTheWholeFile_data();
+    void piecesDecodeAsTheWholeFile();
+    void randomBytesInPieces();
+    void phraseAcrossPieces_data();
+    void phraseAcrossPieces();
+    void failedReadsArePassedOver();
+    void hugeFileUnderAMemoryLimit_data();
+    void hugeFileUnderAMemoryLimit();
     void searchWalk_data();
     void searchWalk();
     void searchOnAnEmptyList();
@@ -177,7 +191,7 @@ void TestRecordTextSearch::findInRecords() {
         data + "a-utf8.txt", data + "missing.txt", data + "b-cp1252.txt", data + "fifo.txt",
         data + "c-rich.rtf", data + "folder.txt",  data + "d-last.txt"};
     const std::atomic<bool> cancelled{false};
-    QCOMPARE(FindInRecords(paths, start, text, &RecordText, cancelled), expected);
+    QCOMPARE(FindInRecords(paths, start, text, &RecordTextPieces, cancelled), expected);
 }
 
 void TestRecordTextSearch::readersTogetherFindTheFirstHit_data() {
@@ -201,9 +215,10 @@ void TestRecordTextSearch::readersTogetherFindTheFirstHit() {
     for (int i = 0; i < 300; ++i)
         paths.push_back(QString::number(i));
     // Every file but the holding ones has text, so each is really compared.
-    const RecordTextFn read = [&holding](const QString& path) -> std::optional<QString> {
-        return holding.contains(path.toInt()) ? QStringLiteral("a NEEDLE here")
-                                              : QStringLiteral("plain words");
+    const RecordTextFn read = [&holding](const QString& path, TextPieces& pieces) {
+        pieces.Take(holding.contains(path.toInt()) ? QStringLiteral("a NEEDLE here")
+                                                   : QStringLiteral("plain words"));
+        return true;
     };
     const std::atomic<bool> cancelled{false};
     for (int readers : {1, 2, 4, 7})
@@ -241,6 +256,260 @@ void TestRecordTextSearch::recordTextDecodesAsOpenDoes() {
         while (t->endsWith(QLatin1Char('\n')))
             t->chop(1);
     QCOMPARE(read, shown);
+}
+
+namespace {
+
+// The text of a file read in pieces of `pieceBytes`, and whether it could be.
+std::optional<QString> TextInPieces(const QString& path, qsizetype pieceBytes) {
+    class Whole : public TextPieces {
+    public:
+        QString text;
+        void Restart() override { text.clear(); }
+        bool Take(QStringView piece) override {
+            text += piece;
+            return true;
+        }
+    } whole;
+    if (!ReadRecordText(path, whole, pieceBytes).ok())
+        return std::nullopt;
+    return whole.text;
+}
+
+QByteArray Marked(QStringView text, TextEncoding encoding) {
+    return EncodeText(text, encoding);
+}
+
+} // namespace
+
+void TestRecordTextSearch::piecesDecodeAsTheWholeFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString wide = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                           "e \xF0\x90\x90\x80 \xE2\x82\xAC\r\nzwei\rdrei\r\n");
+    QTest::newRow("UTF-8 of two, three and four bytes")
+        << QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z\r\n\xC3\xA9");
+    QTest::newRow("UTF-8 with a mark, and a second one as text")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFmark\r\n");
+    QTest::newRow("windows-1252") << QByteArray("Caf\xE9 cr\xE8me \x80\x9F\r\n");
+    QTest::newRow("UTF-8 until a stray byte near the end")
+        << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                      "e aus K\xC3\xB6ln, lange Zeile\r\nnoch eine\xE9");
+    QTest::newRow("UTF-8 cut off at the end") << QByteArray("long enough text \xE2\x82");
+    QTest::newRow("UTF-16 LE") << Marked(wide, TextEncoding::Utf16LE);
+    QTest::newRow("UTF-16 BE") << Marked(wide, TextEncoding::Utf16BE);
+    QTest::newRow("UTF-32 LE") << Marked(wide, TextEncoding::Utf32LE);
+    QTest::newRow("UTF-32 BE") << Marked(wide, TextEncoding::Utf32BE);
+    QTest::newRow("UTF-16 LE ending in half a pair")
+        << Marked(wide, TextEncoding::Utf16LE) + QByteArray("\x01\xD8", 2);
+    QTest::newRow("UTF-16 BE with a lone low half inside")
+        << Marked(QStringLiteral("ab"), TextEncoding::Utf16BE) + QByteArray("\xDC\x00", 2) +
+               QByteArray("\x00x\x00y", 4);
+    QTest::newRow("UTF-16 LE of an odd length")
+        << Marked(QStringLiteral("odd"), TextEncoding::Utf16LE) + "!";
+    QTest::newRow("a UTF-32 LE mark over UTF-16 text")
+        << QByteArray("\xFF\xFE\x00\x00h\x00i\x00\x3D\xD8\x00\xDE", 12);
+    QTest::newRow("line ends of every kind at every place")
+        << QByteArray("\r\n\r\r\n\n\rx\r\r\n\r\n\r\n");
+    QTest::newRow("no line end") << QByteArray("x");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\0\r\n", 6);
+    QTest::newRow("rich text") << QByteArray(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Plain {\\b bold}\\par caf\\'e9 "
+        "\\u55357?\\u56832? end\\par}");
+}
+
+// Read in pieces of any size, a record gives the text it gives read whole,
+// in the encoding the whole file is read in.
+void TestRecordTextSearch::piecesDecodeAsTheWholeFile() {
+    QFETCH(QByteArray, bytes);
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+    RecordContent content;
+    QVERIFY(ReadRecordFile(path, content).ok());
+    const QString whole = content.rich ? content.rich->toPlainText() : content.lines;
+    for (qsizetype pieceBytes : {1, 2, 3, 4, 5, 6, 7, 8, 13, 4096}) {
+        const std::optional<QString> text = TextInPieces(path, pieceBytes);
+        QVERIFY(text.has_value());
+        QVERIFY2(*text == whole, qPrintable(QStringLiteral("pieces of %1 bytes: %2 for %3")
+                                                .arg(pieceBytes)
+                                                .arg(text->toHtmlEscaped(), whole)));
+    }
+}
+
+// Bytes made to sit on the edges between the encodings: text with stray,
+// cut and misplaced bytes behind each byte order mark, read in pieces of
+// every small size, read as the whole file is.
+void TestRecordTextSearch::randomBytesInPieces() {
+    const QByteArray marks[] = {"",
+                                "\xEF\xBB\xBF",
+                                QByteArray("\xFF\xFE", 2),
+                                QByteArray("\xFE\xFF", 2),
+                                QByteArray("\xFF\xFE\x00\x00", 4),
+                                QByteArray("\x00\x00\xFE\xFF", 4)};
+    // Units the bytes are drawn from: ASCII, line ends, UTF-8 sequences and
+    // their parts, surrogate halves and NUL in either order.
+    const QByteArray units[] = {"a",
+                                "Z",
+                                "\r",
+                                "\n",
+                                "\xC3\xA9",
+                                "\xE2\x82\xAC",
+                                "\xF0\x9F\x98\x80",
+                                "\xC3",
+                                "\xA9",
+                                "\xE9",
+                                QByteArray("\x00", 1),
+                                "\xD8",
+                                "\xDC",
+                                "\x3D",
+                                "\xFF"};
+    QRandomGenerator random(20270102);
+    TestProgramFolder folder;
+    for (int round = 0; round < 600; ++round) {
+        QByteArray bytes = marks[random.bounded(int(std::size(marks)))];
+        const int count = random.bounded(40);
+        // Mostly one kind of unit for long stretches, so that many files
+        // are valid in their encoding as far as they go.
+        const bool plain = random.bounded(2) == 0;
+        for (int i = 0; i < count; ++i)
+            bytes += plain && random.bounded(8) != 0 ? units[random.bounded(7)]
+                                                     : units[random.bounded(int(std::size(units)))];
+        const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+        RecordContent content;
+        QVERIFY(ReadRecordFile(path, content).ok());
+        const qsizetype pieceBytes = 1 + random.bounded(9);
+        const std::optional<QString> text = TextInPieces(path, pieceBytes);
+        QVERIFY(text.has_value());
+        QVERIFY2(*text == content.lines, qPrintable(QStringLiteral("%1 in pieces of %2")
+                                                        .arg(QString::fromLatin1(bytes.toHex()))
+                                                        .arg(pieceBytes)));
+    }
+}
+
+void TestRecordTextSearch::phraseAcrossPieces_data() {
+    QTest::addColumn<int>("encoding"); // a TextEncoding
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("inFile"); // how the file spells it
+    const QString latin = QString::fromUtf8("cr\xC3\xA8me BR\xC3\x9BL\xC3\x89"
+                                            "E");
+    const QString latinPhrase = QString::fromUtf8("CR\xC3\x88ME br\xC3\xBBl\xC3\xA9"
+                                                  "e");
+    // Deseret letters have cases outside the basic plane: surrogate pairs
+    // on both sides, and case folded.
+    const QString wide = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                           "e \xF0\x90\x90\x80\xF0\x90\x90\x81!");
+    const QString widePhrase = QString::fromUtf8("GR\xC3\x9C\xC3\x9F"
+                                                 "E \xF0\x90\x90\xA8\xF0\x90\x90\xA9!");
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        bool holdsWide;
+    } encodings[] = {
+        {"UTF-8", TextEncoding::Utf8, true},
+        {"UTF-8 with a mark", TextEncoding::Utf8Bom, true},
+        {"windows-1252", TextEncoding::Windows1252, false},
+        {"UTF-16 LE", TextEncoding::Utf16LE, true},
+        {"UTF-16 BE", TextEncoding::Utf16BE, true},
+        {"UTF-32 LE", TextEncoding::Utf32LE, true},
+        {"UTF-32 BE", TextEncoding::Utf32BE, true},
+    };
+    for (const auto& e : encodings) {
+        QTest::addRow("%s, accents", e.name) << int(e.encoding) << latinPhrase << latin;
+        if (e.holdsWide)
+            QTest::addRow("%s, pairs", e.name) << int(e.encoding) << widePhrase << wide;
+    }
+}
+
+// The phrase is found wherever it lies against the pieces' edges, the
+// edge in the middle of a character included; a text that only begins like
+// it at a piece's end is not.
+void TestRecordTextSearch::phraseAcrossPieces() {
+    QFETCH(int, encoding);
+    QFETCH(QString, phrase);
+    QFETCH(QString, inFile);
+    TestProgramFolder folder;
+    const std::atomic<bool> cancelled{false};
+    for (qsizetype pieceBytes : {5, 8, 16, 24}) {
+        for (int before = 0; before < 40; ++before) {
+            const QString text = QString(before, u'w') + inFile + QStringLiteral(" tail\r\n");
+            TextEncoding as = TextEncoding(encoding);
+            const QByteArray bytes = EncodeText(text, as);
+            QCOMPARE(int(as), encoding);
+            const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+            // The phrase cut short at its last character: that must not do.
+            const QString path2 = folder.writeFile(
+                QStringLiteral("Data/s.txt"),
+                EncodeText(QString(before, u'w') + inFile.chopped(1) + QStringLiteral("?"), as));
+            const RecordTextFn read = [pieceBytes](const QString& p, TextPieces& pieces) {
+                return ReadRecordText(p, pieces, pieceBytes).ok();
+            };
+            const QString where =
+                QStringLiteral("pieces of %1 bytes, %2 before").arg(pieceBytes).arg(before);
+            QVERIFY2(FindInRecords({path2, path}, -1, phrase, read, cancelled) == 1,
+                     qPrintable(where));
+            QVERIFY2(FindInRecords({path2}, -1, phrase, read, cancelled) == -1, qPrintable(where));
+        }
+    }
+}
+
+// A reader that throws, out of memory or otherwise, part way through a file
+// passes that file over; the search goes on with every reader.
+void TestRecordTextSearch::failedReadsArePassedOver() {
+    std::vector<QString> paths;
+    for (int i = 0; i < 100; ++i)
+        paths.push_back(QString::number(i));
+    const RecordTextFn read = [](const QString& path, TextPieces& pieces) {
+        const int i = path.toInt();
+        pieces.Take(QStringLiteral("the needle, "));
+        if (i % 10 == 3)
+            throw std::bad_alloc();
+        if (i % 10 != 7)
+            throw std::runtime_error("cannot");
+        return true;
+    };
+    const std::atomic<bool> cancelled{false};
+    for (int readers : {1, 4})
+        QCOMPARE(FindInRecords(paths, 50, QStringLiteral("NEEDLE"), read, cancelled, readers), 57);
+}
+
+void TestRecordTextSearch::hugeFileUnderAMemoryLimit_data() {
+    QTest::addColumn<bool>("atTheEnd"); // the huge file holds the phrase at its end
+    QTest::addColumn<int>("expected");
+    QTest::newRow("the small file holds it") << false << 1;
+    QTest::newRow("the huge file holds it at its end") << true << 0;
+}
+
+// A 2 GB file (sparse: NUL bytes, which are UTF-8) beside a 9-byte record,
+// searched with the address space limited to 1 GB: read whole, the huge file
+// would not fit, and the search would end the process.
+void TestRecordTextSearch::hugeFileUnderAMemoryLimit() {
+    QFETCH(bool, atTheEnd);
+    QFETCH(int, expected);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space for its shadow,
+    // so the probe cannot start under the limit; the plain build runs this.
+    QSKIP("AddressSanitizer cannot run under a limit of the address space");
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+        QSKIP("prlimit is not installed");
+    TestProgramFolder folder;
+    const QString huge = folder.writeFile(QStringLiteral("Data/huge.txt"), {});
+    const QString small = folder.writeFile(QStringLiteral("Data/small.txt"), "needle!\r\n");
+    constexpr off_t kHuge = off_t(2) << 30;
+    const int fd = ::open(QFile::encodeName(huge).constData(), O_WRONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::ftruncate(fd, kHuge), 0);
+    if (atTheEnd)
+        QCOMPARE(::pwrite(fd, "NEEDLE", 6, kHuge - 6), ssize_t(6));
+    ::close(fd);
+    QProcess probe;
+    probe.start(QStringLiteral("prlimit"),
+                {QStringLiteral("--as=1073741824"), QStringLiteral(TEXT_SEARCH_PROBE),
+                 QStringLiteral("needle"), huge, small});
+    QVERIFY(probe.waitForFinished(120000));
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+             probe.readAllStandardError().constData());
+    QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray::number(expected));
 }
 
 void TestRecordTextSearch::searchWalk_data() {

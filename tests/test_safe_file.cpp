@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -36,6 +37,8 @@ private slots:
     void staleTemporariesAreRemoved_data();
     void staleTemporariesAreRemoved();
     void syncPassesOverWhatCannotSync();
+    void lastLookComesJustBeforeTheRename_data();
+    void lastLookComesJustBeforeTheRename();
 };
 
 namespace {
@@ -290,6 +293,62 @@ void TestSafeFile::syncPassesOverWhatCannotSync() {
     errno = 0;
     QVERIFY(!SyncFile(-1));
     QCOMPARE(errno, EBADF);
+}
+
+void TestSafeFile::lastLookComesJustBeforeTheRename_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("stillAsSeen");
+    QTest::newRow("replacing, unchanged") << true << true;
+    QTest::newRow("replacing, changed") << true << false;
+    QTest::newRow("new file, still none") << false << true;
+    QTest::newRow("new file, one appeared") << false << false;
+}
+
+void TestSafeFile::lastLookComesJustBeforeTheRename() {
+    QFETCH(bool, exists);
+    QFETCH(bool, stillAsSeen);
+    const mode_t savedMask = ::umask(022);
+    const auto restore = qScopeGuard([savedMask] { ::umask(savedMask); });
+    TestProgramFolder folder;
+    const QString path = folder.dataPath() + QStringLiteral("/r.txt");
+    if (exists) {
+        folder.writeFile(QStringLiteral("Data/r.txt"), "old");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadOther));
+    }
+    const QByteArray data(100000, 'n');
+    WriteRules rules;
+    rules.newFileMode = 0640;
+    QStringList seenTemporaries;
+    rules.stillAsSeen = [&] {
+        // By now the whole text is in the temporary, with its final mode
+        // (the replaced file's, or the one asked for a new file), and the
+        // path is as it was.
+        const QDir dir(folder.dataPath());
+        for (const QString& name :
+             dir.entryList({QStringLiteral(".notelode-save-*")}, QDir::Files | QDir::Hidden)) {
+            const QString full = dir.filePath(name);
+            struct stat st {};
+            if (ReadAll(full) == data && ::stat(QFile::encodeName(full).constData(), &st) == 0 &&
+                (st.st_mode & 0777) == (exists ? 0604u : 0640u))
+                seenTemporaries.append(name);
+        }
+        if (QFileInfo::exists(path) != exists)
+            seenTemporaries.append(QStringLiteral("the path changed"));
+        return stillAsSeen;
+    };
+    const FileError error = WriteFileSafely(path, data, WriteMode::FollowLink, nullptr, rules);
+    QCOMPARE(seenTemporaries.size(), 1);
+    QVERIFY(seenTemporaries[0].startsWith(QStringLiteral(".notelode-save-")));
+    QCOMPARE(error.number, stillAsSeen ? 0 : int(kErrChangedMeanwhile));
+    QCOMPARE(QFileInfo::exists(path), exists || stillAsSeen);
+    if (exists || stillAsSeen)
+        QCOMPARE(ReadAll(path), stillAsSeen ? data : QByteArray("old"));
+    QCOMPARE(QDir(folder.dataPath()).entryList(QDir::Files | QDir::Hidden),
+             stillAsSeen || exists ? QStringList{QStringLiteral("r.txt")} : QStringList());
+    if (stillAsSeen && !exists)
+        QCOMPARE(QFileInfo(path).permissions() & QFileDevice::ReadOther,
+                 QFileDevice::Permissions());
 }
 
 NOTELODE_TEST_MAIN(TestSafeFile)

@@ -71,7 +71,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     List1->setToolTip(ShownFileName(QDir::toNativeSeparators(services.dataFolder.Records())));
     recordOps = std::make_unique<RecordOps>(*records, services.dialogs, this);
     search = std::make_unique<RecordSearch>(*records, services.dialogs, this);
-    textSearch = std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordText, this);
+    textSearch =
+        std::make_unique<RecordTextSearch>(*records, services.dialogs, &RecordTextPieces, this);
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
@@ -184,7 +185,7 @@ void frmMain::BuildControls() {
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
     // Dropped or mouse-pasted text is an edit too; without this it would be
     // lost at exit without the save question.
-    connect(txtMain, &RichTextBox::EditedWithoutKey, this, &frmMain::txtMain_KeyDown);
+    connect(txtMain, &RichTextBox::EditedWithoutKey, this, [this] { document->EditTracking(); });
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
     // The selection a search or Remove sets is always brought into view.
@@ -242,7 +243,7 @@ void frmMain::BuildMenus() {
 
     mnuDummy2Sep3 = AddSeparator(mnuList, "mnuDummy2Sep3");
     mnuNew = AddEntry(mnuList, "mnuNew", QStringLiteral("&New..."));
-    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Re&name..."));
+    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Rena&me..."));
     mnuSearchInText = AddEntry(mnuList, "mnuSearchInText", QStringLiteral("Search in te&xt..."));
     // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
     // which handles it as it handles F3 and F4.
@@ -467,8 +468,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == txtMain && IsMenuKey(event)) {
-        // A key pressed in the view, as every other one is.
-        txtMain_KeyDown();
+        // Opening the menu edits nothing, so unlike the view's keys it
+        // leaves the record as it was: Exit must not ask about it.
         txtMain_MouseDown(Qt::RightButton, {},
                           txtMain->viewport()->mapToGlobal(txtMain->cursorRect().bottomLeft()));
         return true;
@@ -534,8 +535,9 @@ void frmMain::List1_Return() {
     cmdOpen_Click();
 }
 
-void frmMain::txtMain_KeyDown() {
-    document->EditTracking();
+void frmMain::txtMain_KeyDown(int key) {
+    if (ViewKeyMarksModified(key))
+        document->EditTracking();
 }
 
 void frmMain::mnuSave_Click() {

@@ -176,7 +176,7 @@ private:
     void List1_DblClick();
     void List1_Return();
     void List1_FunctionKey(int key);
-    void txtMain_KeyDown();
+    void txtMain_KeyDown(int key);
     void mnuSave_Click();
     void mnuPrint_Click();
     void mnuBreaks_Click();

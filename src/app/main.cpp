@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Qt reads the base folders' variables as they are; a relative one
+    // would put the records' folder under the current folder.
+    SettleBaseFolders();
+
     // Qt sees the program's name and its own options, as the command line
     // set them apart: a folder named like one of them (--data -style) stays
     // a folder.

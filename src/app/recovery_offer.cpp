@@ -39,8 +39,7 @@ QString Question(const LeftJournal& left, RecordChange change, const QDateTime& 
     if (change == RecordChange::Changed)
         text += QStringLiteral("\r\n\r\nThe record was changed outside Notelode since: your "
                                "text becomes the new record ") +
-                Quoted(MarkedFilePath(left.RecordPath(), u"recovered", now)) +
-                QStringLiteral(" beside it.");
+                Quoted(RecoveredFilePath(left.RecordPath(), now)) + QStringLiteral(" beside it.");
     else if (change == RecordChange::Gone)
         text += QStringLiteral("\r\n\r\nThe record's file is gone: your text becomes a new "
                                "record under its name.");

@@ -2,6 +2,7 @@
 
 #include "platform/file_names.h"
 #include "platform/safe_file.h"
+#include "platform/trash.h"
 
 namespace {
 
@@ -55,13 +56,17 @@ bool RecordDocument::ConfirmLeave() {
     if (!isModified)
         return true;
     // After No the edits are dropped when the new record loads; only a
-    // failed write keeps the open record in place.
+    // failed write, or a save stopped at the trash's question, keeps the
+    // open record in place.
     FileError error;
-    if (AskAndWrite(error) == SaveStep::Failed) {
+    const SaveStep step = AskAndWrite(error);
+    if (step == SaveStep::Failed) {
         ShowError(kOpenIntro, error.number, error.description);
         return false;
     }
-    return true;
+    // The user wanted the text saved, but not at the price of what the
+    // trash could not take: the record stays open with its edits.
+    return step != SaveStep::Stopped;
 }
 
 void RecordDocument::Open(const QString& path) {
@@ -76,6 +81,7 @@ void RecordDocument::Open(const QString& path) {
         return;
     }
     loadingFile = path;
+    loadingFormatted = opened.content.rich != nullptr;
     txtMain.ShowOpened(std::move(opened));
     if (!txtMain.IsLoading())
         return;
@@ -84,6 +90,7 @@ void RecordDocument::Open(const QString& path) {
     openedFile = path;
     cannotHold.clear();
     stamp = FileStamp{};
+    formattedOnDisk = false;
     txtMain.setReadOnly(false);
     SetModified(false);
 }
@@ -98,14 +105,17 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
         // showed of it is gone, and nothing is open.
         openedFile.clear();
         cannotHold.clear();
+        formattedOnDisk = false;
         SetModified(false);
         ShowError(kOpenIntro, facts.error.number, facts.error.description);
         return;
     }
     openedFile = path;
     saveEncoding = facts.encoding;
+    saveLineEnd = facts.lineEnd;
     stamp = facts.stamp;
     cannotHold = facts.cannotHold;
+    formattedOnDisk = loadingFormatted;
     // Edits that could never be saved are not offered.
     txtMain.setReadOnly(!cannotHold.isEmpty());
     SetModified(false);
@@ -132,51 +142,99 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
                      QStringLiteral(" and is open read-only): ") + ShownFileName(openedFile)};
         return SaveStep::Failed;
     }
-    // Someone else's change is never overwritten without being named.
-    const RecordChange change = CheckRecordFile(openedFile, stamp);
-    if (change != RecordChange::Unchanged)
-        return AskAboutConflict(change, error);
+    // Someone else's change is never overwritten without being named: not
+    // one made before the question, nor one made while it waited.
+    RecordChange change = CheckRecordFile(openedFile, stamp);
+    if (change == RecordChange::Unchanged) {
+        if (dialogs.MessageBox(parent, QStringLiteral("Do you want to save changes?"),
+                               QStringLiteral("sure?"), MsgIcon::Warning,
+                               MsgButtons::YesNo) != MsgResult::Yes)
+            return SaveStep::NotWritten;
+        // The save keeps only the text of a formatted record: its formatting
+        // goes to the trash first.
+        if (formattedOnDisk &&
+            !KeptBeforeOverwrite(
+                QStringLiteral("The formatted original of the record ") + Quoted(openedFile), true,
+                QStringLiteral("Save it as plain text anyway? Its formatting is "
+                               "then lost for good.")))
+            return SaveStep::Stopped;
+        error = WriteOver(stamp, WriteMode::FollowLink);
+        if (error.number != kErrChangedMeanwhile)
+            return Finished(error);
+        change = RecordChange::Changed;
+    }
+    return AskAboutConflict(change, error);
+}
 
-    if (dialogs.MessageBox(parent, QStringLiteral("Do you want to save changes?"),
-                           QStringLiteral("sure?"), MsgIcon::Warning,
-                           MsgButtons::YesNo) != MsgResult::Yes)
-        return SaveStep::NotWritten;
-    error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp);
+RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, FileError& error) {
+    for (;;) {
+        // What the user is told about; Yes replaces only that.
+        const FileStamp seen = StampRecordFile(openedFile);
+        if (!seen.exists)
+            change = RecordChange::Gone;
+        else if (change == RecordChange::Gone)
+            change = RecordChange::Changed;
+        const QDateTime when = clock();
+        const QString copy = ConflictFilePath(openedFile, when);
+        const QString what =
+            change == RecordChange::Gone
+                ? QStringLiteral(" was changed outside Notelode: its file is gone.")
+                : QStringLiteral(" was changed outside Notelode since it was opened.");
+        const MsgResult answer =
+            dialogs.MessageBox(parent,
+                               QStringLiteral("The record ") + Quoted(openedFile) + what +
+                                   QStringLiteral("\r\n\r\nYes: replace it with your text.\r\n"
+                                                  "No: save your text as the new record ") +
+                                   Quoted(copy) +
+                                   QStringLiteral(" beside it.\r\n"
+                                                  "Cancel: save nothing."),
+                               QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNoCancel);
+        if (answer == MsgResult::No)
+            return Finished(error = WriteConflictCopy(when));
+        if (answer != MsgResult::Yes)
+            return SaveStep::NotWritten;
+        // A link put in the place of a plain record is replaced, never
+        // written through to a file outside the folder.
+        const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
+        // What the other program wrote goes to the trash, not into thin air.
+        if (!KeptBeforeOverwrite(QStringLiteral("The record ") + Quoted(openedFile),
+                                 mode == WriteMode::FollowLink,
+                                 QStringLiteral("Replace it with your text anyway? Its other "
+                                                "version is then lost for good.")))
+            return SaveStep::Stopped;
+        error = WriteOver(seen, mode);
+        if (error.number != kErrChangedMeanwhile)
+            return Finished(error);
+        // Changed again while the question waited: the user is asked about
+        // what is there now.
+        change = RecordChange::Changed;
+    }
+}
+
+FileError RecordDocument::WriteOver(const FileStamp& expected, WriteMode mode) {
+    WriteRules rules;
+    rules.newFileMode = NewFileMode(stamp);
+    rules.stillAsSeen = [path = openedFile, expected] {
+        const RecordChange now = CheckRecordFile(path, expected);
+        return now == (expected.exists ? RecordChange::Unchanged : RecordChange::Gone);
+    };
+    return WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp, mode, saveLineEnd,
+                           rules);
+}
+
+RecordDocument::SaveStep RecordDocument::Finished(const FileError& error) {
     if (!error.ok())
         return SaveStep::Failed;
+    // Either way the record open is now plain text of the user's own.
+    formattedOnDisk = false;
     SetModified(false);
     return SaveStep::Written;
 }
 
-RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, FileError& error) {
-    const QDateTime when = clock();
-    const QString copy = ConflictFilePath(openedFile, when);
-    const QString what = change == RecordChange::Gone
-                             ? QStringLiteral(" was changed outside Notelode: its file is gone.")
-                             : QStringLiteral(" was changed outside Notelode since it was opened.");
-    const MsgResult answer =
-        dialogs.MessageBox(parent,
-                           QStringLiteral("The record ") + Quoted(openedFile) + what +
-                               QStringLiteral("\r\n\r\nYes: replace it with your text.\r\n"
-                                              "No: save your text as the new record ") +
-                               Quoted(copy) +
-                               QStringLiteral(" beside it.\r\n"
-                                              "Cancel: save nothing."),
-                           QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNoCancel);
-    if (answer == MsgResult::Yes) {
-        // A link put in the place of a plain record is replaced, never
-        // written through to a file outside the folder.
-        const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
-        error = WriteRecordFile(openedFile, txtMain.Text(), saveEncoding, &stamp, mode);
-    } else if (answer == MsgResult::No) {
-        error = WriteConflictCopy(when);
-    } else {
-        return SaveStep::NotWritten;
-    }
-    if (!error.ok())
-        return SaveStep::Failed;
-    SetModified(false);
-    return SaveStep::Written;
+bool RecordDocument::KeptBeforeOverwrite(const QString& what, bool followLink,
+                                         const QString& action) {
+    const TrashResult kept = KeepInTrash(openedFile, followLink);
+    return kept.moved() || AskToGoOnWithoutTrash(dialogs, parent, what, kept, action);
 }
 
 FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
@@ -186,7 +244,7 @@ FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
         TextEncoding encoding = saveEncoding;
         FileStamp written;
         // Created only where no file is: the copy never replaces anything.
-        error = WriteRecordFile(copy, txtMain.Text(), encoding, &written, WriteMode::CreateOnly);
+        error = CreateFileFromRecord(copy, txtMain.Text(), encoding, saveLineEnd, stamp, &written);
         if (error.number == kErrFileAlreadyExists)
             continue;
         if (error.ok()) {
@@ -203,8 +261,9 @@ FileError RecordDocument::WriteConflictCopy(const QDateTime& when) {
 
 bool RecordDocument::Save() {
     FileError error;
-    if (AskAndWrite(error) != SaveStep::Failed)
-        return true;
+    const SaveStep step = AskAndWrite(error);
+    if (step != SaveStep::Failed)
+        return step != SaveStep::Stopped;
     ShowError(kSaveIntro, error.number, error.description);
     return false;
 }

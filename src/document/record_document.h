@@ -41,8 +41,9 @@ public:
     TextEncoding SaveEncoding() const;
 
     // Open's first steps: the click, then the save question for a modified
-    // record. False when the record could not be written; that was reported
-    // and the open must stop. The caller reads the selected entry only after
+    // record. False when the record could not be written (that was reported)
+    // or the user stopped the save at the trash's question; the open must
+    // stop. The caller reads the selected entry only after
     // this, because the record list may be refreshed while the question waits.
     bool ConfirmLeave();
     // Loads the file into the view (nothing when the path is empty, no entry
@@ -50,9 +51,10 @@ public:
     // record goes on loading in the background; every operation here that
     // depends on the whole record waits for it first.
     void Open(const QString& path);
-    // Asks, then writes the view's text to the open record. False only when
-    // the write failed; that failure has been reported and the record stays
-    // modified.
+    // Asks, then writes the view's text to the open record. False when the
+    // write failed (that failure has been reported) or when the user would
+    // not let it overwrite what the trash could not take; the record then
+    // stays modified.
     bool Save();
     // The exit path drops the edits once it has asked about them.
     void DropChanges() { SetModified(false); }
@@ -78,10 +80,21 @@ signals:
     void modifiedChanged(bool modified);
 
 private:
-    enum class SaveStep { Written, NotWritten, Failed };
+    // Stopped: the user said No where the old bytes could not go to the
+    // trash; nothing is written and the edits stay.
+    enum class SaveStep { Written, NotWritten, Stopped, Failed };
     SaveStep AskAndWrite(FileError& error);
     SaveStep AskAboutConflict(RecordChange change, FileError& error);
+    // Writes the view's text over the open record, unless the file no longer
+    // holds what `expected` describes by the moment it would be replaced
+    // (kErrChangedMeanwhile then).
+    FileError WriteOver(const FileStamp& expected, WriteMode mode);
     FileError WriteConflictCopy(const QDateTime& when);
+    SaveStep Finished(const FileError& error);
+    // Keeps what the open record's file holds in the trash before a write
+    // replaces it; where no trash can take it, asks whether to go on
+    // (`what` names it, `action` is the question). False: write nothing.
+    bool KeptBeforeOverwrite(const QString& what, bool followLink, const QString& action);
     void ShowError(const QString& intro, int number, const QString& description);
     void SetModified(bool modified);
     // The record opened last is in the view.
@@ -98,9 +111,14 @@ private:
     QString loadingFile;
     bool isModified = false;
     TextEncoding saveEncoding = TextEncoding::Utf8;
+    LineEnd saveLineEnd = LineEnd::CrLf;
     // What the open record's file held when it was read or last saved.
     FileStamp stamp;
     QString cannotHold;
+    // The file still holds the formatted original that the record was read
+    // from, which a save would turn into plain text.
+    bool formattedOnDisk = false;
+    bool loadingFormatted = false;
     BackgroundLoad backgroundLoad;
 };
 

@@ -4,8 +4,11 @@
 #include "rtf/rtf_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FileError ReadRecordFile(const QString& path, RecordContent& content) {
     content = RecordContent{};
@@ -34,8 +37,117 @@ FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& s
     DecodedText decoded = DecodeText(bytes);
     bytes = QByteArray(); // the 50 MB case: do not hold bytes and text at once
     content.encoding = decoded.encoding;
-    content.lines = SplitRecordLines(std::move(decoded.text));
+    content.lines = SplitRecordLines(std::move(decoded.text), &content.lineEnd);
     content.cannotHold = TextViewCannotHold(content.lines);
+    return {};
+}
+
+namespace {
+
+// Fills `buffer` from the file as far as it goes; fewer bytes only at its
+// end. -1 with errno set on a failed read.
+qsizetype ReadPiece(int fd, QByteArray& buffer) {
+    qsizetype filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, size_t(buffer.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
+
+// A rich text record's plain text, which needs the whole file.
+FileError ReadRichText(int fd, const QString& path, const struct stat& st, TextPieces& pieces,
+                       qsizetype pieceChars) {
+    if (st.st_size > kMaxRichTextRead) {
+        ::close(fd);
+        return FileErrorFromErrno(EFBIG, path);
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return FileErrorFromErrno(err, path);
+    }
+    QByteArray bytes;
+    FileError error = ReadOpenedFile(fd, path, st, bytes);
+    if (!error.ok())
+        return error;
+    QString text;
+    {
+        QTextDocument doc;
+        ReadRtf(bytes, doc);
+        bytes = QByteArray();
+        text = doc.toPlainText();
+    }
+    const QStringView all(text);
+    qsizetype size = 0;
+    for (qsizetype at = 0; at < all.size() && !pieces.Stopped(); at += size) {
+        size = std::min(pieceChars, all.size() - at);
+        if (at + size < all.size() && all[at + size].isLowSurrogate())
+            ++size; // a surrogate pair stays together
+        if (!pieces.Take(all.sliced(at, size)))
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+FileError ReadRecordText(const QString& path, TextPieces& pieces, qsizetype pieceBytes) {
+    FileError error;
+    struct stat st {};
+    const int fd = OpenRegularFile(path, error, &st);
+    if (fd < 0)
+        return error;
+    // Closed however the read ends, out of memory included.
+    std::unique_ptr<const int, void (*)(const int*)> closing(&fd,
+                                                             [](const int* f) { ::close(*f); });
+    QByteArray buffer(std::max<qsizetype>(pieceBytes, 5), Qt::Uninitialized);
+    qsizetype got = ReadPiece(fd, buffer);
+    const QByteArrayView head(buffer.constData(), std::max<qsizetype>(got, 0));
+    if (got >= 0 && IsRichText(head)) {
+        // The rich text reader closes it.
+        return ReadRichText(*closing.release(), path, st, pieces, pieceBytes);
+    }
+    const std::vector<TextEncoding> encodings = CandidateEncodings(head);
+    QString text;
+    for (size_t i = 0; i < encodings.size(); ++i) {
+        if (i > 0) {
+            pieces.Restart();
+            got = ::lseek(fd, 0, SEEK_SET) == 0 ? ReadPiece(fd, buffer) : -1;
+        }
+        TextPieceDecoder decoder(encodings[i]);
+        RecordLineSplitter lines;
+        bool wanted = true;
+        bool valid = true;
+        for (;;) {
+            if (got < 0)
+                return FileErrorFromErrno(errno, path);
+            if (pieces.Stopped())
+                return {};
+            const bool last = got < buffer.size();
+            text.resize(0);
+            if (!decoder.Decode(QByteArrayView(buffer.constData(), got), last, text)) {
+                valid = false;
+                break;
+            }
+            if (wanted) {
+                lines.Split(text);
+                wanted = text.isEmpty() || pieces.Take(text);
+            }
+            // Windows-1252 takes any bytes: nothing left to make sure of.
+            if (last || (!wanted && encodings[i] == TextEncoding::Windows1252))
+                break;
+            got = ReadPiece(fd, buffer);
+        }
+        if (valid)
+            return {};
+    }
     return {};
 }
 
@@ -147,53 +259,117 @@ QString TextViewCannotHold(QStringView lines) {
 }
 
 FileError WriteRecordFile(const QString& path, QStringView text, TextEncoding& encoding,
-                          FileStamp* stamp, WriteMode mode) {
+                          FileStamp* stamp, WriteMode mode, LineEnd lineEnd,
+                          const WriteRules& rules) {
     // Every save ends the text with a line end; reading treats the final
     // line end as the last line's own, so saving an unchanged record gives
     // back the same bytes.
+    const QString end = LineEndText(lineEnd).toString();
+    QString whole = text.toString();
+    if (lineEnd != LineEnd::CrLf)
+        whole.replace(QStringLiteral("\r\n"), end);
+    whole += end;
     TextEncoding used = encoding;
-    const QByteArray bytes = EncodeText(text.toString() + QStringLiteral("\r\n"), used);
-    FileError error = WriteFileSafely(path, bytes, mode, stamp);
+    const QByteArray bytes = EncodeText(whole, used);
+    whole = QString();
+    FileError error = WriteFileSafely(path, bytes, mode, stamp, rules);
     if (error.ok())
         encoding = used;
     return error;
 }
 
+mode_t NewFileMode(const FileStamp& record) {
+    return record.inode != 0 ? record.permissions : mode_t(0666);
+}
+
+FileError CreateFileFromRecord(const QString& path, QStringView text, TextEncoding& encoding,
+                               LineEnd lineEnd, const FileStamp& record, FileStamp* stamp) {
+    WriteRules rules;
+    rules.newFileMode = NewFileMode(record);
+    return WriteRecordFile(path, text, encoding, stamp, WriteMode::CreateOnly, lineEnd, rules);
+}
+
 RecordChange CheckRecordFile(const QString& path, const FileStamp& stamp) {
     const QByteArray native = NativeFileName(path);
+    // A file that is written while it is read is read again, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat link {};
+        struct stat st {};
+        if (::lstat(native.constData(), &link) != 0 || ::stat(native.constData(), &st) != 0)
+            return RecordChange::Gone;
+        if (!stamp.exists || S_ISLNK(link.st_mode) != stamp.isLink)
+            return RecordChange::Changed;
+        if (!S_ISREG(st.st_mode) || qint64(st.st_size) != stamp.size)
+            return RecordChange::Changed;
+        if (StatusMatches(st, stamp))
+            return RecordChange::Unchanged;
+        QByteArray bytes;
+        FileStamp now;
+        if (!ReadRegularFile(path, bytes, &now).ok())
+            return RecordChange::Changed;
+        if (now.size != stamp.size || now.hash != stamp.hash)
+            return RecordChange::Changed;
+        // The same bytes; still so if nobody has written the file since it
+        // was opened for the read, which its status tells at once.
+        if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode) == stamp.isLink &&
+            ::stat(native.constData(), &st) == 0 && StatusMatches(st, now))
+            return RecordChange::Unchanged;
+    }
+    return RecordChange::Changed;
+}
+
+FileStamp StampRecordFile(const QString& path) {
+    const QByteArray native = NativeFileName(path);
     struct stat link {};
-    if (::lstat(native.constData(), &link) != 0)
-        return RecordChange::Gone;
-    if (S_ISLNK(link.st_mode) != stamp.isLink)
-        return RecordChange::Changed;
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return RecordChange::Gone;
-    if (!S_ISREG(st.st_mode) || qint64(st.st_size) != stamp.size)
-        return RecordChange::Changed;
-    if (StatusMatches(st, stamp))
-        return RecordChange::Unchanged;
+    if (::lstat(native.constData(), &link) != 0 || ::stat(native.constData(), &st) != 0)
+        return {};
+    FileStamp seen;
     QByteArray bytes;
-    FileStamp now;
-    if (!ReadRegularFile(path, bytes, &now).ok())
-        return RecordChange::Changed;
-    return now.size == stamp.size && now.hash == stamp.hash ? RecordChange::Unchanged
-                                                            : RecordChange::Changed;
+    if (S_ISREG(st.st_mode) && ReadRegularFile(path, bytes, &seen).ok())
+        return seen;
+    // Something that cannot be read stays as it was while its status does.
+    seen = StatusStamp(st);
+    seen.isLink = S_ISLNK(link.st_mode);
+    return seen;
 }
 
 QString ConflictFilePath(const QString& path, const QDateTime& when, int number) {
-    return MarkedFilePath(path, u"conflict", when, number);
+    QString mark = QStringLiteral("conflict ") + when.toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    if (number > 1)
+        mark += QStringLiteral(", ") + QString::number(number);
+    return MarkedFilePath(path, mark);
 }
 
-QString MarkedFilePath(const QString& path, QStringView word, const QDateTime& when, int number) {
+namespace {
+
+// How many UTF-16 units the character that ends `text` has: a surrogate
+// pair is one character, a kept byte of a name that is not UTF-8 another.
+qsizetype LastCharacterUnits(QStringView text) {
+    const qsizetype n = text.size();
+    return n >= 2 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate() ? 2 : 1;
+}
+
+} // namespace
+
+QString MarkedFilePath(const QString& path, const QString& mark) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     // A dot in the folder's name or at the name's start begins no extension.
     const qsizetype end = dot > slash + 1 ? dot : path.size();
-    QString mark = QStringLiteral(" (") + word.toString() + QLatin1Char(' ') +
-                   when.toString(QStringLiteral("yyyy-MM-dd HHmm"));
-    if (number > 1)
-        mark += QStringLiteral(", ") + QString::number(number);
-    mark += QLatin1Char(')');
-    return path.left(end) + mark + path.mid(end);
+    QString stem = path.sliced(slash + 1, end - slash - 1);
+    QString tail = QStringLiteral(" (") + mark + QLatin1Char(')') + path.sliced(end);
+    // An "extension" too long to leave room for the mark is part of the name.
+    if (NativeFileName(tail).size() >= kMaxNameBytes) {
+        stem += path.sliced(end);
+        tail = QStringLiteral(" (") + mark + QLatin1Char(')');
+    }
+    const qsizetype room = kMaxNameBytes - NativeFileName(tail).size();
+    qsizetype stemBytes = NativeFileName(stem).size();
+    while (stemBytes > room && !stem.isEmpty()) {
+        const qsizetype units = LastCharacterUnits(stem);
+        stemBytes -= NativeFileName(QStringView(stem).last(units)).size();
+        stem.chop(units);
+    }
+    return path.left(slash + 1) + stem + tail;
 }

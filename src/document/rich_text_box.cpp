@@ -265,7 +265,7 @@ void RichTextBox::ShowOpened(OpenedRecord opened) {
     loader.reset();
     if (!opened.rest) {
         const RecordContent& c = opened.content;
-        RecordFacts facts{{}, c.encoding, c.cannotHold, c.stamp};
+        RecordFacts facts{{}, c.encoding, c.cannotHold, c.stamp, c.lineEnd};
         ShowRecord(std::move(opened.content));
         emit recordLoaded(facts);
         return;
@@ -298,7 +298,7 @@ void RichTextBox::FinishLoading() {
 
 void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     RecordFacts facts{loaded.error, loaded.content.encoding, loaded.content.cannotHold,
-                      loaded.content.stamp};
+                      loaded.content.stamp, loaded.content.lineEnd};
     if (!loaded.error.ok() || !loaded.document) {
         ReplaceWithPlainText(QString());
         emit recordLoaded(facts);

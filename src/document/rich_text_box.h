@@ -20,6 +20,7 @@ struct RecordFacts {
     TextEncoding encoding = TextEncoding::Utf8;
     QString cannotHold;
     FileStamp stamp;
+    LineEnd lineEnd = LineEnd::CrLf;
 };
 
 // The document view. It offers the members the program drives: `Text` with

@@ -211,15 +211,21 @@ QString DocumentText(const QTextDocument& doc) {
     return ToCrLfText(doc.toRawText(), wraps);
 }
 
+QString RecoveredFilePath(const QString& recordPath, const QDateTime& when, int number) {
+    QString mark = QStringLiteral("recovered ") + when.toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    if (number > 1)
+        mark += QStringLiteral(", ") + QString::number(number);
+    return MarkedFilePath(recordPath, mark);
+}
+
 FileError WriteRecoveredRecord(const QString& recordPath, bool ownName, const QString& text,
                                TextEncoding encoding, const QDateTime& when, QString& written) {
     struct stat st {};
     const bool exists = ::stat(NativeFileName(recordPath).constData(), &st) == 0;
     FileError error;
     for (int number = 1; number <= 100; ++number) {
-        const QString path = ownName && number == 1
-                                 ? recordPath
-                                 : MarkedFilePath(recordPath, u"recovered", when, number);
+        const QString path =
+            ownName && number == 1 ? recordPath : RecoveredFilePath(recordPath, when, number);
         TextEncoding used = encoding;
         error = WriteRecordFile(path, text, used, nullptr, WriteMode::CreateOnly);
         if (error.number == kErrFileAlreadyExists)

@@ -64,6 +64,10 @@ bool ReplayEdits(QTextDocument& doc, const JournalContent& content);
 // joins of a long line's pieces left out.
 QString DocumentText(const QTextDocument& doc);
 
+// "NAME (recovered YYYY-MM-DD HHMM).ext" beside the record; a number after
+// the time when more than one is needed in a minute.
+QString RecoveredFilePath(const QString& recordPath, const QDateTime& when, int number = 1);
+
 // Writes a recovered text as a new record "NAME (recovered YYYY-MM-DD HHMM).ext"
 // beside `recordPath` (or under its own name when `ownName`), never replacing
 // a file, with the permission bits of the record when it exists and the

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,4 +55,45 @@ DataFolderChoice ChooseDataFolder(const QString& given, const DataFolderPlaces& 
 QString InstalledSeedFolder(const QString& programFolder) {
     return QDir::cleanPath(programFolder + QLatin1Char('/') +
                            QStringLiteral(NOTELODE_SEED_FROM_BINDIR));
+}
+
+namespace {
+
+bool IsAbsolute(const char* path) {
+    return path != nullptr && path[0] == '/';
+}
+
+} // namespace
+
+void SettleBaseFolders() {
+    if (!IsAbsolute(std::getenv("HOME"))) {
+        // getpwuid_r would need a buffer of unknown size; this runs before
+        // any other thread exists.
+        const struct passwd* entry = ::getpwuid(::getuid());
+        if (entry != nullptr && IsAbsolute(entry->pw_dir))
+            ::setenv("HOME", entry->pw_dir, 1);
+        else
+            ::unsetenv("HOME");
+    }
+    for (const char* name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && !IsAbsolute(value))
+            ::unsetenv(name);
+    }
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr)
+            continue;
+        QByteArrayList kept;
+        for (const QByteArray& entry : QByteArray(value).split(':')) {
+            if (IsAbsolute(entry.constData()))
+                kept.append(entry);
+        }
+        // None left: the rules' defaults apply, as when it is not set.
+        if (kept.isEmpty())
+            ::unsetenv(name);
+        else
+            ::setenv(name, kept.join(':').constData(), 1);
+    }
 }

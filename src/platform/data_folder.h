@@ -58,3 +58,12 @@ bool FolderWritable(const QString& path);
 // The installed seed's place relative to the executable's folder, fixed when
 // the program is built, so an installed tree can be moved as a whole.
 QString InstalledSeedFolder(const QString& programFolder);
+
+// Makes this process's base folder variables what the XDG base directory
+// rules say they mean, before Qt reads them: a relative XDG_DATA_HOME,
+// XDG_CONFIG_HOME, XDG_STATE_HOME or XDG_CACHE_HOME is ignored (the
+// default under the home folder applies), relative entries of
+// XDG_DATA_DIRS and XDG_CONFIG_DIRS are dropped, and a missing or relative
+// HOME is the home of the user's passwd entry. Qt would take a relative
+// path as relative to the current folder and make the records' folder there.
+void SettleBaseFolders();

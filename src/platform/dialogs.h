@@ -13,7 +13,9 @@ class QWidget;
 // windows never call QMessageBox, QInputDialog or QFileDialog themselves and
 // tests can answer each question without a blocking event loop.
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No the default, for a Yes that cannot be
+// undone.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
 class Dialogs {

@@ -103,7 +103,7 @@ private:
 
 MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QString& title,
                                 MsgIcon icon, MsgButtons buttons) {
-    AnswerBox box(parent, buttons == MsgButtons::YesNo);
+    AnswerBox box(parent, buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo);
     box.setWindowTitle(title);
     // The text carries record and file names from outside. As rich text a
     // name such as `<font color=red>...` would change what the question
@@ -130,6 +130,9 @@ MsgResult QtDialogs::MessageBox(QWidget* parent, const QString& text, const QStr
     if (buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+    } else if (buttons == MsgButtons::YesNoDefaultNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
     } else if (buttons == MsgButtons::YesNoCancel) {
         // Nothing is written unless the user picks a way to write it.
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

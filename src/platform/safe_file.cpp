@@ -119,20 +119,28 @@ bool StatusMatches(const struct stat& st, const FileStamp& stamp) {
            Nanoseconds(st.st_ctim) == stamp.changedNs;
 }
 
+FileStamp StatusStamp(const struct stat& st) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = Nanoseconds(st.st_mtim);
+    stamp.changedNs = Nanoseconds(st.st_ctim);
+    stamp.permissions = st.st_mode & 0777;
+    return stamp;
+}
+
 namespace {
 
 // What `path` holds: `data`, in the file whose status is `st` (when known).
 FileStamp StampOf(const QString& path, const struct stat* st, QByteArrayView data) {
     FileStamp stamp;
+    if (st)
+        stamp = StatusStamp(*st);
     struct stat link {};
     stamp.exists = true;
     stamp.isLink = ::lstat(NativeFileName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    if (st) {
-        stamp.device = st->st_dev;
-        stamp.inode = st->st_ino;
-        stamp.modifiedNs = Nanoseconds(st->st_mtim);
-        stamp.changedNs = Nanoseconds(st->st_ctim);
-    }
     stamp.size = data.size();
     stamp.hash = ContentHash(data);
     return stamp;
@@ -273,9 +281,10 @@ QByteArray WriteTarget(const QByteArray& path) {
 // whatever the record's name is.
 // Replacing a file, the temporary is private until it gets that file's mode,
 // so text from a record only its owner may read is never readable by others
-// meanwhile. A new file gets the umask's mode, as any file the user creates.
-int CreateTemporary(const QByteArray& folder, bool replacing, QByteArray& name) {
-    return CreateTemporaryFile(folder, "save-", replacing ? 0600 : 0666, name);
+// meanwhile. A new file has its own mode (less the umask) from the start.
+int CreateTemporary(const QByteArray& folder, bool replacing, mode_t newFileMode,
+                    QByteArray& name) {
+    return CreateTemporaryFile(folder, "save-", replacing ? 0600 : newFileMode & 0777, name);
 }
 
 // Writes, keeps the old file's mode and owner, and syncs the temporary file.
@@ -301,7 +310,7 @@ int FillTemporary(int fd, QByteArrayView data, const struct stat* old) {
 } // namespace
 
 FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mode,
-                          FileStamp* written) {
+                          FileStamp* written, const WriteRules& rules) {
     const QByteArray native = NativeFileName(path);
     const QByteArray target = mode == WriteMode::FollowLink ? WriteTarget(native) : native;
     struct stat old {};
@@ -337,7 +346,7 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
     const QByteArray folder = FolderOf(target);
     QByteArray temporary;
     const bool replacing = exists && S_ISREG(old.st_mode);
-    const int fd = CreateTemporary(folder, replacing, temporary);
+    const int fd = CreateTemporary(folder, replacing, rules.newFileMode, temporary);
     if (fd < 0)
         return FileErrorFromErrno(errno, path);
     int err = FillTemporary(fd, data, replacing ? &old : nullptr);
@@ -346,6 +355,14 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
+    // The last look at the path comes after the slow part (writing and
+    // syncing), so only the rename is left for another program's write to
+    // slip in before.
+    bool changed = false;
+    if (err == 0 && rules.stillAsSeen && !rules.stillAsSeen()) {
+        changed = true;
+        err = EAGAIN;
+    }
     if (err == 0) {
         const int placed = mode == WriteMode::CreateOnly
                                ? RenameNoReplace(temporary, target)
@@ -355,6 +372,10 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
     }
     if (err != 0) {
         ::unlink(temporary.constData());
+        if (changed)
+            return {kErrChangedMeanwhile,
+                    QStringLiteral("The file changed while it was written: ") +
+                        ShownFileName(path)};
         return FileErrorFromErrno(err, path);
     }
     SyncFolder(folder);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 // A failure as the program reports it: a number and a description.
@@ -23,6 +25,9 @@ enum : int {
     kErrPermissionDenied = 70,
     kErrPathFileAccess = 75,
     kErrPathNotFound = 76,
+    // No BASIC error: the file changed while it was being written, and was
+    // left as the other program made it. Callers ask rather than report it.
+    kErrChangedMeanwhile = 1001,
 };
 
 // The class of failure ("Permission denied"), the system's own words after
@@ -43,9 +48,14 @@ struct FileStamp {
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
     size_t hash = 0;
+    // The permission bits, when the file's status was known.
+    mode_t permissions = 0;
 };
 
 size_t ContentHash(QByteArrayView data);
+
+// A stamp of the status alone (no hash): identity, size, times, mode.
+FileStamp StatusStamp(const struct stat& st);
 
 // The file whose status is `st` is the one of the stamp, not written since:
 // nobody can write a file without its change time moving.
@@ -86,9 +96,20 @@ enum class WriteMode {
     // Nothing that exists at the path is ever replaced.
     CreateOnly,
 };
+// What a write does beyond putting the data in place.
+struct WriteRules {
+    // The permission bits a file new at the path is created with (less the
+    // umask, as any file the user creates); a file replaced keeps its own.
+    mode_t newFileMode = 0666;
+    // Asked once the data is on disk, right before it takes the path's place:
+    // false leaves whatever the path holds as it is, and the write fails
+    // with kErrChangedMeanwhile. Only a rename follows it.
+    std::function<bool()> stillAsSeen;
+};
 // `written`, when given, receives a stamp of what the path now holds.
 FileError WriteFileSafely(const QString& path, QByteArrayView data,
-                          WriteMode mode = WriteMode::FollowLink, FileStamp* written = nullptr);
+                          WriteMode mode = WriteMode::FollowLink, FileStamp* written = nullptr,
+                          const WriteRules& rules = {});
 
 // Every temporary name of the program's safe writes begins with this, so a
 // crash never leaves something that looks like a record.

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
@@ -113,6 +115,94 @@ DecodedText DecodeText(QByteArrayView bytes) {
     return result;
 }
 
+std::vector<TextEncoding> CandidateEncodings(QByteArrayView head) {
+    std::vector<TextEncoding> out;
+    for (const MarkedForm& form : kMarkedForms) {
+        if (head.startsWith(form.mark))
+            out.push_back(form.encoding);
+    }
+    out.push_back(head.startsWith(kUtf8Mark) ? TextEncoding::Utf8Bom : TextEncoding::Utf8);
+    out.push_back(TextEncoding::Windows1252);
+    return out;
+}
+
+namespace {
+
+const MarkedForm* MarkedFormOf(TextEncoding encoding) {
+    for (const MarkedForm& form : kMarkedForms) {
+        if (form.encoding == encoding)
+            return &form;
+    }
+    return nullptr;
+}
+
+// Where a piece of UTF-8 may end without cutting a character: before the
+// lead byte among its last four bytes. A cut before a byte that is no
+// continuation byte splits valid text into two valid halves, and invalid
+// text always leaves a half invalid, so the pieces are valid exactly when
+// the whole is.
+qsizetype Utf8Cut(QByteArrayView data) {
+    for (qsizetype k = 1; k <= 4 && k <= data.size(); ++k) {
+        const auto b = uchar(data[data.size() - k]);
+        if ((b & 0xC0) != 0x80)
+            return b >= 0xC0 ? data.size() - k : data.size();
+    }
+    return data.size();
+}
+
+// The same for UTF-16 and UTF-32: whole units, and never between the two
+// halves of a surrogate pair.
+qsizetype UnitCut(QByteArrayView data, const MarkedForm& form) {
+    const qsizetype unit =
+        form.codec == QStringConverter::Utf16LE || form.codec == QStringConverter::Utf16BE ? 2 : 4;
+    qsizetype cut = data.size() - data.size() % unit;
+    if (unit == 2 && cut >= 2) {
+        const bool little = form.codec == QStringConverter::Utf16LE;
+        const auto high = uchar(data[cut - (little ? 1 : 2)]);
+        if ((high & 0xFC) == 0xD8)
+            cut -= 2;
+    }
+    return cut;
+}
+
+} // namespace
+
+bool TextPieceDecoder::Decode(QByteArrayView bytes, bool last, QString& out) {
+    QByteArray joined;
+    QByteArrayView data = bytes;
+    if (!held.isEmpty()) {
+        joined = held;
+        joined.append(bytes);
+        held.clear();
+        data = joined;
+    }
+    const MarkedForm* form = MarkedFormOf(encoding);
+    if (!started) {
+        const qsizetype mark = form                                ? form->mark.size()
+                               : encoding == TextEncoding::Utf8Bom ? kUtf8Mark.size()
+                                                                   : 0;
+        if (data.size() < mark && !last) {
+            held = data.toByteArray();
+            return true;
+        }
+        started = true;
+        data = data.sliced(std::min(mark, data.size()));
+    }
+    if (encoding == TextEncoding::Windows1252) {
+        AppendWindows1252(data, out);
+        return true;
+    }
+    const qsizetype cut = last ? data.size() : form ? UnitCut(data, *form) : Utf8Cut(data);
+    held = data.sliced(cut).toByteArray();
+    data = data.first(cut);
+    QString text;
+    if (!(form ? DecodeMarked(data, form->codec, text)
+               : DecodeStrictly(data, QStringConverter::Utf8, text)))
+        return false;
+    out += text;
+    return true;
+}
+
 QByteArray EncodeText(QStringView text, TextEncoding& encoding) {
     if (encoding == TextEncoding::Windows1252) {
         QByteArray out;
@@ -132,21 +222,76 @@ QByteArray EncodeText(QStringView text, TextEncoding& encoding) {
     return out;
 }
 
-QString SplitRecordLines(QString text) {
+QString SplitRecordLines(QString text, LineEnd* mostUsed) {
     const qsizetype n = text.size();
+    // Nothing moves before the first CR: a record of LF line ends is only
+    // counted, with the quick searches of the standard library.
+    const qsizetype firstCr = QStringView(text).indexOf(u'\r');
+    const qsizetype start = firstCr < 0 ? n : firstCr;
+    const QChar* in = text.constData();
+    qsizetype lf = mostUsed ? qsizetype(std::count(in, in + start, u'\n')) : 0;
+    qsizetype crLf = 0;
+    qsizetype cr = 0;
     QChar* s = text.data();
-    qsizetype out = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype out = start;
+    for (qsizetype i = start; i < n; ++i) {
         if (s[i] == u'\r') {
             s[out++] = u'\n';
-            if (i + 1 < n && s[i + 1] == u'\n')
+            if (i + 1 < n && s[i + 1] == u'\n') {
                 ++i;
+                ++crLf;
+            } else {
+                ++cr;
+            }
         } else {
+            lf += s[i] == u'\n';
             s[out++] = s[i];
         }
     }
     if (out > 0 && s[out - 1] == u'\n')
         --out;
     text.truncate(out);
+    if (mostUsed) {
+        // What Windows writes, and what the program always wrote, wins
+        // whenever nothing else is clearly more common.
+        *mostUsed = lf > crLf && lf > cr   ? LineEnd::Lf
+                    : cr > crLf && cr > lf ? LineEnd::Cr
+                                           : LineEnd::CrLf;
+    }
     return text;
+}
+
+QStringView LineEndText(LineEnd lineEnd) {
+    switch (lineEnd) {
+    case LineEnd::Lf:
+        return u"\n";
+    case LineEnd::Cr:
+        return u"\r";
+    case LineEnd::CrLf:
+        break;
+    }
+    return u"\r\n";
+}
+
+void RecordLineSplitter::Split(QString& piece) {
+    const qsizetype n = piece.size();
+    QChar* s = piece.data();
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == u'\n' && afterCr) {
+            afterCr = false; // the LF of a CR LF
+            continue;
+        }
+        afterCr = c == u'\r';
+        s[out++] = afterCr ? QChar(u'\n') : c;
+    }
+    piece.truncate(out);
+    if (piece.isEmpty())
+        return;
+    if (heldLineEnd)
+        piece.prepend(QLatin1Char('\n'));
+    heldLineEnd = piece.endsWith(QLatin1Char('\n'));
+    if (heldLineEnd)
+        piece.chop(1);
 }

@@ -1,6 +1,7 @@
 #include "record_ops.h"
 
 #include "platform/file_names.h"
+#include "platform/trash.h"
 #include "records/record_file_copy.h"
 #include "records/record_naming.h"
 #include "records/record_rules.h"
@@ -17,6 +18,18 @@ void RecordOps::ShowError(const QString& text) {
     dialogs.MessageBox(parent, text, QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
 }
 
+QString RecordOps::RecordNamed(const QString& shownName) {
+    return QStringLiteral("The record \"") + shownName + QLatin1Char('"');
+}
+
+bool RecordOps::KeptBeforeReplacing(const QString& path, const QString& shownName) {
+    const TrashResult kept = KeepInTrash(path, false);
+    return kept.moved() ||
+           AskToGoOnWithoutTrash(
+               dialogs, parent, RecordNamed(shownName), kept,
+               QStringLiteral("Replace it anyway? Its text is then lost for good."));
+}
+
 void RecordOps::Add() {
     const std::optional<QString> chosen =
         dialogs.OpenFileDialog(parent, QStringLiteral("Add file"), QStringLiteral("All files (*)"));
@@ -30,8 +43,10 @@ void RecordOps::Add() {
                       QStringLiteral("\" is this record itself and cannot be added again."));
         } else {
             const bool exists = copy.DestinationExists();
-            if (!exists || Ask(QStringLiteral("Really replace recordset \"") +
-                               ShownFileName(copy.FileName()) + QStringLiteral("\"?")))
+            if (!exists ||
+                (Ask(QStringLiteral("Really replace recordset \"") +
+                     ShownFileName(copy.FileName()) + QStringLiteral("\"?")) &&
+                 KeptBeforeReplacing(copy.DestinationPath(), ShownFileName(copy.FileName()))))
                 copy.CopyIn(exists); // a failed copy is not reported
         }
     }
@@ -58,7 +73,16 @@ void RecordOps::Remove() {
              QStringLiteral("\"?")))
         return;
 
-    const FileError error = DeleteRecordFile(path);
+    // To the trash, where the file manager can restore it; deleted for good
+    // only when no trash can take it and the user says so.
+    const TrashResult trashed = MoveToTrash(path);
+    FileError error = trashed.error;
+    if (trashed.outcome == TrashOutcome::NoTrash) {
+        if (!AskToGoOnWithoutTrash(dialogs, parent, RecordNamed(records.EntryText(asked)), trashed,
+                                   QStringLiteral("Delete it for good?")))
+            return;
+        error = DeleteRecordFile(path);
+    }
     if (!error.ok()) {
         ShowError(ErrorLayoutText(QStringLiteral("An error occured while deleting the record:"),
                                   error.number, error.description));

@@ -15,10 +15,13 @@ public:
 
     // Silent, as a copy of any file should be, except for the two questions
     // a name collision raises: replacing another record is asked first, and
-    // a file that is that very record is refused.
+    // a file that is that very record is refused. The record replaced goes
+    // to the trash first (see KeptBeforeReplacing).
     void Add();
-    // Asks before deleting the selected record (the first one when none is
-    // selected); a deletion that fails is reported and the entry stays.
+    // Asks before removing the selected record (the first one when none is
+    // selected) and moves its file to the trash; where no trash can take it,
+    // a second question offers to delete it for good. A removal that fails
+    // is reported and the entry stays.
     void Remove();
 
     // Asks for a name and creates the empty record NAME.txt, never replacing
@@ -44,6 +47,11 @@ private:
     // Reports a failed create or rename; false when there was none.
     bool Failed(const FileError& error, const QString& intro, const QString& fileName);
     void SelectFile(const QString& fileName);
+    // "The record \"NAME\"", as the trash's second question names it.
+    static QString RecordNamed(const QString& shownName);
+    // Keeps the file about to be replaced in the trash; where no trash can
+    // take it, asks whether to replace it for good. False: leave it alone.
+    bool KeptBeforeReplacing(const QString& path, const QString& shownName);
     bool Ask(const QString& text);
     void ShowError(const QString& text);
 

@@ -6,6 +6,48 @@
 
 #include <algorithm>
 
+PhraseFinder::PhraseFinder(QString phrase, const std::atomic<bool>& cancelled)
+    : phrase(std::move(phrase)), cancelled(cancelled) {}
+
+void PhraseFinder::Restart() {
+    window.clear();
+    found = false;
+}
+
+bool PhraseFinder::Take(QStringView piece) {
+    if (found)
+        return false;
+    window += piece;
+    if (FindInText(window, phrase) >= 0) {
+        found = true;
+        return false;
+    }
+    // Case folding keeps each character's length, so a match is as long as
+    // the phrase and one that goes on into the next piece begins in the last
+    // phrase length - 1 characters; a surrogate pair is kept whole.
+    qsizetype keep = std::min(window.size(), std::max<qsizetype>(phrase.size() - 1, 0));
+    if (keep > 0 && keep < window.size() && window[window.size() - keep].isLowSurrogate())
+        ++keep;
+    window.remove(0, window.size() - keep);
+    return true;
+}
+
+namespace {
+
+// One file of the search. No failure of its reading goes further: such a
+// file is passed over as one that cannot be read.
+bool FileHolds(const QString& path, const QString& text, const RecordTextFn& read,
+               const std::atomic<bool>& cancelled) {
+    try {
+        PhraseFinder finder(text, cancelled);
+        return read(path, finder) && finder.Found();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 int FindInRecords(const std::vector<QString>& paths, int start, const QString& text,
                   const RecordTextFn& read, const std::atomic<bool>& cancelled, int readers) {
     const int count = int(paths.size());
@@ -26,8 +68,7 @@ int FindInRecords(const std::vector<QString>& paths, int start, const QString& t
             for (int k = from; k < to && k < first.load(); ++k) {
                 if (cancelled.load(std::memory_order_relaxed))
                     return;
-                const std::optional<QString> content = read(paths[size_t((start + 1 + k) % count)]);
-                if (content && FindInText(*content, text) >= 0) {
+                if (FileHolds(paths[size_t((start + 1 + k) % count)], text, read, cancelled)) {
                     int seen = first.load();
                     while (k < seen && !first.compare_exchange_weak(seen, k)) {
                     }
@@ -37,8 +78,12 @@ int FindInRecords(const std::vector<QString>& paths, int start, const QString& t
         }
     };
     std::vector<std::thread> others;
-    for (int r = 1; r < readers; ++r)
-        others.emplace_back(readBlocks);
+    try {
+        for (int r = 1; r < readers; ++r)
+            others.emplace_back(readBlocks);
+    } catch (const std::exception&) {
+        // Fewer threads than asked for read it all the same.
+    }
     readBlocks();
     for (std::thread& t : others)
         t.join();
@@ -97,15 +142,33 @@ void RecordTextSearch::Start(int start, bool continuingSearch) {
     for (const QString& file : files)
         paths.push_back(folder + file);
     cancelled = false;
-    worker = std::thread([this, paths = std::move(paths), start, text = searchText] {
-        const int hit = FindInRecords(paths, start, text, read, cancelled, TextSearchReaders());
-        QMetaObject::invokeMethod(
-            this, [this, hit] { Done(hit); }, Qt::QueuedConnection);
-    });
+    auto search = [this, paths = std::move(paths), start, text = searchText](int readers) {
+        try {
+            return FindInRecords(paths, start, text, read, cancelled, readers);
+        } catch (...) {
+            return -1; // nothing left to search with
+        }
+    };
+    try {
+        worker = std::thread([this, search] {
+            const int hit = search(TextSearchReaders());
+            try {
+                QMetaObject::invokeMethod(
+                    this, [this, hit] { Done(hit); }, Qt::QueuedConnection);
+            } catch (...) {
+                // No memory even for the answer: the search stays running
+                // and passes later requests over, but nothing ends.
+            }
+        });
+    } catch (const std::exception&) {
+        // No thread to be had: the window waits for the search instead.
+        Done(search(1));
+    }
 }
 
 void RecordTextSearch::Done(int hit) {
-    worker.join();
+    if (worker.joinable())
+        worker.join();
     // The entry is found again by its file: the list may have been rebuilt
     // while the search ran.
     int row = hit >= 0 ? records.RowOfFile(files[size_t(hit)]) : -1;

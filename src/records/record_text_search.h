@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "records/record_store.h"
 
 #include <QObject>
@@ -13,13 +14,34 @@
 
 class QWidget;
 
-// A record's text as the search reads it, or nothing when the file cannot be
-// read. Called on the search's own thread, so it must keep no shared state.
-using RecordTextFn = std::function<std::optional<QString>(const QString& path)>;
+// Hands a record's text to `pieces` as the search reads it; false when the
+// file cannot be read. Called on the search's own threads, so it must keep
+// no shared state.
+using RecordTextFn = std::function<bool(const QString& path, TextPieces& pieces)>;
+
+// Looks for a text, letter case ignored as FindInText ignores it, in a text
+// that comes in pieces: the last characters of each piece are kept until the
+// next, so that the text is found where it spans two pieces.
+class PhraseFinder : public TextPieces {
+public:
+    PhraseFinder(QString phrase, const std::atomic<bool>& cancelled);
+    bool Found() const { return found; }
+    void Restart() override;
+    bool Take(QStringView piece) override;
+    bool Stopped() const override { return cancelled.load(std::memory_order_relaxed); }
+
+private:
+    const QString phrase;
+    const std::atomic<bool>& cancelled;
+    QString window; // the characters kept from before, then the new piece
+    bool found = false;
+};
 
 // The first of the files, in the order the list search walks (after `start`,
 // wrapping round, `start` itself last; see FindString), whose text contains
-// `text` with letter case ignored. Files that cannot be read are passed over.
+// `text` with letter case ignored. Files that cannot be read are passed over,
+// and so is a file whose reading failed in any other way (too little memory
+// left, say): a search never ends the program.
 // Returns its position, or -1 when none does or `cancelled` was set.
 // `readers` threads read at once, each taking the next block of files in
 // that order, so the first hit in the order is still the one returned.

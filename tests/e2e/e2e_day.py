@@ -178,6 +178,14 @@ def step_page(prog, frame, records, view, watcher):
           "an attribute's value red: %r" % attributes(view, value))
     check(text_of(view) == text, "colouring leaves the text as it was")
     check(not document_menu(watcher, view)["Save"][1], "colouring is no edit: Save stays disabled")
+    # The same from the keyboard: the keys that open the menu edit nothing.
+    for opening in ("Menu", "shift+F10"):
+        press(view)
+        wait_for("the view to take the focus",
+                 lambda: view.getState().contains(pyatspi.STATE_FOCUSED))
+        menu_entry(watcher, lambda: key(opening), "Highlight Code", "HTML")
+        check(not document_menu(watcher, view)["Save"][1],
+              "colouring from the keyboard (%s) is no edit either" % opening)
 
     # The page's longest line is wider than the view.
     long_start = text.index("<p>A <a")

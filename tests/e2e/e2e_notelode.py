@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 import pyatspi
 from gi.repository import GLib
@@ -397,7 +398,18 @@ def step_records(prog, frame, records, watcher):
           "Remove asks about the selected record: %r" % alert_text(alert))
     answer(alert, "Yes")
     wait_for("the entry to go", lambda: "Recipes" not in list_names(records))
-    check(not os.path.exists(os.path.join(prog, "Data", "Recipes.txt")), "Remove deleted the file")
+    check(not os.path.exists(os.path.join(prog, "Data", "Recipes.txt")), "Remove took the file away")
+    # It is in the desktop's trash, with where it came from.
+    trash = os.path.join(os.environ["XDG_DATA_HOME"], "Trash")
+    kept = os.path.join(trash, "files", "Recipes.txt")
+    check(os.path.isfile(kept), "Remove moved the file to the trash")
+    info = os.path.join(trash, "info", "Recipes.txt.trashinfo")
+    with open(info, "rb") as f:
+        lines = f.read().split(b"\n")
+    where = os.path.realpath(os.path.join(prog, "Data")) + "/Recipes.txt"
+    path = urllib.parse.quote(where.encode(), safe="/").encode()
+    check(lines[:2] == [b"[Trash Info]", b"Path=" + path],
+          "the trash knows where the file came from: %r" % lines)
 
 
 def make_program_folder():
@@ -487,7 +499,7 @@ def run():
     check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
                                       "Search for complete &entry", "-",
                                       "Continue search (beginning)", "Continue search (entry)",
-                                      "-", "&New...", "Re&name...", "Search in te&xt..."]
+                                      "-", "&New...", "Rena&me...", "Search in te&xt..."]
           or [e[0].replace("&", "") for e in entries] ==
           ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",
            "Continue search (beginning)", "Continue search (entry)",

@@ -2,6 +2,8 @@
 
 #include "platform/file_names.h"
 
+#include <QProcess>
+
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -118,6 +120,13 @@ bool ChangeFromOutside(const QString& how, const QString& path) {
     if (how == kDevice)
         return ::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     return false;
+}
+
+bool ChangeFromAnotherProcess(const QString& helper, const QString& how, const QString& path) {
+    QProcess other;
+    other.start(helper, {how, path});
+    return other.waitForFinished() && other.exitStatus() == QProcess::NormalExit &&
+           other.exitCode() == 0;
 }
 
 } // namespace outsideChange

@@ -31,4 +31,8 @@ QByteArray ContentAfter(const QString& how, const QByteArray& before);
 // Does it; false when this system or user cannot (a device node needs root).
 bool ChangeFromOutside(const QString& how, const QString& path);
 
+// The same, done by a process of its own: `helper` is the
+// outside_change_helper program. Returns once that process has ended.
+bool ChangeFromAnotherProcess(const QString& helper, const QString& how, const QString& path);
+
 } // namespace outsideChange

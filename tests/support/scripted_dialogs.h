@@ -58,6 +58,7 @@ public:
         }
         switch (buttons) {
         case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo:
             return MsgResult::No;
         case MsgButtons::YesNoCancel:
             return MsgResult::Cancel;

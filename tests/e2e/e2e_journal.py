@@ -76,19 +76,10 @@ def type_and_watch(view, seconds):
     return seen, typing
 
 
-def typed_part(text, original):
-    """What was typed into `original` to give `text`, wherever the caret was."""
-    if text is None or len(text) < len(original):
-        return None
-    p = 0
-    while p < len(original) and text[p] == original[p]:
-        p += 1
-    q = 0
-    while q < len(original) - p and text[-1 - q] == original[-1 - q]:
-        q += 1
-    if p + q != len(original):
-        return None
-    return text[p:len(text) - q]
+def subsequence(part, whole):
+    """Whether `part` is `whole` with some characters left out."""
+    it = iter(whole)
+    return all(c in it for c in part)
 
 
 def stop_typing(typing):
@@ -105,24 +96,24 @@ def run_kill(prog, seed):
     proc.send_signal(signal.SIGKILL)
     proc.wait()
     stop_typing(typing)
-    # What the view held a second before the kill: the least to come back.
-    before = [t for at, t in seen if at <= killed_at - 1.0]
-    least = typed_part(before[-1], original) if before else ""
-    most = typed_part(seen[-1][1], original) if seen else ""
+    # What the view held a second before the kill is the least to come
+    # back; after it the view went on growing a key at a time. (The X server
+    # may drop or misplace a key of the typing now and then, so the typing
+    # itself is not what counts: the view is.)
+    before = [t for at, t in seen if at <= killed_at - 1.0] or [original]
+    least = before[-1]
+    later = [t for at, t in seen if at > killed_at - 1.0]
 
     proc, frame, asked = startup(prog, "Yes")
     check(asked is not None and '"Welcome.txt"' in asked,
           "seed %d: the next start asks about Welcome: %r" % (seed, asked))
     view = find(frame, name="Document")
-    back = typed_part(text_of(view) or "", original)
-    # The X server may drop a key of the typing now and then; what counts is
-    # what the view held, which the recovered text must begin with.
-    check(back is not None and least is not None and back.startswith(least)
-          and (most is None or most.startswith(back) or back.startswith(most)),
-          "seed %d: Yes brings back the typing of a second before the kill at least: "
-          "%r (then %r, last seen %r)" % (seed, back, least, most))
-    if back is None:
-        print("     the view: %r" % (text_of(view) or "")[:200])
+    back = text_of(view) or ""
+    last = seen[-1][1] if seen else original
+    grown = back in later or (subsequence(last, back) and len(back) - len(last) <= 8)
+    check(subsequence(least, back) and len(back) >= len(least) and grown,
+          "seed %d: Yes brings back the text of a second before the kill at least: %r "
+          "(then %r, last seen %r)" % (seed, back[:80], least[:80], last[:80]))
     return proc, frame
 
 

@@ -125,6 +125,8 @@ private slots:
     void seedFailures();
     void seedFailureBoxOnce();
     void givenFolderIsNeverSeeded();
+    void givenFolderWithoutProg_data();
+    void givenFolderWithoutProg();
     void commandLine_data();
     void commandLine();
     void qtOptionsSetApart_data();
@@ -372,16 +374,71 @@ void TestDataFolder::seedFailureBoxOnce() {
 void TestDataFolder::givenFolderIsNeverSeeded() {
     Layout layout;
     Write(layout.Seed() + QStringLiteral("/Welcome.txt"), "Welcome\r\n");
+    Write(layout.Seed() + QStringLiteral("/Prog/TIPOFDAY.TXT"), "A tip\r\n");
     const QString given = layout.Path(QStringLiteral("synced"));
     QVERIFY(QDir().mkpath(given));
     ScriptedDialogs dialogs;
     const DataFolder folder = PrepareDataFolder(given, layout.Places(), dialogs);
     QCOMPARE(folder.Records(), given);
+    // Without a Prog of its own, the program's files are the per-user ones,
+    // beside the per-user records folder and not in it.
     QCOMPARE(folder.ProgFile(QStringLiteral("update.dat")),
-             given + QStringLiteral("/Prog/update.dat"));
+             layout.Home() + QStringLiteral("/Prog/update.dat"));
     QVERIFY(FilesBelow(given).isEmpty());
-    QVERIFY(!QFileInfo::exists(layout.Home()));
+    QCOMPARE(FilesBelow(layout.Home()), QStringList{QStringLiteral("Prog/TIPOFDAY.TXT")});
     QVERIFY(dialogs.asked.isEmpty());
+}
+
+void TestDataFolder::givenFolderWithoutProg_data() {
+    QTest::addColumn<QString>("seed"); // what the program's files are copied from
+    QTest::newRow("installed Data") << "installed";
+    QTest::newRow("Data beside the program") << "beside";
+    QTest::newRow("nothing to copy") << "none";
+}
+
+void TestDataFolder::givenFolderWithoutProg() {
+    // A synced folder of the user's own: every start with it shows the same
+    // tips, plays the same click and counts the update reminder on, and the
+    // folder holds nothing but the user's records.
+    QFETCH(QString, seed);
+    Layout layout;
+    const QString from = seed == QStringLiteral("installed") ? layout.Seed() : layout.Beside();
+    if (seed != QStringLiteral("none")) {
+        Write(from + QStringLiteral("/Welcome.txt"), "Welcome\r\n");
+        Write(from + QStringLiteral("/Prog/update.dat"), "-1\r\n10\r\n");
+        Write(from + QStringLiteral("/Prog/TIPOFDAY.TXT"), "The only tip\r\n");
+    }
+    const QString synced = layout.Path(QStringLiteral("Sync/Notes"));
+    Write(synced + QStringLiteral("/Mine.txt"), "mine\r\n");
+    const QString prog = layout.Home() + QStringLiteral("/Prog");
+    QStringList reminders;
+    for (int start = 0; start < 3; ++start) {
+        MainWindowFixture f;
+        const DataFolder folder = PrepareDataFolder(synced, layout.Places(), f.dialogs);
+        QCOMPARE(folder.ProgFolder(), prog);
+        const modSound sound(f.player, folder);
+        frmMain window(
+            frmMainServices{f.dialogs, *f.settings, f.printer, f.browser, sound, folder});
+        window.Form_Load();
+        for (const ScriptedDialogs::Question& q : f.dialogs.asked)
+            reminders.append(q.title);
+        QCOMPARE(window.Records().Count(), 1);
+        QTest::mouseClick(window.cmdOpen, Qt::LeftButton);
+        QCOMPARE(f.player.played, QStringList{prog + QStringLiteral("/click.wav")});
+        frmTip tips(*f.settings, folder);
+        if (seed != QStringLiteral("none")) {
+            QVERIFY(tips.Form_Load(true));
+            QCOMPARE(tips.lblTipText->text(), QStringLiteral("The only tip"));
+        }
+    }
+    // Told once, at the first use, and then counted: the counter is kept.
+    QCOMPARE(reminders, QStringList{QStringLiteral("Updater")});
+    QCOMPARE(Read(prog + QStringLiteral("/update.dat")), QByteArray("2\r\n10\r\n"));
+    QCOMPARE(FilesBelow(layout.Path(QStringLiteral("Sync"))),
+             QStringList{QStringLiteral("Notes/Mine.txt")});
+    // The per-user records folder stays unmade: a start without --data still
+    // fills it with the sample records.
+    QVERIFY(!QFileInfo::exists(layout.Home() + QStringLiteral("/Data")));
 }
 
 void TestDataFolder::commandLine_data() {

@@ -37,7 +37,7 @@ if [ "$mode" = test ]; then
     git clang-format
     xvfb xauth x11-utils dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi xdotool imagemagick
     clang-14 libclang-rt-14-dev clang-tidy-14
-    poppler-utils pulseaudio pulseaudio-utils sox
+    poppler-utils pulseaudio pulseaudio-utils sox syncthing
     dpkg-dev lintian desktop-file-utils appstream
     fonts-lohit-deva
   )

@@ -168,6 +168,9 @@ void frmMain::BuildControls() {
     tmrCheck->setObjectName(QStringLiteral("tmrCheck"));
     tmrCheck->setInterval(10000);
 
+    folderWatch = new FolderWatch(this);
+    folderWatch->setObjectName(QStringLiteral("folderWatch"));
+
     setTabOrder(List1, txtMain);
     setTabOrder(txtMain, cmdOpen);
     setTabOrder(cmdOpen, cmdEnd);
@@ -188,6 +191,7 @@ void frmMain::BuildControls() {
     connect(txtMain, &RichTextBox::EditedWithoutKey, this, [this] { document->EditTracking(); });
     connect(txtMain, &RichTextBox::MouseDown, this, &frmMain::txtMain_MouseDown);
     connect(tmrCheck, &QTimer::timeout, this, &frmMain::tmrCheck_Timer);
+    connect(folderWatch, &FolderWatch::Changed, this, &frmMain::folderWatch_Changed);
     // The selection a search or Remove sets is always brought into view.
     connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -316,6 +320,8 @@ void frmMain::ShowError(const QString& intro, const FileError& error) {
 void frmMain::Form_Load() {
     RemoveStaleTemporaries({services.dataFolder.Records(), services.dataFolder.ProgFolder()},
                            QDateTime::currentDateTime());
+    // Watched before it is read, so that nothing arriving meanwhile is missed.
+    WatchRecordFolder();
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
         ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
@@ -358,10 +364,59 @@ void frmMain::ShowAfterSplash() {
     tmrCheck->start();
 }
 
+void frmMain::WatchRecordFolder() {
+    folderWatch->Watch(services.dataFolder.Records());
+}
+
 void frmMain::tmrCheck_Timer() {
+    // A folder that came back (or was never there) is watched from now on;
+    // what happened before is in the listing read below.
+    if (!folderWatch->IsWatching())
+        WatchRecordFolder();
     // A record folder that went away leaves the list as it was; the next
     // tick tries again.
-    records->RefreshRecordList();
+    FolderChanges changes;
+    records->RefreshRecordList(&changes);
+    FollowOpenRecord();
+    if (!changes.IsEmpty())
+        emit recordFolderChanged(changes);
+}
+
+void frmMain::folderWatch_Changed(const FolderEvents& events) {
+    // Hidden names alone (a sync engine's or this program's temporaries
+    // being written) change no record: the rename that ends them names the
+    // record itself.
+    QStringList written;
+    for (const QString& name : events.names) {
+        if (!name.startsWith(QLatin1Char('.')))
+            written.append(name);
+    }
+    if (written.isEmpty() && !events.overflowed)
+        return;
+    // The folder is read again only when it may hold other files now: a
+    // record written in place or replaced through a rename (a save, here or
+    // on another machine) leaves the list as it is without a look.
+    const bool listingMayDiffer =
+        events.overflowed || records->MayHaveChanged(events.arrived, events.left);
+    FolderChanges changes;
+    // A folder that went away leaves the list as it was, and tells nothing.
+    if (listingMayDiffer && !records->FollowFolder(&changes).ok())
+        return;
+    // Written and listed before and after: its content changed. (Sets, for
+    // a first sync's thousands of names.)
+    const QSet<QString> addedOrRemoved =
+        QSet<QString>(changes.added.begin(), changes.added.end()) +
+        QSet<QString>(changes.removed.begin(), changes.removed.end());
+    for (const QString& name : std::as_const(written)) {
+        if (!addedOrRemoved.contains(name) && records->Lists(name))
+            changes.changed.append(name);
+    }
+    changes.changed.sort();
+    const QString openedName = LastPathPart(document->OpenedFile());
+    if (events.overflowed || written.contains(openedName))
+        FollowOpenRecord();
+    if (!changes.IsEmpty())
+        emit recordFolderChanged(changes);
 }
 
 bool frmMain::ExitPath() {
@@ -380,6 +435,7 @@ bool frmMain::ExitPath() {
 
     ending = true;
     tmrCheck->stop();
+    folderWatch->blockSignals(true);
     close();
     QCoreApplication::quit();
     return true;
@@ -556,7 +612,20 @@ void frmMain::mnuBreaks_Click() {
 // ---- HTML colouring -----------------------------------------------------------
 
 void frmMain::mnuHTML_Click() {
+    // The colouring lets the event loop run while it works through the
+    // view's document, which must stay the one it started on: a change of
+    // the record's file seen meanwhile is followed once it is done.
+    colouring = true;
     HighlightHtml(*txtMain, services.dialogs, this);
+    colouring = false;
+    if (followWaiting)
+        FollowOpenRecord();
+}
+
+void frmMain::FollowOpenRecord() {
+    followWaiting = colouring;
+    if (!colouring)
+        document->FollowOutsideChange();
 }
 
 // ---- Tips and About -------------------------------------------------------------

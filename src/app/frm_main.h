@@ -12,6 +12,7 @@
 //   cmdOpen, cmdEnd  the Open and Exit buttons
 //   txtMain          the document view: the open record, or the usage hint
 //   tmrCheck         the ten-second tick that refreshes the record list
+//   folderWatch      the watch of the records folder: outside changes at once
 //   mnuDummy         the document pop-up menu (the view's right click):
 //     mnuSave, mnuPrint, mnuBreaks   Save, Print, Breakrows (wrap lines)
 //     mnuHighlight > mnuHTML         Highlight Code > HTML
@@ -43,6 +44,7 @@
 #include "records/record_search.h"
 #include "records/record_store.h"
 #include "records/record_text_search.h"
+#include "watch/folder_watch.h"
 
 #include <QAction>
 #include <QFrame>
@@ -80,6 +82,10 @@ public:
     QToolButton* cmdEnd = nullptr;
     RichTextBox* txtMain = nullptr;
     QTimer* tmrCheck = nullptr;
+    // Sees other programs' changes in the records folder the moment they
+    // happen; the tick stays for folders that send no events (network
+    // mounts).
+    FolderWatch* folderWatch = nullptr;
 
     // Document pop-up menu and its entries.
     QMenu* mnuDummy = nullptr;
@@ -138,6 +144,9 @@ public:
     // The splash's hand-over: the window shows, and its refresh tick starts.
     void ShowAfterSplash();
     void tmrCheck_Timer();
+    // What the watch saw: the list follows, and so does the open record when
+    // it is unmodified.
+    void folderWatch_Changed(const FolderEvents& events);
     // The one exit path of the program. False when the program stays open
     // (the record could not be saved).
     bool ExitPath();
@@ -154,6 +163,12 @@ public:
     // Hover colours of the two buttons.
     static QColor ButtonFaceColor() { return buttonColors::Face(); }
     static QColor HoverColor() { return buttonColors::Hover(); }
+
+signals:
+    // The records folder changed, by another program or by this one: the
+    // names of the files added, removed and (seen by the watch only) written.
+    // Emitted once the list shows it, from the watch's report or the tick.
+    void recordFolderChanged(const FolderChanges& changes);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -196,6 +211,10 @@ private:
     void mnuSearchInText_Click();
     void TextSearch_Finished(int row);
     void SelectTextHit();
+    void WatchRecordFolder();
+    // The open record follows its file, unless the colouring is at work on
+    // it, which then does it when it ends.
+    void FollowOpenRecord();
 
     frmMainServices services;
     RecordListModel listModel;
@@ -209,4 +228,6 @@ private:
     // F3 continues the search in the text when that was the last search
     // started, the search for a beginning otherwise.
     bool textSearchLast = false;
+    bool colouring = false;
+    bool followWaiting = false;
 };

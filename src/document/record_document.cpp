@@ -70,6 +70,7 @@ bool RecordDocument::ConfirmLeave() {
 }
 
 void RecordDocument::Open(const QString& path) {
+    rereadPlace.reset();
     if (path.isEmpty())
         return;
     OpenedRecord opened;
@@ -95,12 +96,28 @@ void RecordDocument::Open(const QString& path) {
     SetModified(false);
 }
 
+bool RecordDocument::FollowOutsideChange() {
+    if (openedFile.isEmpty() || !loadingFile.isEmpty() || isModified)
+        return false;
+    if (CheckRecordFile(openedFile, stamp) != RecordChange::Changed)
+        return false;
+    const ViewPlace place = txtMain.Place();
+    OpenedRecord opened;
+    if (!OpenRecord(openedFile, backgroundLoad, txtMain.Format(), opened).ok())
+        return false; // gone again, or unreadable for now: the view keeps its text
+    rereadPlace = place;
+    loadingFile = openedFile;
+    txtMain.ShowOpened(std::move(opened));
+    return true;
+}
+
 void RecordDocument::Loaded(const RecordFacts& facts) {
     if (loadingFile.isEmpty())
         return;
     const QString path = loadingFile;
     loadingFile.clear();
     if (!facts.error.ok()) {
+        rereadPlace.reset();
         // Reading the rest of the file failed (an I/O error): what the view
         // showed of it is gone, and nothing is open.
         openedFile.clear();
@@ -114,12 +131,17 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
     saveEncoding = facts.encoding;
     saveLineEnd = facts.lineEnd;
     stamp = facts.stamp;
+    const bool toldBefore = rereadPlace && !cannotHold.isEmpty();
     cannotHold = facts.cannotHold;
     formattedOnDisk = loadingFormatted;
     // Edits that could never be saved are not offered.
     txtMain.setReadOnly(!cannotHold.isEmpty());
     SetModified(false);
-    if (!cannotHold.isEmpty()) {
+    if (rereadPlace) {
+        txtMain.GoTo(*rereadPlace);
+        rereadPlace.reset();
+    }
+    if (!cannotHold.isEmpty() && !toldBefore) {
         dialogs.MessageBox(parent,
                            QStringLiteral("The record ") + Quoted(path) +
                                QStringLiteral(" holds ") + cannotHold +

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The open record: which file the view shows, how its bytes were read,
 // whether it was edited, and the operations on it (Open, Save, Print,
@@ -67,6 +68,15 @@ public:
     // The open record's file was renamed: a later Save writes the new name.
     void FollowRename(const QString& from, const QString& to);
 
+    // The open record's file may have been changed by another program (a
+    // sync engine bringing another machine's save). An unmodified record
+    // whose file now holds other bytes is read again in place, the caret,
+    // the selection and the scrolling kept, asking nothing; true then. A
+    // modified record is left to Save's question, a record whose file is
+    // gone keeps its text in the view, and a file only touched or rewritten
+    // with the same bytes is no change.
+    bool FollowOutsideChange();
+
     // From which size a record loads in the background (tests make it small).
     void SetBackgroundLoad(BackgroundLoad rule) { backgroundLoad = rule; }
 
@@ -109,6 +119,8 @@ private:
     QString openedFile;
     // The file being opened, until the view says it is in.
     QString loadingFile;
+    // Where the reader stood, while the open record is read again.
+    std::optional<ViewPlace> rereadPlace;
     bool isModified = false;
     TextEncoding saveEncoding = TextEncoding::Utf8;
     LineEnd saveLineEnd = LineEnd::CrLf;

@@ -325,7 +325,6 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     c.setPosition(std::min(anchor, last));
     c.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
     setTextCursor(c);
-    emit recordLoaded(facts);
 
     // Setting the page height lays a large record out anew, as the swap did,
     // each a pass over all of its blocks: one per turn of the event loop
@@ -340,6 +339,77 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
             swapped->findBlock(std::min(lastShown, swapped->characterCount() - 1)));
         horizontalScrollBar()->setValue(across);
         verticalScrollBar()->setValue(down);
+    });
+    // Told after the scrolling is queued, so that whoever moves the view on
+    // hearing it (a record read again goes back to its place) comes last.
+    emit recordLoaded(facts);
+}
+
+namespace {
+
+ViewPlace::LineColumn LineColumnOf(QStringView text, qsizetype offset) {
+    const QStringView before = text.left(offset);
+    const qsizetype lineStart = before.lastIndexOf(QLatin1Char('\n')) + 1;
+    return {before.count(QLatin1Char('\n')), offset - lineStart};
+}
+
+// The offset of a line and column in `text`, kept inside the line and the
+// text.
+qsizetype OffsetOf(QStringView text, ViewPlace::LineColumn at) {
+    qsizetype start = 0;
+    for (qsizetype line = 0; line < at.line; ++line) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            return text.size();
+        start = end + 1;
+    }
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+        end = text.size();
+    else if (end > start && text[end - 1] == QLatin1Char('\r'))
+        --end;
+    return std::min(start + at.column, end);
+}
+
+} // namespace
+
+ViewPlace RichTextBox::Place() const {
+    const QString text = Text();
+    const TextOffsets& o = Offsets();
+    const QTextCursor c = textCursor();
+    const QPoint bottomRight(viewport()->width(), viewport()->height());
+    ViewPlace place;
+    place.anchor = LineColumnOf(text, o.ToText(c.anchor()));
+    place.caret = LineColumnOf(text, o.ToText(c.position()));
+    place.lastShownLine =
+        std::max(LineColumnOf(text, o.ToText(cursorForPosition(bottomRight).position())).line,
+                 place.caret.line);
+    place.across = horizontalScrollBar()->value();
+    place.down = verticalScrollBar()->value();
+    return place;
+}
+
+void RichTextBox::GoTo(const ViewPlace& place) {
+    const QString text = Text();
+    const TextOffsets& o = Offsets();
+    QTextCursor c = textCursor();
+    c.setPosition(int(o.ToDoc(OffsetOf(text, place.anchor))));
+    c.setPosition(int(o.ToDoc(OffsetOf(text, place.caret))), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    pendingStart.reset();
+    horizontalScrollBar()->setValue(place.across);
+    verticalScrollBar()->setValue(place.down);
+    // The layout may not reach that far yet: once it does (laid out up to
+    // the last line that was in sight), the scroll bars go back again.
+    const QPointer<QTextDocument> shown = document();
+    const int lastShown = int(o.ToDoc(OffsetOf(text, {place.lastShownLine, 0})));
+    QTimer::singleShot(0, this, [this, shown, lastShown, place] {
+        if (!shown || document() != shown)
+            return;
+        shown->documentLayout()->blockBoundingRect(
+            shown->findBlock(std::min(lastShown, shown->characterCount() - 1)));
+        horizontalScrollBar()->setValue(place.across);
+        verticalScrollBar()->setValue(place.down);
     });
 }
 

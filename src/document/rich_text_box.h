@@ -23,6 +23,20 @@ struct RecordFacts {
     LineEnd lineEnd = LineEnd::CrLf;
 };
 
+// Where the reader stands in the view: both ends of the selection by line
+// and column of `Text`, the last line in sight, and the scroll bars.
+struct ViewPlace {
+    struct LineColumn {
+        qsizetype line = 0;
+        qsizetype column = 0;
+    };
+    LineColumn anchor;
+    LineColumn caret;
+    qsizetype lastShownLine = 0;
+    int across = 0;
+    int down = 0;
+};
+
 // The document view. It offers the members the program drives: `Text` with
 // CR LF line ends, `LoadFile`, `RightMargin` and the selection members, all
 // counting offsets in `Text` (a CR LF is two characters) and mapping them onto
@@ -70,6 +84,12 @@ public:
     void SetSelColor(quint32 bgr);
     void SetSelBold(bool bold);
     void SetSelItalic(bool italic);
+
+    // Where the reader stands, and the same place in a text shown since: the
+    // same line and column, or the end of the line (of the text) where the
+    // text is shorter now, and the scroll bars as they stood.
+    ViewPlace Place() const;
+    void GoTo(const ViewPlace& place);
 
     // The record's text at `percent` of its normal size, for reading; the
     // view's own size stays. Text that a rich text record sizes itself

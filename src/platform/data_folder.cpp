@@ -14,6 +14,8 @@
 #endif
 
 QString DataFolder::ProgFolder() const {
+    if (!progFolder.isEmpty())
+        return progFolder;
     QString full = path;
     if (!full.endsWith(QLatin1Char('/')))
         full += QLatin1Char('/');
@@ -35,6 +37,20 @@ bool IsFolder(const QString& path) {
 
 bool FolderWritable(const QString& path) {
     return IsFolder(path) && ::access(NativeFileName(path).constData(), W_OK | X_OK) == 0;
+}
+
+QString PerUserProgFolder(const DataFolderPlaces& places) {
+    return places.perUserFolder + QStringLiteral("/Prog");
+}
+
+QString ProgSeedFolder(const DataFolderPlaces& places) {
+    for (const QString& data :
+         {places.installedSeed, places.programFolder + QStringLiteral("/Data")}) {
+        QString prog = data + QStringLiteral("/Prog");
+        if (IsFolder(prog))
+            return prog;
+    }
+    return {};
 }
 
 DataFolderChoice ChooseDataFolder(const QString& given, const DataFolderPlaces& places) {

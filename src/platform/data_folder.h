@@ -11,15 +11,21 @@
 class DataFolder {
 public:
     explicit DataFolder(QString path) : path(std::move(path)) {}
+    // Records in `path`, the program's own files in `progFolder` instead:
+    // for a folder of the user's own that has no Prog of its own.
+    DataFolder(QString path, QString progFolder)
+        : path(std::move(path)), progFolder(std::move(progFolder)) {}
     // The record folder itself.
     QString Records() const { return path; }
-    // The program's own files' folder, Prog, and a file in it. A folder that
-    // ends with a slash (the root folder) gets no second one.
+    // The program's own files' folder, Prog (or the one given), and a file in
+    // it. A folder that ends with a slash (the root folder) gets no second
+    // one.
     QString ProgFolder() const;
     QString ProgFile(const QString& fileName) const;
 
 private:
     QString path;
+    QString progFolder;
 };
 
 // How the folder was found.
@@ -50,6 +56,15 @@ struct DataFolderChoice {
 // else the per-user folder, seeded from the installed Data or, when the
 // program runs from read-only media, from the Data beside it.
 DataFolderChoice ChooseDataFolder(const QString& given, const DataFolderPlaces& places);
+
+// Where the program's own files come from when the folder given on the
+// command line has no Prog folder: Prog in the per-user data folder, beside
+// (not in) the per-user records folder, so a folder of the user's own (a
+// synced one) gets nothing of the program's added to it.
+QString PerUserProgFolder(const DataFolderPlaces& places);
+// What a new per-user Prog folder is filled from: Prog of the installed Data,
+// else of the Data beside the executable; empty when there is neither.
+QString ProgSeedFolder(const DataFolderPlaces& places);
 
 // The folder exists and this process may create and rename files in it:
 // access() asks the system, which also knows read-only mounts.

@@ -4,6 +4,7 @@
 #include "platform/file_names.h"
 #include "records/record_file_copy.h"
 
+#include <QFileInfo>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -135,11 +136,23 @@ QString SeedFailureText(const QList<SeedFailure>& failures) {
 DataFolder PrepareDataFolder(const QString& given, const DataFolderPlaces& places,
                              Dialogs& dialogs) {
     const DataFolderChoice choice = ChooseDataFolder(given, places);
-    if (choice.source == DataFolderSource::PerUser) {
-        const SeedResult seeded = SeedRecordFolder(choice.seed, choice.path);
+    const auto seed = [&dialogs](const QString& from, const QString& folder) {
+        const SeedResult seeded = SeedRecordFolder(from, folder);
         if (!seeded.failures.isEmpty())
             dialogs.MessageBox(nullptr, SeedFailureText(seeded.failures), QStringLiteral("error"),
                                MsgIcon::Error, MsgButtons::Ok);
-    }
-    return DataFolder(choice.path);
+    };
+    if (choice.source == DataFolderSource::PerUser)
+        seed(choice.seed, choice.path);
+    DataFolder asGiven(choice.path);
+    if (choice.source != DataFolderSource::Given || !QFileInfo(choice.path).isDir() ||
+        QFileInfo(asGiven.ProgFolder()).isDir())
+        return asGiven;
+    // A folder of the user's own keeps only the records; the tips, the
+    // reminder's counter and the click live in the per-user Prog, filled on
+    // its first use. (A folder that is no good is only named in the load
+    // error, and nothing is made for it.)
+    const QString prog = PerUserProgFolder(places);
+    seed(ProgSeedFolder(places), prog);
+    return DataFolder(choice.path, prog);
 }

@@ -1,5 +1,7 @@
 #include "record_store.h"
 
+#include <QFileInfo>
+
 RecordStore::RecordStore(QString recordFolder, RecordListModel& model,
                          QItemSelectionModel& selection)
     : recordFolder(std::move(recordFolder)), model(model), selection(selection) {}
@@ -32,12 +34,35 @@ FileError RecordStore::LoadRecordList() {
     return {};
 }
 
-FileError RecordStore::RefreshRecordList() {
+FileError RecordStore::RefreshRecordList(FolderChanges* changes) {
+    return Refresh(false, changes);
+}
+
+FileError RecordStore::FollowFolder(FolderChanges* changes) {
+    return Refresh(true, changes);
+}
+
+FileError RecordStore::Refresh(bool keepSelection, FolderChanges* changes) {
     const FolderListing listing = ReadRecordFolder(recordFolder);
     if (!listing.error.ok())
         return listing.error;
-    if (ListingDiffers(listedFiles, listing.fileNames))
-        Rebuild(listing.fileNames);
+    if (!ListingDiffers(listedFiles, listing.fileNames))
+        return {};
+    if (changes) {
+        const QSet<QString> now(listing.fileNames.begin(), listing.fileNames.end());
+        for (const QString& name : listing.fileNames) {
+            if (!listedFiles.contains(name))
+                changes->added.append(name);
+        }
+        for (const QString& name : std::as_const(listedFiles)) {
+            if (!now.contains(name))
+                changes->removed.append(name);
+        }
+    }
+    const QString selected = keepSelection ? EntryFileName(SelectedIndex()) : QString();
+    Rebuild(listing.fileNames);
+    if (!selected.isEmpty())
+        Select(RowOfFile(selected));
     return {};
 }
 
@@ -71,4 +96,22 @@ QString RecordStore::EntryFullPath(int row) const {
     if (row < 0 || row >= Count())
         return {};
     return recordFolder + QLatin1Char('/') + EntryFileName(row);
+}
+
+bool RecordStore::MayHaveChanged(const QSet<QString>& arrived, const QSet<QString>& left) const {
+    const auto isRecordName = [](const QString& name) {
+        return !name.startsWith(QLatin1Char('.'));
+    };
+    for (const QString& name : left) {
+        if (isRecordName(name))
+            return true;
+    }
+    for (const QString& name : arrived) {
+        // A listed name that arrived again must still be a file: a link to
+        // nowhere put in a record's place is none.
+        if (isRecordName(name) && (!listedFiles.contains(name) ||
+                                   !QFileInfo(recordFolder + QLatin1Char('/') + name).isFile()))
+            return true;
+    }
+    return false;
 }

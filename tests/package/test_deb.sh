@@ -8,7 +8,7 @@
 set -euo pipefail
 src=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/notelode-deb-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
 failed=0
 check() { # check WHAT COMMAND...: runs the command, reports, counts failures
@@ -41,6 +41,23 @@ cmake --build "$work/build" --parallel "${NOTELODE_PACKAGE_JOBS:-8}" >"$work/bui
     { tail -50 "$work/build.log"; exit 1; }
 (cd "$work/build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" ||
     { cat "$work/cpack.log"; exit 1; }
+
+# The same program from other folders: the sources copied deeper elsewhere
+# and built in a build folder of another name give the very same bytes.
+other=$work/elsewhere/a/b/notelode
+mkdir -p "$other"
+if [ -d "$src/.git" ]; then
+    git -C "$src" ls-files -z | tar -C "$src" --null -T - -cf - | tar -C "$other" -xf -
+else
+    tar -C "$src" --exclude='./build*' -cf - . | tar -C "$other" -xf -
+fi
+cmake -S "$other" -B "$other/out-of-the-way" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNOTELODE_TESTS=OFF -DNOTELODE_BENCH=OFF >"$work/configure2.log" ||
+    { cat "$work/configure2.log"; exit 1; }
+cmake --build "$other/out-of-the-way" --target Notelode --parallel "${NOTELODE_PACKAGE_JOBS:-8}" \
+    >"$work/build2.log" || { tail -50 "$work/build2.log"; exit 1; }
+check "the program is the same built from other folders" \
+    cmp "$work/build/Notelode/Notelode" "$other/out-of-the-way/Notelode/Notelode"
 
 version=$(sed -n 's/^project(Notelode VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 deb=$work/out/notelode_${version}_$(dpkg --print-architecture).deb

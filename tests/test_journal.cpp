@@ -469,21 +469,26 @@ void TestJournal::nextStartOffersTheChanges_data() {
     QTest::addColumn<MsgResult>("answer");
     QTest::addColumn<QString>("outside"); // "", "changed", "gone"
     QTest::addColumn<qint64>("wholeUpTo");
-    QTest::newRow("recover") << MsgResult::Yes << "" << qint64(0);
-    QTest::newRow("recover small") << MsgResult::Yes << "" << EditJournal::kWholeTextUpTo;
-    QTest::newRow("discard") << MsgResult::No << "" << qint64(0);
-    QTest::newRow("changed since") << MsgResult::Yes << "changed" << EditJournal::kWholeTextUpTo;
-    QTest::newRow("gone") << MsgResult::Yes << "gone" << EditJournal::kWholeTextUpTo;
-    QTest::newRow("changed, edits only") << MsgResult::Yes << "changed" << qint64(0);
+    QTest::addColumn<bool>("lf"); // the record's lines end in LF alone
+    const qint64 whole = EditJournal::kWholeTextUpTo;
+    QTest::newRow("recover") << MsgResult::Yes << "" << qint64(0) << false;
+    QTest::newRow("recover small") << MsgResult::Yes << "" << whole << false;
+    QTest::newRow("discard") << MsgResult::No << "" << qint64(0) << false;
+    QTest::newRow("changed since") << MsgResult::Yes << "changed" << whole << false;
+    QTest::newRow("changed since, LF") << MsgResult::Yes << "changed" << whole << true;
+    QTest::newRow("gone") << MsgResult::Yes << "gone" << whole << false;
+    QTest::newRow("gone, LF") << MsgResult::Yes << "gone" << whole << true;
+    QTest::newRow("changed, edits only") << MsgResult::Yes << "changed" << qint64(0) << false;
 }
 
 void TestJournal::nextStartOffersTheChanges() {
     QFETCH(MsgResult, answer);
     QFETCH(QString, outside);
     QFETCH(qint64, wholeUpTo);
+    QFETCH(bool, lf);
     ClearJournals();
     TestProgramFolder records;
-    const QByteArray original = Lines(5, 10);
+    const QByteArray original = lf ? Lines(5, 10).replace("\r\n", "\n") : Lines(5, 10);
     const QString path = records.writeFile(QStringLiteral("Data/rec.txt"), original);
     ::chmod(QFile::encodeName(path).constData(), 0640);
     QString typed;
@@ -557,11 +562,17 @@ void TestJournal::nextStartOffersTheChanges() {
         QCOMPARE(copies.size(), 1);
         made = records.dataPath() + QLatin1Char('/') + copies.first();
         QVERIFY2(question.contains(copies.first().left(16)), qPrintable(question));
-        QCOMPARE(QFileInfo(made).permissions() & 0x0777, QFileInfo(path).permissions() & 0x0777);
     }
+    // The record's permission bits, as it had them when it was read.
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(made).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
     QFile file(made);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), (typed + QStringLiteral("\r\n")).toUtf8());
+    QString expected = typed + QStringLiteral("\r\n");
+    if (lf)
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(file.readAll(), expected.toUtf8());
     QVERIFY(Journals().isEmpty());
     QVERIFY(second.window->Records().Count() >= 1);
 }

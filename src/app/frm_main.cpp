@@ -87,6 +87,7 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
                 record.recordPath = document->OpenedFile();
                 record.stamp = document->Stamp();
                 record.encoding = document->SaveEncoding();
+                record.lineEnd = document->SaveLineEnd();
             }
             return record;
         },

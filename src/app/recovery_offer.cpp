@@ -64,9 +64,8 @@ bool WriteApart(const RecoveryPlace& place, LeftJournal& left, RecordChange chan
         text = DocumentText(*scratch.document());
     }
     QString written;
-    const FileError error =
-        WriteRecoveredRecord(left.RecordPath(), change == RecordChange::Gone, text,
-                             left.Content().header.encoding, place.now, written);
+    const FileError error = WriteRecoveredRecord(
+        left.Content().header, change == RecordChange::Gone, text, place.now, written);
     if (!error.ok()) {
         // The journal stays where it is: the next start offers it again.
         Tell(place,

@@ -82,6 +82,8 @@ public:
 
     // What the open record's file held when it was read or last saved.
     const FileStamp& Stamp() const { return stamp; }
+    // The line ends the next Save writes.
+    LineEnd SaveLineEnd() const { return saveLineEnd; }
 
     // The time that names a conflict's copy; the clock by default.
     void SetClock(ClockFn now) { clock = std::move(now); }

@@ -143,12 +143,18 @@ bool ParseHeader(QByteArrayView payload, JournalHeader& h) {
     qint64 inode = 0;
     qint64 hash = 0;
     quint8 encoding = 0;
+    quint8 lineEnd = 0;
+    quint32 permissions = 0;
     const bool read = r.Text(h.recordPath) && r.U8(exists) && r.U8(isLink) && r.I64(device) &&
                       r.I64(inode) && r.I64(h.stamp.size) && r.I64(h.stamp.modifiedNs) &&
-                      r.I64(h.stamp.changedNs) && r.I64(hash) && r.U8(encoding) &&
-                      r.I64(h.baseChars) && r.I64(h.startedMs) && r.AtEnd();
-    if (!read || encoding > quint8(TextEncoding::Utf32BE) || h.recordPath.isEmpty())
+                      r.I64(h.stamp.changedNs) && r.I64(hash) && r.U32(permissions) &&
+                      r.U8(encoding) && r.U8(lineEnd) && r.I64(h.baseChars) && r.I64(h.startedMs) &&
+                      r.AtEnd();
+    if (!read || encoding > quint8(TextEncoding::Utf32BE) || lineEnd > quint8(LineEnd::Cr) ||
+        h.recordPath.isEmpty())
         return false;
+    h.stamp.permissions = mode_t(permissions & 07777);
+    h.lineEnd = LineEnd(lineEnd);
     h.stamp.exists = exists != 0;
     h.stamp.isLink = isLink != 0;
     h.stamp.device = dev_t(device);
@@ -204,7 +210,9 @@ QByteArray EncodeJournalHeader(const JournalHeader& h) {
     p.I64(h.stamp.modifiedNs);
     p.I64(h.stamp.changedNs);
     p.I64(qint64(h.stamp.hash));
+    p.U32(quint32(h.stamp.permissions));
     p.U8(quint8(h.encoding));
+    p.U8(quint8(h.lineEnd));
     p.I64(h.baseChars);
     p.I64(h.startedMs);
     Writer w;

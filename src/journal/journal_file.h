@@ -20,6 +20,7 @@ struct JournalHeader {
     QString recordPath;
     FileStamp stamp;
     TextEncoding encoding = TextEncoding::Utf8;
+    LineEnd lineEnd = LineEnd::CrLf;
     // The characters of the document the edits apply to, as a fresh read of
     // the record gives it; a check before the edits are replayed.
     qint64 baseChars = 0;

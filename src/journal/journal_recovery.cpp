@@ -218,23 +218,19 @@ QString RecoveredFilePath(const QString& recordPath, const QDateTime& when, int 
     return MarkedFilePath(recordPath, mark);
 }
 
-FileError WriteRecoveredRecord(const QString& recordPath, bool ownName, const QString& text,
-                               TextEncoding encoding, const QDateTime& when, QString& written) {
-    struct stat st {};
-    const bool exists = ::stat(NativeFileName(recordPath).constData(), &st) == 0;
+FileError WriteRecoveredRecord(const JournalHeader& record, bool ownName, const QString& text,
+                               const QDateTime& when, QString& written) {
     FileError error;
     for (int number = 1; number <= 100; ++number) {
-        const QString path =
-            ownName && number == 1 ? recordPath : RecoveredFilePath(recordPath, when, number);
-        TextEncoding used = encoding;
-        error = WriteRecordFile(path, text, used, nullptr, WriteMode::CreateOnly);
+        const QString path = ownName && number == 1
+                                 ? record.recordPath
+                                 : RecoveredFilePath(record.recordPath, when, number);
+        TextEncoding used = record.encoding;
+        error = CreateFileFromRecord(path, text, used, record.lineEnd, record.stamp);
         if (error.number == kErrFileAlreadyExists)
             continue;
-        if (error.ok()) {
+        if (error.ok())
             written = path;
-            if (exists)
-                ::chmod(NativeFileName(path).constData(), st.st_mode & 07777);
-        }
         return error;
     }
     return error;

@@ -69,8 +69,8 @@ QString DocumentText(const QTextDocument& doc);
 QString RecoveredFilePath(const QString& recordPath, const QDateTime& when, int number = 1);
 
 // Writes a recovered text as a new record "NAME (recovered YYYY-MM-DD HHMM).ext"
-// beside `recordPath` (or under its own name when `ownName`), never replacing
-// a file, with the permission bits of the record when it exists and the
-// journal's encoding. `written` receives the new record's path.
-FileError WriteRecoveredRecord(const QString& recordPath, bool ownName, const QString& text,
-                               TextEncoding encoding, const QDateTime& when, QString& written);
+// beside the record (or under its own name when `ownName`), never replacing
+// a file, with the record's permission bits, encoding and line ends as the
+// journal names them. `written` receives the new record's path.
+FileError WriteRecoveredRecord(const JournalHeader& record, bool ownName, const QString& text,
+                               const QDateTime& when, QString& written);

@@ -1,9 +1,9 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-journal/ uses document/ (never the other way); highlight/ uses layout/;
-records/, rtf/, layout/, assist/ and watch/ (the watch of the records
-folder) use only themselves; every room uses platform/, which uses only
-itself. Every room may use the product texts (product.h).
+journal/ and compare/ use document/ (never the other way); highlight/ uses
+layout/; records/, rtf/, layout/, assist/ and watch/ (the watch of the
+records folder) use only themselves; every room uses platform/, which uses
+only itself. Every room may use the product texts (product.h).
 
 `--self-test` plants a wrong include in a small tree of its own and fails
 unless the check finds it, so a check that stopped reading includes would
@@ -16,7 +16,7 @@ import tempfile
 
 ROOMS = {
     "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "journal",
-            "watch", "platform"},
+            "compare", "watch", "platform"},
     "records": {"records", "platform"},
     "document": {"document", "rtf", "layout", "platform"},
     "rtf": {"rtf", "platform"},
@@ -25,6 +25,7 @@ ROOMS = {
     "assist": {"assist", "platform"},
     "journal": {"journal", "document", "platform"},
     "watch": {"watch", "platform"},
+    "compare": {"compare", "document", "platform"},
     "platform": {"platform"},
 }
 SHARED = {"product.h"}
@@ -81,6 +82,8 @@ def self_test():
         ("journal/a.cpp", "document/record_file.h", False),
         ("watch/a.cpp", "records/record_store.h", True),      # across
         ("app/a.cpp", "watch/folder_watch.h", False),
+        ("compare/a.cpp", "records/record_store.h", True),    # across
+        ("compare/a.cpp", "document/record_file.h", False),
     ]
     failures = 0
     for where, included, refused in rows:

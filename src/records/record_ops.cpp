@@ -141,9 +141,10 @@ void RecordOps::SelectFile(const QString& fileName) {
         records.Select(row);
 }
 
-std::optional<QString> RecordOps::New() {
-    const std::optional<QString> name = dialogs.InputBox(
-        parent, QStringLiteral("Input the name of the new record:"), QStringLiteral("Notelode"));
+std::optional<QString> RecordOps::New(const QString& proposed) {
+    const std::optional<QString> name =
+        dialogs.InputBox(parent, QStringLiteral("Input the name of the new record:"),
+                         QStringLiteral("Notelode"), proposed);
     if (!name)
         return std::nullopt;
     const QString fileName = *name + QStringLiteral(".txt");

@@ -1,9 +1,10 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-journal/ and compare/ use document/ (never the other way); highlight/ uses
-layout/; records/, rtf/, layout/, assist/ and watch/ (the watch of the
-records folder) use only themselves; every room uses platform/, which uses
-only itself. Every room may use the product texts (product.h).
+journal/ and compare/ use document/ (never the other way); find/ uses
+records/; highlight/ uses layout/; records/, rtf/, layout/, assist/ and
+watch/ (the watch of the records folder) use only themselves; every room
+uses platform/, which uses only itself. Every room may use the product texts
+(product.h).
 
 `--self-test` plants a wrong include in a small tree of its own and fails
 unless the check finds it, so a check that stopped reading includes would
@@ -16,8 +17,9 @@ import tempfile
 
 ROOMS = {
     "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "journal",
-            "compare", "watch", "platform"},
+            "compare", "find", "watch", "platform"},
     "records": {"records", "platform"},
+    "find": {"find", "records", "platform"},
     "document": {"document", "rtf", "layout", "platform"},
     "rtf": {"rtf", "platform"},
     "highlight": {"highlight", "layout", "platform"},
@@ -80,6 +82,9 @@ def self_test():
         ("app/a.cpp", "highlight/html_highlight.h", False),
         ("document/a.cpp", "journal/edit_journal.h", True),   # the journal is above
         ("journal/a.cpp", "document/record_file.h", False),
+        ("find/a.cpp", "document/record_file.h", True),       # across
+        ("records/a.cpp", "find/quick_find_index.h", True),   # up
+        ("find/a.cpp", "records/record_rules.h", False),
         ("watch/a.cpp", "records/record_store.h", True),      # across
         ("app/a.cpp", "watch/folder_watch.h", False),
         ("compare/a.cpp", "records/record_store.h", True),    # across

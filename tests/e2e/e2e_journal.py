@@ -110,7 +110,10 @@ def run_kill(prog, seed):
     view = find(frame, name="Document")
     back = text_of(view) or ""
     last = seen[-1][1] if seen else original
-    grown = back in later or (subsequence(last, back) and len(back) - len(last) <= 8)
+    # Between that and the last state seen, or a few keys past it (the view
+    # was looked at every few tens of milliseconds).
+    grown = back in later or subsequence(back, last) or (
+        subsequence(last, back) and len(back) - len(last) <= 8)
     check(subsequence(least, back) and len(back) >= len(least) and grown,
           "seed %d: Yes brings back the text of a second before the kill at least: %r "
           "(then %r, last seen %r)" % (seed, back[:80], least[:80], last[:80]))

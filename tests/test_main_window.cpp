@@ -2,9 +2,12 @@
 #include "app/popup_rules.h"
 #include "highlight/format_dump.h"
 #include "layout/lazy_layout.h"
+#include "platform/data_folder.h"
 #include "support/main_window_fixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -44,6 +47,9 @@ private slots:
     void returnAndDoubleClickOpen();
     void deleteAndCtrlQ_data();
     void deleteAndCtrlQ();
+    void f1OpensTheUserGuide_data();
+    void f1OpensTheUserGuide();
+    void userGuidePageBesideOrInstalled();
     void zoomKeepsColoursAndTheCaretsLine_data();
     void zoomKeepsColoursAndTheCaretsLine();
     void quickSecondClickActsOnTheEntryUnderThePointer_data();
@@ -408,6 +414,68 @@ void TestMainWindow::deleteAndCtrlQ() {
         QVERIFY(QFileInfo::exists(f.folder.dataPath() + "/second.txt"));
     }
     QCOMPARE(!w.isVisible(), ended);
+}
+
+void TestMainWindow::f1OpensTheUserGuide_data() {
+    QTest::addColumn<bool>("pageExists");
+    QTest::addColumn<bool>("browserStarts");
+    QTest::addColumn<bool>("inList");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the build tree's page, from the list") << true << true << true << "";
+    QTest::newRow("the build tree's page, from the view") << true << true << false << "";
+    QTest::newRow("no browser") << true << false << true
+                                << "An error occured while opening your default browser.";
+    QTest::newRow("no page") << false << true << true
+                             << "The page on using Notelode is not installed:\n";
+}
+
+void TestMainWindow::f1OpensTheUserGuide() {
+    QFETCH(bool, pageExists);
+    QFETCH(bool, browserStarts);
+    QFETCH(bool, inList);
+    QFETCH(QString, message);
+    // The page the build writes beside the executable, from README.md.
+    const QString built = QStringLiteral(NOTELODE_BUILT_USER_GUIDE);
+    QFile page(built);
+    QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(built));
+    QVERIFY(page.readAll().contains("<h2 id=\"using-notelode\">Using Notelode</h2>"));
+    MainWindowFixture f;
+    f.browser.succeed = browserStarts;
+    frmMain& w = f.Create();
+    w.activatedOnce = true;
+    w.userGuidePage = pageExists ? built : f.folder.path() + QStringLiteral("/none/using.html");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Form_Load();
+    QWidget* target = inList ? static_cast<QWidget*>(w.List1) : w.txtMain;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_F1);
+    const QList<QUrl> asked =
+        pageExists ? QList<QUrl>{QUrl(QStringLiteral("file://") + built)} : QList<QUrl>{};
+    QCOMPARE(f.browser.opened, asked);
+    if (message.isEmpty()) {
+        QVERIFY(f.dialogs.asked.isEmpty());
+    } else {
+        QCOMPARE(f.dialogs.asked.size(), 1);
+        QVERIFY2(f.dialogs.asked.first().text.startsWith(message),
+                 qPrintable(f.dialogs.asked.first().text));
+        if (!pageExists)
+            QVERIFY(f.dialogs.asked.first().text.endsWith(w.userGuidePage));
+    }
+    QVERIFY(!w.Document().IsModified());
+}
+
+void TestMainWindow::userGuidePageBesideOrInstalled() {
+    TestProgramFolder folder;
+    const QString program = folder.path() + QStringLiteral("/usr/bin");
+    QVERIFY(QDir().mkpath(program));
+    // Installed: the doc folder, relative to the executable's folder.
+    QCOMPARE(UserGuidePage(program),
+             folder.path() + QStringLiteral("/usr/share/doc/notelode/using.html"));
+    // The build tree, or a copy with the page beside the executable.
+    folder.writeFile(QStringLiteral("usr/bin/using.html"), "<html></html>");
+    QCOMPARE(UserGuidePage(program), program + QStringLiteral("/using.html"));
 }
 
 void TestMainWindow::zoomKeepsColoursAndTheCaretsLine_data() {

@@ -24,7 +24,7 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
-  libxkbcommon-dev libgl-dev libgit2-dev
+  libxkbcommon-dev libgl-dev libgit2-dev python3 python3-markdown
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-liberation fonts-dejavu-core
 )
@@ -38,7 +38,7 @@ if [ "$mode" = test ]; then
     xvfb xauth x11-utils dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi xdotool imagemagick
     clang-14 libclang-rt-14-dev clang-tidy-14
     poppler-utils pulseaudio pulseaudio-utils sox syncthing
-    dpkg-dev lintian desktop-file-utils appstream
+    dpkg-dev lintian desktop-file-utils appstream debhelper
     fonts-lohit-deva
   )
 fi

@@ -12,6 +12,7 @@
 #include "assist/update_reminder.h"
 #include "compare/frm_compare.h"
 #include "find/quick_find_steps.h"
+#include "platform/data_folder.h"
 #include "platform/file_names.h"
 #include "platform/twips.h"
 #include "product.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -309,10 +311,14 @@ void frmMain::BuildMenus() {
     keyZoomNormal = new QAction(this);
     keyZoomNormal->setObjectName(QStringLiteral("keyZoomNormal"));
     keyZoomNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    keyHelp = new QAction(this);
+    keyHelp->setObjectName(QStringLiteral("keyHelp"));
+    keyHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    userGuidePage = UserGuidePage(QCoreApplication::applicationDirPath());
     for (QAction* a : {mnuNew, mnuRename, mnuSearchInText, mnuQuickFind})
         a->setShortcutVisibleInContextMenu(true);
     for (QAction* a : {mnuNew, mnuSearchInText, mnuQuickFind, keySave, keyQuit, keyZoomIn,
-                       keyZoomOut, keyZoomNormal}) {
+                       keyZoomOut, keyZoomNormal, keyHelp}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -342,6 +348,7 @@ void frmMain::BuildMenus() {
     connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
     connect(mnuQuickFind, &QAction::triggered, this, &frmMain::mnuQuickFind_Click);
     connect(keyQuit, &QAction::triggered, this, &frmMain::ExitPath);
+    connect(keyHelp, &QAction::triggered, this, &frmMain::ShowUserGuide);
     connect(keyZoomIn, &QAction::triggered, this,
             [this] { Zoom(RichTextBox::ZoomStep(txtMain->Zoom(), 1)); });
     connect(keyZoomOut, &QAction::triggered, this,
@@ -713,6 +720,21 @@ void frmMain::mnuAbout_Click() {
         this);
     about.Form_Load();
     about.exec();
+}
+
+void frmMain::ShowUserGuide() {
+    if (!QFileInfo(userGuidePage).isFile()) {
+        services.dialogs.MessageBox(this,
+                                    tr("The page on using Notelode is not installed:\n%1")
+                                        .arg(QDir::toNativeSeparators(userGuidePage)),
+                                    QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    if (!services.browser.OpenUrl(QUrl::fromLocalFile(userGuidePage))) {
+        services.dialogs.MessageBox(
+            this, QStringLiteral("An error occured while opening your default browser."),
+            QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+    }
 }
 
 // ---- Adding, removing and searching records -------------------------------------

@@ -138,6 +138,11 @@ public:
     QAction* keyZoomIn = nullptr;
     QAction* keyZoomOut = nullptr;
     QAction* keyZoomNormal = nullptr;
+    // F1 opens the page on using the program in the browser.
+    QAction* keyHelp = nullptr;
+    // That page's file: the one beside the executable or the installed one
+    // (see UserGuidePage); a test names its own.
+    QString userGuidePage;
 
     bool activatedOnce = false;
 
@@ -213,6 +218,7 @@ private:
     void mnuShow_Click();
     void mnuStartup_Click();
     void mnuAbout_Click();
+    void ShowUserGuide();
     void mnuAdd_Click();
     void mnuRemove_Click();
     void mnuSearchForBeginning_Click();

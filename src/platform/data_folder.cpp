@@ -3,6 +3,7 @@
 #include "platform/file_names.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdlib>
 #include <pwd.h>
@@ -71,6 +72,14 @@ DataFolderChoice ChooseDataFolder(const QString& given, const DataFolderPlaces& 
 QString InstalledSeedFolder(const QString& programFolder) {
     return QDir::cleanPath(programFolder + QLatin1Char('/') +
                            QStringLiteral(NOTELODE_SEED_FROM_BINDIR));
+}
+
+QString UserGuidePage(const QString& programFolder) {
+    QString beside = programFolder + QStringLiteral("/using.html");
+    if (QFileInfo(beside).isFile())
+        return beside;
+    return QDir::cleanPath(programFolder + QLatin1Char('/') +
+                           QStringLiteral(NOTELODE_GUIDE_FROM_BINDIR));
 }
 
 namespace {

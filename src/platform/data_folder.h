@@ -73,6 +73,11 @@ bool FolderWritable(const QString& path);
 // The installed seed's place relative to the executable's folder, fixed when
 // the program is built, so an installed tree can be moved as a whole.
 QString InstalledSeedFolder(const QString& programFolder);
+// The page on using the program that F1 opens: using.html beside the
+// executable (the build tree) when it is there, else the installed one in
+// the doc folder, placed relative to the executable as the seed is. The
+// file may be missing.
+QString UserGuidePage(const QString& programFolder);
 
 // Makes this process's base folder variables what the XDG base directory
 // rules say they mean, before Qt reads them: a relative XDG_DATA_HOME,

@@ -42,15 +42,21 @@ cmake --build "$work/build" --parallel "${NOTELODE_PACKAGE_JOBS:-8}" >"$work/bui
 (cd "$work/build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" ||
     { cat "$work/cpack.log"; exit 1; }
 
+# copy_sources DIR: the committed sources (all but build folders outside a
+# clone) copied into DIR, so nothing is built in the source tree.
+copy_sources() {
+    mkdir -p "$1"
+    if [ -d "$src/.git" ]; then
+        git -C "$src" ls-files -z | tar -C "$src" --null -T - -cf - | tar -C "$1" -xf -
+    else
+        tar -C "$src" --exclude='./build*' -cf - . | tar -C "$1" -xf -
+    fi
+}
+
 # The same program from other folders: the sources copied deeper elsewhere
 # and built in a build folder of another name give the very same bytes.
 other=$work/elsewhere/a/b/notelode
-mkdir -p "$other"
-if [ -d "$src/.git" ]; then
-    git -C "$src" ls-files -z | tar -C "$src" --null -T - -cf - | tar -C "$other" -xf -
-else
-    tar -C "$src" --exclude='./build*' -cf - . | tar -C "$other" -xf -
-fi
+copy_sources "$other"
 cmake -S "$other" -B "$other/out-of-the-way" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNOTELODE_TESTS=OFF -DNOTELODE_BENCH=OFF >"$work/configure2.log" ||
     { cat "$work/configure2.log"; exit 1; }
@@ -84,7 +90,7 @@ for path in ./usr/bin/notelode \
     ./usr/share/icons/hicolor/256x256/apps/notelode.png \
     ./usr/share/icons/hicolor/scalable/apps/notelode.svg \
     ./usr/share/man/man1/notelode.1.gz ./usr/share/doc/notelode/copyright \
-    ./usr/share/doc/notelode/changelog.gz; do
+    ./usr/share/doc/notelode/changelog.gz ./usr/share/doc/notelode/using.html; do
     check "the package holds $path" grep -q " $path\$" "$work/contents"
 done
 check "every file and folder belongs to root" \
@@ -99,12 +105,64 @@ lintian --fail-on none --tag-display-limit 0 -I "$deb" >"$work/lintian" 2>"$work
 check "lintian ran" test "$lintian_status" -eq 0
 sed 's/^/     lintian: /' "$work/lintian"
 accepted=$(grep -v '^#' "$src/packaging/lintian-accepted.txt" | grep -v '^$' || true)
-unaccepted() {
-    grep -E '^[EW]: ' "$work/lintian" | while read -r _ _ tag _; do
+unaccepted() { # unaccepted LINTIAN_OUTPUT
+    grep -E '^[EW]: ' "$1" | while read -r _ _ tag _; do
         grep -qxF "$tag" <<<"$accepted" || echo "$tag"
     done
 }
-check "lintian: no error and no warning that is not accepted" test -z "$(unaccepted)"
+check "lintian: no error and no warning that is not accepted" test -z "$(unaccepted "$work/lintian")"
+
+# The Debian source package in debian/ builds the same package: the same
+# files with the same modes, the same dependencies and control fields, the
+# version with its Debian revision. It is a third build of the program, so it
+# runs where NOTELODE_DEBIAN_PACKAGE=1 asks for it (.ci/run does).
+if [ "${NOTELODE_DEBIAN_PACKAGE:-0}" = 1 ]; then
+    for tool in dpkg-buildpackage dh dpkg-parsechangelog; do
+        command -v "$tool" >/dev/null ||
+            { echo "FAIL the Debian source package check needs $tool (install debhelper)"; exit 1; }
+    done
+    debsrc=$work/debian-source/notelode
+    copy_sources "$debsrc"
+    check "debian/copyright is packaging/copyright" \
+        cmp "$src/debian/copyright" "$src/packaging/copyright"
+    debversion=$(dpkg-parsechangelog -l "$debsrc/debian/changelog" -S Version)
+    check "debian/changelog: version $version with a Debian revision" \
+        test "${debversion%-*}" = "$version" -a "${debversion%-*}" != "$debversion"
+    if (cd "$debsrc" &&
+        DEB_BUILD_OPTIONS="parallel=${NOTELODE_PACKAGE_JOBS:-8}" dpkg-buildpackage -us -uc -b) \
+        >"$work/dpkg-buildpackage.log" 2>&1; then
+        echo "ok   dpkg-buildpackage -us -uc -b"
+    else
+        echo "FAIL dpkg-buildpackage -us -uc -b"
+        tail -40 "$work/dpkg-buildpackage.log" | sed 's/^/     /'
+        failed=$((failed + 1))
+    fi
+    ddeb=$work/debian-source/notelode_${debversion}_$(dpkg --print-architecture).deb
+    check "dpkg-buildpackage made $(basename "$ddeb")" test -f "$ddeb"
+    if [ -f "$ddeb" ]; then
+        # Modes and paths (dpkg-deb names the root folder itself, CPack does
+        # not); dh_installchangelogs adds debian/changelog.
+        listing() {
+            dpkg-deb --contents "$1" |
+                awk '$6 != "./" {l = $1 " " $6; if ($7 != "") l = l " " $7 " " $8; print l}' |
+                sort
+        }
+        check "the two packages hold the same files" diff <(listing "$deb") \
+            <(listing "$ddeb" | grep -vxF -- '-rw-r--r-- ./usr/share/doc/notelode/changelog.Debian.gz')
+        check "the Debian package's Version is $debversion" \
+            test "$(dpkg-deb -f "$ddeb" Version)" = "$debversion"
+        depends() { dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/^ *//' | sort; }
+        check "the two packages have the same Depends" diff <(depends "$deb") <(depends "$ddeb")
+        for f in Package Architecture Maintainer Section Priority Homepage Description; do
+            check "the two packages have the same $f" \
+                diff <(dpkg-deb -f "$deb" "$f") <(dpkg-deb -f "$ddeb" "$f")
+        done
+        lintian --fail-on none --tag-display-limit 0 -I "$ddeb" >"$work/lintian-debian" 2>&1 || true
+        sed 's/^/     lintian (debian\/): /' "$work/lintian-debian"
+        check "lintian on the Debian package: no error and no warning that is not accepted" \
+            test -z "$(unaccepted "$work/lintian-debian")"
+    fi
+fi
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"

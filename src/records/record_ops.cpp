@@ -6,12 +6,14 @@
 #include "records/record_naming.h"
 #include "records/record_rules.h"
 
+#include <QCoreApplication>
+
 RecordOps::RecordOps(RecordStore& records, Dialogs& dialogs, QWidget* parent)
     : records(records), dialogs(dialogs), parent(parent) {}
 
 bool RecordOps::Ask(const QString& text) {
-    return dialogs.MessageBox(parent, text, QStringLiteral("sure?"), MsgIcon::Question,
-                              MsgButtons::YesNo) == MsgResult::Yes;
+    return dialogs.MessageBox(parent, text, QCoreApplication::translate("RecordOps", "sure?"),
+                              MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes;
 }
 
 void RecordOps::ShowError(const QString& text) {
@@ -19,7 +21,7 @@ void RecordOps::ShowError(const QString& text) {
 }
 
 QString RecordOps::RecordNamed(const QString& shownName) {
-    return QStringLiteral("The record \"") + shownName + QLatin1Char('"');
+    return QCoreApplication::translate("RecordOps", "The record \"") + shownName + QLatin1Char('"');
 }
 
 bool RecordOps::KeptBeforeReplacing(const QString& path, const QString& shownName) {
@@ -27,24 +29,28 @@ bool RecordOps::KeptBeforeReplacing(const QString& path, const QString& shownNam
     return kept.moved() ||
            AskToGoOnWithoutTrash(
                dialogs, parent, RecordNamed(shownName), kept,
-               QStringLiteral("Replace it anyway? Its text is then lost for good."));
+               QCoreApplication::translate("RecordOps",
+                                           "Replace it anyway? Its text is then lost for good."));
 }
 
 void RecordOps::Add() {
     const std::optional<QString> chosen =
-        dialogs.OpenFileDialog(parent, QStringLiteral("Add file"), QStringLiteral("All files (*)"));
+        dialogs.OpenFileDialog(parent, QCoreApplication::translate("RecordOps", "Add file"),
+                               QCoreApplication::translate("RecordOps", "All files (*)"));
     if (!chosen)
         return;
 
     RecordFileCopy copy(*chosen, records.RecordFolderPath());
     if (copy.SourceError().ok()) {
         if (copy.DestinationIsSource()) {
-            ShowError(QStringLiteral("The file \"") + ShownFileName(copy.FileName()) +
-                      QStringLiteral("\" is this record itself and cannot be added again."));
+            ShowError(QCoreApplication::translate("RecordOps", "The file \"") +
+                      ShownFileName(copy.FileName()) +
+                      QCoreApplication::translate(
+                          "RecordOps", "\" is this record itself and cannot be added again."));
         } else {
             const bool exists = copy.DestinationExists();
             if (!exists ||
-                (Ask(QStringLiteral("Really replace recordset \"") +
+                (Ask(QCoreApplication::translate("RecordOps", "Really replace recordset \"") +
                      ShownFileName(copy.FileName()) + QStringLiteral("\"?")) &&
                  KeptBeforeReplacing(copy.DestinationPath(), ShownFileName(copy.FileName()))))
                 copy.CopyIn(exists); // a failed copy is not reported
@@ -69,8 +75,8 @@ void RecordOps::Remove() {
     const int asked = records.SelectedIndex();
     const QString fileName = records.EntryFileName(asked);
     const QString path = records.EntryFullPath(asked);
-    if (!Ask(QStringLiteral("Really delete recordset \"") + records.EntryText(asked) +
-             QStringLiteral("\"?")))
+    if (!Ask(QCoreApplication::translate("RecordOps", "Really delete recordset \"") +
+             records.EntryText(asked) + QStringLiteral("\"?")))
         return;
 
     // To the trash, where the file manager can restore it; deleted for good
@@ -79,13 +85,14 @@ void RecordOps::Remove() {
     FileError error = trashed.error;
     if (trashed.outcome == TrashOutcome::NoTrash) {
         if (!AskToGoOnWithoutTrash(dialogs, parent, RecordNamed(records.EntryText(asked)), trashed,
-                                   QStringLiteral("Delete it for good?")))
+                                   QCoreApplication::translate("RecordOps", "Delete it for good?")))
             return;
         error = DeleteRecordFile(path);
     }
     if (!error.ok()) {
-        ShowError(ErrorLayoutText(QStringLiteral("An error occured while deleting the record:"),
-                                  error.number, error.description));
+        ShowError(ErrorLayoutText(
+            QCoreApplication::translate("RecordOps", "An error occured while deleting the record:"),
+            error.number, error.description));
         return;
     }
     const std::vector<RecordEntry>& entries = records.Entries();
@@ -101,7 +108,7 @@ void RecordOps::Remove() {
 
 namespace {
 
-const QString kInUse = QStringLiteral("A record named \"%1\" exists already.");
+const char* const kInUse = QT_TRANSLATE_NOOP("RecordOps", "A record named \"%1\" exists already.");
 
 } // namespace
 
@@ -115,7 +122,7 @@ QString RecordOps::Refusal(const QString& name, const QString& fileName, const Q
     // folder is read anew: the list may be behind it.
     for (const QString& other : ReadRecordFolder(folder).fileNames) {
         if (other != keeping && RecordDisplayName(other) == name)
-            return kInUse.arg(name);
+            return QCoreApplication::translate("RecordOps", kInUse).arg(name);
     }
     return QString();
 }
@@ -126,8 +133,9 @@ bool RecordOps::Failed(const FileError& error, const QString& intro, const QStri
     if (error.number == kErrFileAlreadyExists) {
         // Something that is no record (a folder, a link to nowhere) holds
         // the file name, or a record came in since the folder was read.
-        ShowError(QStringLiteral("The file \"") + ShownFileName(fileName) +
-                  QStringLiteral("\" exists already in the record folder."));
+        ShowError(
+            QCoreApplication::translate("RecordOps", "The file \"") + ShownFileName(fileName) +
+            QCoreApplication::translate("RecordOps", "\" exists already in the record folder."));
     } else {
         ShowError(ErrorLayoutText(intro, error.number, error.description));
     }
@@ -143,7 +151,8 @@ void RecordOps::SelectFile(const QString& fileName) {
 
 std::optional<QString> RecordOps::New() {
     const std::optional<QString> name = dialogs.InputBox(
-        parent, QStringLiteral("Input the name of the new record:"), QStringLiteral("Notelode"));
+        parent, QCoreApplication::translate("RecordOps", "Input the name of the new record:"),
+        QStringLiteral("Notelode"));
     if (!name)
         return std::nullopt;
     const QString fileName = *name + QStringLiteral(".txt");
@@ -152,8 +161,10 @@ std::optional<QString> RecordOps::New() {
         ShowError(refusal);
         return std::nullopt;
     }
-    if (Failed(CreateEmptyRecordFile(records.RecordFolderPath() + QLatin1Char('/') + fileName),
-               QStringLiteral("An error occured while creating the record:"), fileName))
+    if (Failed(
+            CreateEmptyRecordFile(records.RecordFolderPath() + QLatin1Char('/') + fileName),
+            QCoreApplication::translate("RecordOps", "An error occured while creating the record:"),
+            fileName))
         return std::nullopt;
     SelectFile(fileName);
     return fileName;
@@ -177,9 +188,9 @@ std::optional<RecordOps::Renamed> RecordOps::Rename() {
     // box waits.
     const QString oldFileName = records.EntryFileName(row);
     const QString from = records.EntryFullPath(row);
-    const std::optional<QString> name =
-        dialogs.InputBox(parent, QStringLiteral("Input the new name of the record:"),
-                         QStringLiteral("Notelode"), records.EntryText(row));
+    const std::optional<QString> name = dialogs.InputBox(
+        parent, QCoreApplication::translate("RecordOps", "Input the new name of the record:"),
+        QStringLiteral("Notelode"), records.EntryText(row));
     if (!name)
         return std::nullopt;
     const QString newFileName = RenamedFileName(oldFileName, *name);
@@ -191,8 +202,10 @@ std::optional<RecordOps::Renamed> RecordOps::Rename() {
         return std::nullopt;
     }
     const QString to = records.RecordFolderPath() + QLatin1Char('/') + newFileName;
-    if (Failed(RenameRecordFile(from, to),
-               QStringLiteral("An error occured while renaming the record:"), newFileName))
+    if (Failed(
+            RenameRecordFile(from, to),
+            QCoreApplication::translate("RecordOps", "An error occured while renaming the record:"),
+            newFileName))
         return std::nullopt;
     SelectFile(newFileName);
     return Renamed{from, to};

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="fr_FR">
+<TS version="2.1" language="fr">
 <context>
     <name>CommandLine</name>
     <message>
@@ -162,29 +162,7 @@ Error: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The record </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> holds </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>, which Notelode cannot show exactly.<byte value="xd"/>
-<byte value="xd"/>
-It is open read-only: it cannot be saved from here, so its file stays as it is.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Can&apos;t save. No file was opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Permission denied (the record holds </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> and is open read-only): </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -196,35 +174,49 @@ It is open read-only: it cannot be saved from here, so its file stays as it is.<
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The formatted original of the record </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save it as plain text anyway? Its formatting is then lost for good.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> was changed outside Notelode: its file is gone.</source>
+        <source>Replace it with your text anyway? Its other version is then lost for good.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> was changed outside Notelode since it was opened.</source>
+        <source>error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record %1 holds %2, which Notelode cannot show exactly.<byte value="xd"/>
+<byte value="xd"/>
+It is open read-only: it cannot be saved from here, so its file stays as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permission denied (the record holds %1 and is open read-only): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The formatted original of the record %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record %1 was changed outside Notelode: its file is gone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record %1 was changed outside Notelode since it was opened.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source><byte value="xd"/>
 <byte value="xd"/>
 Yes: replace it with your text.<byte value="xd"/>
-No: save your text as the new record </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> beside it.<byte value="xd"/>
+No: save your text as the new record %1 beside it.<byte value="xd"/>
 Cancel: save nothing.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Replace it with your text anyway? Its other version is then lost for good.</source>
+        <source>The record %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -255,6 +247,10 @@ Cancel: save nothing.</source>
     <message>
         <source><byte value="xd"/>
 Error: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>error</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -288,15 +284,11 @@ Error: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The record&apos;s file has no extension, so the list would show the name &quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;. Choose a name without &quot;.&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The name is too long: a file name here can have at most %1 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record&apos;s file has no extension, so the list would show the name &quot;%1&quot;. Choose a name without &quot;.&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -304,10 +296,6 @@ Error: </source>
     <name>RecordOps</name>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The record &quot;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -323,22 +311,6 @@ Error: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The file &quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot; is this record itself and cannot be added again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Really replace recordset &quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Really delete recordset &quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Delete it for good?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -348,10 +320,6 @@ Error: </source>
     </message>
     <message>
         <source>A record named &quot;%1&quot; exists already.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot; exists already in the record folder.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -368,6 +336,30 @@ Error: </source>
     </message>
     <message>
         <source>An error occured while renaming the record:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is this record itself and cannot be added again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Really replace recordset &quot;%1&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Really delete recordset &quot;%1&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; exists already in the record folder.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -420,41 +412,35 @@ Error: </source>
 <context>
     <name>Trash</name>
     <message>
-        <source> cannot go to the trash:<byte value="xd"/>
-</source>
+        <source>sure?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>sure?</source>
+        <source>%1 cannot go to the trash:<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+%3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>UpdateReminder</name>
     <message>
-        <source>You are using </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> for the first time! Maybe there is already a newer version of the tool or of its components!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Maybe there is already a newer version of </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source><byte value="xd"/>
-Actual version: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source><byte value="xd"/>
-The latest version can be downloaded from </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Updater</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are using %1 for the first time! Maybe there is already a newer version of the tool or of its components!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maybe there is already a newer version of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+Actual version: %1<byte value="xd"/>
+The latest version can be downloaded from %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -486,6 +472,10 @@ The latest version can be downloaded from </source>
     </message>
     <message>
         <source>An error occured while opening your default browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>error</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -619,6 +609,10 @@ which pertain the list.</source>
     </message>
     <message>
         <source>An error occured while loading the files into the list:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>error</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

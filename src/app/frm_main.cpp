@@ -297,7 +297,8 @@ void frmMain::BuildMenus() {
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
     services.dialogs.MessageBox(this, ErrorLayoutText(intro, error.number, error.description),
-                                QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+                                QCoreApplication::translate("frmMain", "error"), MsgIcon::Error,
+                                MsgButtons::Ok);
 }
 
 // ---- Load, activation, refresh, exit ---------------------------------------

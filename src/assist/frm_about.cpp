@@ -152,7 +152,8 @@ void frmAbout::lblHP_Click() {
         dialogs.MessageBox(this,
                            QCoreApplication::translate(
                                "frmAbout", "An error occured while opening your default browser."),
-                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+                           QCoreApplication::translate("frmAbout", "error"), MsgIcon::Error,
+                           MsgButtons::Ok);
     }
 }
 

@@ -51,23 +51,21 @@ QString ReminderMessageText(ReminderMessage message) {
     case ReminderMessage::None:
         return {};
     case ReminderMessage::FirstUse:
-        first =
-            QCoreApplication::translate("UpdateReminder", "You are using ") + quotedTitle +
-            QCoreApplication::translate(
-                "UpdateReminder", " for the first time! Maybe there is already a newer version of "
-                                  "the tool or of its components!");
+        first = QCoreApplication::translate(
+                    "UpdateReminder", "You are using %1 for the first time! Maybe there is already "
+                                      "a newer version of the tool or of its components!")
+                    .arg(quotedTitle);
         break;
     case ReminderMessage::Reminder:
         first = QCoreApplication::translate("UpdateReminder",
-                                            "Maybe there is already a newer version of ") +
-                quotedTitle;
+                                            "Maybe there is already a newer version of %1")
+                    .arg(quotedTitle);
         break;
     }
-    return first + QCoreApplication::translate("UpdateReminder", "\r\nActual version: ") +
-           product::VersionNumbers() +
-           QCoreApplication::translate("UpdateReminder",
-                                       "\r\nThe latest version can be downloaded from ") +
-           product::kDownloadAddress;
+    return first + QCoreApplication::translate("UpdateReminder",
+                                               "\r\nActual version: %1\r\nThe latest version "
+                                               "can be downloaded from %2")
+                       .arg(product::VersionNumbers(), product::kDownloadAddress);
 }
 
 QString ReminderFilePath(const DataFolder& dataFolder) {

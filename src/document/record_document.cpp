@@ -44,8 +44,9 @@ TextEncoding RecordDocument::SaveEncoding() const {
 }
 
 void RecordDocument::ShowError(const QString& intro, int number, const QString& description) {
-    dialogs.MessageBox(parent, ErrorLayoutText(intro, number, description), QStringLiteral("error"),
-                       MsgIcon::Error, MsgButtons::Ok);
+    dialogs.MessageBox(parent, ErrorLayoutText(intro, number, description),
+                       QCoreApplication::translate("RecordDocument", "error"), MsgIcon::Error,
+                       MsgButtons::Ok);
 }
 
 void RecordDocument::SetModified(bool modified) {
@@ -152,12 +153,12 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
     if (!cannotHold.isEmpty() && !toldBefore) {
         dialogs.MessageBox(
             parent,
-            QCoreApplication::translate("RecordDocument", "The record ") + Quoted(path) +
-                QCoreApplication::translate("RecordDocument", " holds ") + cannotHold +
-                QCoreApplication::translate("RecordDocument",
-                                            ", which Notelode cannot show exactly.\r\n\r\n"
-                                            "It is open read-only: it cannot be saved from "
-                                            "here, so its file stays as it is."),
+            QCoreApplication::translate("RecordDocument",
+                                        "The record %1 holds %2, which Notelode cannot show "
+                                        "exactly.\r\n\r\n"
+                                        "It is open read-only: it cannot be saved from "
+                                        "here, so its file stays as it is.")
+                .arg(Quoted(path), cannotHold),
             QStringLiteral("Notelode"), MsgIcon::Warning, MsgButtons::Ok);
     }
 }
@@ -167,16 +168,15 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
         dialogs.MessageBox(
             parent,
             QCoreApplication::translate("RecordDocument", "Can't save. No file was opened."),
-            QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+            QCoreApplication::translate("RecordDocument", "error"), MsgIcon::Error, MsgButtons::Ok);
         return SaveStep::NotWritten;
     }
     if (IsReadOnly()) {
-        error = {
-            kErrPermissionDenied,
-            QCoreApplication::translate("RecordDocument", "Permission denied (the record holds ") +
-                cannotHold +
-                QCoreApplication::translate("RecordDocument", " and is open read-only): ") +
-                ShownFileName(openedFile)};
+        error = {kErrPermissionDenied,
+                 QCoreApplication::translate("RecordDocument",
+                                             "Permission denied (the record holds %1 and is open "
+                                             "read-only): %2")
+                     .arg(cannotHold, ShownFileName(openedFile))};
         return SaveStep::Failed;
     }
     // Someone else's change is never overwritten without being named: not
@@ -194,8 +194,8 @@ RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
         if (formattedOnDisk &&
             !KeptBeforeOverwrite(
                 QCoreApplication::translate("RecordDocument",
-                                            "The formatted original of the record ") +
-                    Quoted(openedFile),
+                                            "The formatted original of the record %1")
+                    .arg(Quoted(openedFile)),
                 true,
                 QCoreApplication::translate("RecordDocument",
                                             "Save it as plain text anyway? Its formatting is "
@@ -222,19 +222,20 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
         const QString what =
             change == RecordChange::Gone
                 ? QCoreApplication::translate("RecordDocument",
-                                              " was changed outside Notelode: its file is gone.")
+                                              "The record %1 was changed outside Notelode: its "
+                                              "file is gone.")
                 : QCoreApplication::translate("RecordDocument",
-                                              " was changed outside Notelode since it was opened.");
+                                              "The record %1 was changed outside Notelode since "
+                                              "it was opened.");
         const MsgResult answer = dialogs.MessageBox(
             parent,
-            QCoreApplication::translate("RecordDocument", "The record ") + Quoted(openedFile) +
-                what +
+            what.arg(Quoted(openedFile)) +
                 QCoreApplication::translate("RecordDocument",
                                             "\r\n\r\nYes: replace it with your text.\r\n"
-                                            "No: save your text as the new record ") +
-                Quoted(copy) +
-                QCoreApplication::translate("RecordDocument", " beside it.\r\n"
-                                                              "Cancel: save nothing."),
+                                            "No: save your text as the new record %1 beside "
+                                            "it.\r\n"
+                                            "Cancel: save nothing.")
+                    .arg(Quoted(copy)),
             QCoreApplication::translate("RecordDocument", "sure?"), MsgIcon::Warning,
             MsgButtons::YesNoCancel);
         if (answer == MsgResult::No)
@@ -246,7 +247,8 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
         const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
         // What the other program wrote goes to the trash, not into thin air.
         if (!KeptBeforeOverwrite(
-                QCoreApplication::translate("RecordDocument", "The record ") + Quoted(openedFile),
+                QCoreApplication::translate("RecordDocument", "The record %1")
+                    .arg(Quoted(openedFile)),
                 mode == WriteMode::FollowLink,
                 QCoreApplication::translate("RecordDocument",
                                             "Replace it with your text anyway? Its other "

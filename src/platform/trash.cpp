@@ -339,8 +339,8 @@ bool AskToGoOnWithoutTrash(Dialogs& dialogs, QWidget* parent, const QString& wha
                            const TrashResult& result, const QString& action) {
     return dialogs.MessageBox(
                parent,
-               what + QCoreApplication::translate("Trash", " cannot go to the trash:\r\n") +
-                   result.error.description + QStringLiteral("\r\n\r\n") + action,
+               QCoreApplication::translate("Trash", "%1 cannot go to the trash:\r\n%2\r\n\r\n%3")
+                   .arg(what, result.error.description, action),
                QCoreApplication::translate("Trash", "sure?"), MsgIcon::Warning,
                MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
 }

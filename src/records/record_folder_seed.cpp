@@ -143,7 +143,8 @@ DataFolder PrepareDataFolder(const QString& given, const DataFolderPlaces& place
     const auto seed = [&dialogs](const QString& from, const QString& folder) {
         const SeedResult seeded = SeedRecordFolder(from, folder);
         if (!seeded.failures.isEmpty())
-            dialogs.MessageBox(nullptr, SeedFailureText(seeded.failures), QStringLiteral("error"),
+            dialogs.MessageBox(nullptr, SeedFailureText(seeded.failures),
+                               QCoreApplication::translate("RecordFolderSeed", "error"),
                                MsgIcon::Error, MsgButtons::Ok);
     };
     if (choice.source == DataFolderSource::PerUser)

@@ -39,9 +39,8 @@ QString RecordNameRefusal(const QString& name, const QString& fileName, const QS
     if (RecordDisplayName(fileName) != name)
         return QCoreApplication::translate(
                    "RecordNaming", "The record's file has no extension, so the list would show the "
-                                   "name \"") +
-               RecordDisplayName(fileName) +
-               QCoreApplication::translate("RecordNaming", "\". Choose a name without \".\".");
+                                   "name \"%1\". Choose a name without \".\".")
+            .arg(RecordDisplayName(fileName));
     const long max = NameMax(folder);
     if (NativeFileName(fileName).size() > max)
         return QCoreApplication::translate(

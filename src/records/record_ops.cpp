@@ -17,11 +17,12 @@ bool RecordOps::Ask(const QString& text) {
 }
 
 void RecordOps::ShowError(const QString& text) {
-    dialogs.MessageBox(parent, text, QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+    dialogs.MessageBox(parent, text, QCoreApplication::translate("RecordOps", "error"),
+                       MsgIcon::Error, MsgButtons::Ok);
 }
 
 QString RecordOps::RecordNamed(const QString& shownName) {
-    return QCoreApplication::translate("RecordOps", "The record \"") + shownName + QLatin1Char('"');
+    return QCoreApplication::translate("RecordOps", "The record \"%1\"").arg(shownName);
 }
 
 bool RecordOps::KeptBeforeReplacing(const QString& path, const QString& shownName) {
@@ -43,15 +44,15 @@ void RecordOps::Add() {
     RecordFileCopy copy(*chosen, records.RecordFolderPath());
     if (copy.SourceError().ok()) {
         if (copy.DestinationIsSource()) {
-            ShowError(QCoreApplication::translate("RecordOps", "The file \"") +
-                      ShownFileName(copy.FileName()) +
-                      QCoreApplication::translate(
-                          "RecordOps", "\" is this record itself and cannot be added again."));
+            ShowError(
+                QCoreApplication::translate(
+                    "RecordOps", "The file \"%1\" is this record itself and cannot be added again.")
+                    .arg(ShownFileName(copy.FileName())));
         } else {
             const bool exists = copy.DestinationExists();
             if (!exists ||
-                (Ask(QCoreApplication::translate("RecordOps", "Really replace recordset \"") +
-                     ShownFileName(copy.FileName()) + QStringLiteral("\"?")) &&
+                (Ask(QCoreApplication::translate("RecordOps", "Really replace recordset \"%1\"?")
+                         .arg(ShownFileName(copy.FileName()))) &&
                  KeptBeforeReplacing(copy.DestinationPath(), ShownFileName(copy.FileName()))))
                 copy.CopyIn(exists); // a failed copy is not reported
         }
@@ -75,8 +76,8 @@ void RecordOps::Remove() {
     const int asked = records.SelectedIndex();
     const QString fileName = records.EntryFileName(asked);
     const QString path = records.EntryFullPath(asked);
-    if (!Ask(QCoreApplication::translate("RecordOps", "Really delete recordset \"") +
-             records.EntryText(asked) + QStringLiteral("\"?")))
+    if (!Ask(QCoreApplication::translate("RecordOps", "Really delete recordset \"%1\"?")
+                 .arg(records.EntryText(asked))))
         return;
 
     // To the trash, where the file manager can restore it; deleted for good
@@ -133,9 +134,9 @@ bool RecordOps::Failed(const FileError& error, const QString& intro, const QStri
     if (error.number == kErrFileAlreadyExists) {
         // Something that is no record (a folder, a link to nowhere) holds
         // the file name, or a record came in since the folder was read.
-        ShowError(
-            QCoreApplication::translate("RecordOps", "The file \"") + ShownFileName(fileName) +
-            QCoreApplication::translate("RecordOps", "\" exists already in the record folder."));
+        ShowError(QCoreApplication::translate(
+                      "RecordOps", "The file \"%1\" exists already in the record folder.")
+                      .arg(ShownFileName(fileName)));
     } else {
         ShowError(ErrorLayoutText(intro, error.number, error.description));
     }

@@ -18,38 +18,54 @@ program when it exists and may be written into, else in Notelode/Data
 in the per-user data folder (~/.local/share, or $XDG_DATA_HOME), which
 the first start fills with the installed sample records and files.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf: %1 [--data ORDNER]
+Notelode verwaltet einen Ordner mit Textdateien als Sammlung von Notizen.
+
+Optionen:
+  -h, --help      Diese Hilfe zeigen und beenden.
+  -v, --version   Die Version des Programms zeigen und beenden.
+  --data ORDNER   Die Notizen in ORDNER aufbewahren, die Dateien des
+                  Programms in ORDNER/Prog.
+
+Ohne --data liegen die Notizen im Ordner Data neben dem Programm, wenn
+es ihn gibt und er beschreibbar ist, sonst in Notelode/Data im
+Datenordner des Benutzers (~/.local/share oder $XDG_DATA_HOME), den der
+erste Start mit den installierten Beispielnotizen und Dateien füllt.
+</translation>
     </message>
     <message>
         <source>%1: %2
 Usage: %1 [--data DIR]
 Try &apos;%1 --help&apos; for more information.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2
+Aufruf: %1 [--data ORDNER]
+»%1 --help« zeigt weitere Informationen.
+</translation>
     </message>
     <message>
         <source>Show this help and exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
     </message>
     <message>
         <source>Show the program&apos;s version and exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Version des Programms zeigen und beenden.</translation>
     </message>
     <message>
         <source>The records folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner der Notizen.</translation>
     </message>
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>unerwartetes Argument »%1«</translation>
     </message>
     <message>
         <source>--data given more than once</source>
-        <translation type="unfinished"></translation>
+        <translation>--data mehr als einmal angegeben</translation>
     </message>
     <message>
         <source>--data needs a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--data braucht einen Ordner</translation>
     </message>
 </context>
 <context>
@@ -58,154 +74,159 @@ Try &apos;%1 --help&apos; for more information.
         <source><byte value="xd"/>
 <byte value="xd"/>
 Number: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Nummer: </translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Error: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Fehler: </translation>
     </message>
 </context>
 <context>
     <name>FileError</name>
     <message>
         <source>File not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei nicht gefunden</translation>
     </message>
     <message>
         <source>Path not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Pfad nicht gefunden</translation>
     </message>
     <message>
         <source>File already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei existiert bereits</translation>
     </message>
     <message>
         <source>Permission denied</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugriff verweigert</translation>
     </message>
     <message>
         <source>Disk full</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenträger voll</translation>
     </message>
     <message>
         <source>Path/File access error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Zugriff auf Pfad/Datei</translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>keine gewöhnliche Datei</translation>
     </message>
     <message>
         <source>the file is read-only</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei ist schreibgeschützt</translation>
     </message>
     <message>
         <source>The file changed while it was written: </source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei hat sich beim Schreiben geändert: </translation>
     </message>
 </context>
 <context>
     <name>HtmlHighlight</name>
     <message>
         <source>Out of memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genug Arbeitsspeicher</translation>
     </message>
     <message>
         <source>Internal error</source>
-        <translation type="unfinished"></translation>
+        <translation>Interner Fehler</translation>
     </message>
     <message>
         <source>Highlighting HTML code...</source>
-        <translation type="unfinished"></translation>
+        <translation>HTML-Code wird hervorgehoben...</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Highlighting HTML code</source>
-        <translation type="unfinished"></translation>
+        <translation>HTML-Code hervorheben</translation>
     </message>
     <message>
         <source>Error in while highlightinh HTML code: </source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Hervorheben des HTML-Codes: </translation>
     </message>
 </context>
 <context>
     <name>Printer</name>
     <message>
         <source>No default printer is installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist kein Standarddrucker eingerichtet.</translation>
     </message>
     <message>
         <source>The printer is not ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Drucker ist nicht bereit.</translation>
     </message>
     <message>
         <source>The printer reported an error.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Drucker hat einen Fehler gemeldet.</translation>
     </message>
 </context>
 <context>
     <name>RecordDocument</name>
     <message>
         <source>An error occured while loading the selected file:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Laden der gewählten Datei ist ein Fehler aufgetreten:</translation>
     </message>
     <message>
         <source>An error occurred while saving the file:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Speichern der Datei ist ein Fehler aufgetreten:</translation>
     </message>
     <message>
         <source>An error occurred while printing:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Drucken ist ein Fehler aufgetreten:</translation>
     </message>
     <message>
         <source>Can&apos;t save. No file was opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern nicht möglich. Es wurde keine Datei geöffnet.</translation>
     </message>
     <message>
         <source>Do you want to save changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Änderungen speichern?</translation>
     </message>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicher?</translation>
     </message>
     <message>
         <source>Save it as plain text anyway? Its formatting is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trotzdem als reinen Text speichern? Die Formatierung geht dann endgültig verloren.</translation>
     </message>
     <message>
         <source>Replace it with your text anyway? Its other version is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trotzdem durch Ihren Text ersetzen? Die andere Fassung geht dann endgültig verloren.</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>The record %1 holds %2, which Notelode cannot show exactly.<byte value="xd"/>
 <byte value="xd"/>
 It is open read-only: it cannot be saved from here, so its file stays as it is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz %1 enthält %2, was Notelode nicht genau anzeigen kann.<byte value="xd"/>
+<byte value="xd"/>
+Sie ist schreibgeschützt geöffnet: Sie kann von hier aus nicht gespeichert werden, ihre Datei bleibt also, wie sie ist.</translation>
     </message>
     <message>
         <source>Permission denied (the record holds %1 and is open read-only): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugriff verweigert (die Notiz enthält %1 und ist schreibgeschützt geöffnet): %2</translation>
     </message>
     <message>
         <source>The formatted original of the record %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das formatierte Original der Notiz %1</translation>
     </message>
     <message>
         <source>The record %1 was changed outside Notelode: its file is gone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz %1 wurde außerhalb von Notelode geändert: Ihre Datei ist nicht mehr da.</translation>
     </message>
     <message>
         <source>The record %1 was changed outside Notelode since it was opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz %1 wurde seit dem Öffnen außerhalb von Notelode geändert.</translation>
     </message>
     <message>
         <source><byte value="xd"/>
@@ -213,488 +234,500 @@ It is open read-only: it cannot be saved from here, so its file stays as it is.<
 Yes: replace it with your text.<byte value="xd"/>
 No: save your text as the new record %1 beside it.<byte value="xd"/>
 Cancel: save nothing.</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Ja: sie durch Ihren Text ersetzen.<byte value="xd"/>
+Nein: Ihren Text als neue Notiz %1 daneben speichern.<byte value="xd"/>
+Abbrechen: nichts speichern.</translation>
     </message>
     <message>
         <source>The record %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz %1</translation>
     </message>
 </context>
 <context>
     <name>RecordFile</name>
     <message>
         <source>NUL bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>NUL-Bytes</translation>
     </message>
     <message>
         <source>the character U+%1</source>
-        <translation type="unfinished"></translation>
+        <translation>das Zeichen U+%1</translation>
     </message>
 </context>
 <context>
     <name>RecordFileCopy</name>
     <message>
         <source>Path/File access error (the file is this record itself)</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Zugriff auf Pfad/Datei (die Datei ist diese Notiz selbst)</translation>
     </message>
 </context>
 <context>
     <name>RecordFolderSeed</name>
     <message>
         <source>An error occured while copying the program&apos;s files into the records folder:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Kopieren der Programmdateien in den Ordner der Notizen ist ein Fehler aufgetreten:</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Error: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Fehler: </translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
 </context>
 <context>
     <name>RecordLoader</name>
     <message>
         <source>Out of memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genug Arbeitsspeicher</translation>
     </message>
 </context>
 <context>
     <name>RecordNaming</name>
     <message>
         <source>A record needs a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Notiz braucht einen Namen.</translation>
     </message>
     <message>
         <source>&quot;.&quot; and &quot;..&quot; name folders, not records.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;.&quot; und &quot;..&quot; bezeichnen Ordner, keine Notizen.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot contain &quot;/&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name einer Notiz darf kein &quot;/&quot; enthalten.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot contain a NUL character.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name einer Notiz darf kein NUL-Zeichen enthalten.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot begin with &quot;.&quot;: the file would be hidden and the record would not be listed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name einer Notiz darf nicht mit &quot;.&quot; beginnen: Die Datei wäre versteckt und die Notiz stünde nicht in der Liste.</translation>
     </message>
     <message>
         <source>The name is too long: a file name here can have at most %1 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name ist zu lang: Ein Dateiname kann hier höchstens %1 Bytes haben.</translation>
     </message>
     <message>
         <source>The record&apos;s file has no extension, so the list would show the name &quot;%1&quot;. Choose a name without &quot;.&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei der Notiz hat keine Endung, die Liste würde also den Namen &quot;%1&quot; zeigen. Wählen Sie einen Namen ohne &quot;.&quot;.</translation>
     </message>
 </context>
 <context>
     <name>RecordOps</name>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicher?</translation>
     </message>
     <message>
         <source>Replace it anyway? Its text is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trotzdem ersetzen? Ihr Text geht dann endgültig verloren.</translation>
     </message>
     <message>
         <source>Add file</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei hinzufügen</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Delete it for good?</source>
-        <translation type="unfinished"></translation>
+        <translation>Endgültig löschen?</translation>
     </message>
     <message>
         <source>An error occured while deleting the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Löschen der Notiz ist ein Fehler aufgetreten:</translation>
     </message>
     <message>
         <source>A record named &quot;%1&quot; exists already.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Notiz namens &quot;%1&quot; gibt es bereits.</translation>
     </message>
     <message>
         <source>Input the name of the new record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie den Namen der neuen Notiz ein:</translation>
     </message>
     <message>
         <source>An error occured while creating the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Anlegen der Notiz ist ein Fehler aufgetreten:</translation>
     </message>
     <message>
         <source>Input the new name of the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie den neuen Namen der Notiz ein:</translation>
     </message>
     <message>
         <source>An error occured while renaming the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Umbenennen der Notiz ist ein Fehler aufgetreten:</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>The record &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz &quot;%1&quot;</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; is this record itself and cannot be added again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei &quot;%1&quot; ist diese Notiz selbst und kann nicht noch einmal hinzugefügt werden.</translation>
     </message>
     <message>
         <source>Really replace recordset &quot;%1&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz &quot;%1&quot; wirklich ersetzen?</translation>
     </message>
     <message>
         <source>Really delete recordset &quot;%1&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz &quot;%1&quot; wirklich löschen?</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; exists already in the record folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei &quot;%1&quot; gibt es bereits im Ordner der Notizen.</translation>
     </message>
 </context>
 <context>
     <name>RecordSearch</name>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche</translation>
     </message>
     <message>
         <source>Input the beginning you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie den Anfang ein, nach dem Sie suchen möchten:</translation>
     </message>
     <message>
         <source>Input the entry you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie den Eintrag ein, nach dem Sie suchen möchten:</translation>
     </message>
     <message>
         <source>This beginning does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diesen Anfang gibt es nicht.</translation>
     </message>
     <message>
         <source>This entry does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diesen Eintrag gibt es nicht.</translation>
     </message>
     <message>
         <source>Search complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche abgeschlossen</translation>
     </message>
 </context>
 <context>
     <name>RecordTextSearch</name>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche</translation>
     </message>
     <message>
         <source>Input the text you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie den Text ein, nach dem Sie suchen möchten:</translation>
     </message>
     <message>
         <source>This text does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diesen Text gibt es nicht.</translation>
     </message>
     <message>
         <source>Search complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche abgeschlossen</translation>
     </message>
 </context>
 <context>
     <name>Trash</name>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicher?</translation>
     </message>
     <message>
         <source>%1 cannot go to the trash:<byte value="xd"/>
 %2<byte value="xd"/>
 <byte value="xd"/>
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht in den Papierkorb:<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+%3</translation>
     </message>
 </context>
 <context>
     <name>UpdateReminder</name>
     <message>
         <source>Updater</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualisierung</translation>
     </message>
     <message>
         <source>You are using %1 for the first time! Maybe there is already a newer version of the tool or of its components!</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie verwenden %1 zum ersten Mal! Vielleicht gibt es schon eine neuere Version des Programms oder seiner Bestandteile!</translation>
     </message>
     <message>
         <source>Maybe there is already a newer version of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Vielleicht gibt es schon eine neuere Version von %1</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Actual version: %1<byte value="xd"/>
 The latest version can be downloaded from %2</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Aktuelle Version: %1<byte value="xd"/>
+Die neueste Version kann von %2 heruntergeladen werden</translation>
     </message>
 </context>
 <context>
     <name>frmAbout</name>
     <message>
         <source>About </source>
-        <translation type="unfinished"></translation>
+        <translation>Über </translation>
     </message>
     <message>
         <source>Notelode icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Notelode-Symbol</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung</translation>
     </message>
     <message>
         <source>Homepage:</source>
-        <translation type="unfinished"></translation>
+        <translation>Webseite:</translation>
     </message>
     <message>
         <source>Homepage </source>
-        <translation type="unfinished"></translation>
+        <translation>Webseite </translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>An error occured while opening your default browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Öffnen Ihres Standardbrowsers ist ein Fehler aufgetreten.</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
 </context>
 <context>
     <name>frmMain</name>
     <message>
         <source>Rightclick on this textbox to get a popup menu with additional options / features.</source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie mit der rechten Maustaste in dieses Textfeld, um ein Kontextmenü mit weiteren Optionen / Funktionen zu öffnen.</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Rightclick on the listbox to get a popup menu with features<byte value="xd"/>
 which pertain the list.</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Klicken Sie mit der rechten Maustaste in die Liste, um ein Kontextmenü mit<byte value="xd"/>
+Funktionen für die Liste zu öffnen.</translation>
     </message>
     <message>
         <source>Notelode --- </source>
-        <translation type="unfinished"></translation>
+        <translation>Notelode --- </translation>
     </message>
     <message>
         <source>Records</source>
-        <translation type="unfinished"></translation>
+        <translation>Notizen</translation>
     </message>
     <message>
         <source>Separator</source>
-        <translation type="unfinished"></translation>
+        <translation>Trennlinie</translation>
     </message>
     <message>
         <source>Choose a file from the list on the left side and click the &quot;Open&quot; button (alternative: Return or doublecklick on the list item).</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie links eine Datei aus der Liste und klicken Sie auf &quot;Öffnen&quot; (oder drücken Sie die Eingabetaste oder doppelklicken Sie auf den Eintrag).</translation>
     </message>
     <message>
         <source>&amp;Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Ö&amp;ffnen</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument</translation>
     </message>
     <message>
         <source>Document menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokumentmenü</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
         <source>&amp;Print</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Drucken</translation>
     </message>
     <message>
         <source>&amp;Breakrows</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zeilenumbruch</translation>
     </message>
     <message>
         <source>&amp;Highlight Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Code &amp;hervorheben</translation>
     </message>
     <message>
         <source>&amp;HTML</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;HTML</translation>
     </message>
     <message>
         <source>&amp;Tips</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Tipps</translation>
     </message>
     <message>
         <source>&amp;Show</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anzeigen</translation>
     </message>
     <message>
         <source>Show at Start&amp;up</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim &amp;Start anzeigen</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber</translation>
     </message>
     <message>
         <source>Record list menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menü der Notizliste</translation>
     </message>
     <message>
         <source>&amp;Add</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hinzufügen</translation>
     </message>
     <message>
         <source>&amp;Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
         <source>Search for &amp;beginning</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;Anfang suchen</translation>
     </message>
     <message>
         <source>Search for complete &amp;entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach vollständigem Ein&amp;trag suchen</translation>
     </message>
     <message>
         <source>Continue search (beginning)</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche fortsetzen (Anfang)</translation>
     </message>
     <message>
         <source>Continue search (entry)</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche fortsetzen (Eintrag)</translation>
     </message>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neu...</translation>
     </message>
     <message>
         <source>Rena&amp;me...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Umbenennen...</translation>
     </message>
     <message>
         <source>Search in te&amp;xt...</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Te&amp;xt suchen...</translation>
     </message>
     <message>
         <source>An error occured while loading the files into the list:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Laden der Dateien in die Liste ist ein Fehler aufgetreten:</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
 </context>
 <context>
     <name>frmSplash</name>
     <message>
         <source>Notelode logo</source>
-        <translation type="unfinished"></translation>
+        <translation>Notelode-Logo</translation>
     </message>
 </context>
 <context>
     <name>frmTip</name>
     <message>
         <source>Did you know...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wussten Sie schon...</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>&amp;Next Tip</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nächster Tipp</translation>
     </message>
     <message>
         <source>Show &amp;Tips at Startup</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Tipps beim Start anzeigen</translation>
     </message>
     <message>
         <source>Tips</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipps</translation>
     </message>
     <message>
         <source>Tip of the day</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipp des Tages</translation>
     </message>
     <message>
         <source>Next Tip</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächster Tipp</translation>
     </message>
     <message>
         <source>Show Tips at Startup</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipps beim Start anzeigen</translation>
     </message>
     <message>
         <source>File TIPOFDAY.TXT not found!</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei TIPOFDAY.TXT nicht gefunden!</translation>
     </message>
 </context>
 <context>
     <name>product</name>
     <message>
         <source>Version </source>
-        <translation type="unfinished"></translation>
+        <translation>Version </translation>
     </message>
     <message>
         <source>by the Notelode developers</source>
-        <translation type="unfinished"></translation>
+        <translation>von den Notelode-Entwicklern</translation>
     </message>
     <message>
         <source>Copyright (c) 2026 Notelode</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (c) 2026 Notelode</translation>
     </message>
     <message>
         <source>Written by the Notelode developers. Free software: use, copy and share it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschrieben von den Notelode-Entwicklern. Freie Software: Benutzen, kopieren und weitergeben erlaubt.</translation>
     </message>
     <message>
         <source>Concept: the Notelode Project team</source>
-        <translation type="unfinished"></translation>
+        <translation>Konzept: das Team des Notelode-Projekts</translation>
     </message>
     <message>
         <source>Programming: the Notelode developers</source>
-        <translation type="unfinished"></translation>
+        <translation>Programmierung: die Notelode-Entwickler</translation>
     </message>
     <message>
         <source>Design: the Notelode artwork group</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestaltung: die Notelode-Grafikgruppe</translation>
     </message>
     <message>
         <source>Please report any bug you find by e-mail to:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte melden Sie gefundene Fehler per E-Mail an:</translation>
     </message>
 </context>
 </TS>

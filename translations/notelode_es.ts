@@ -18,38 +18,54 @@ program when it exists and may be written into, else in Notelode/Data
 in the per-user data folder (~/.local/share, or $XDG_DATA_HOME), which
 the first start fills with the installed sample records and files.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Uso: %1 [--data CARPETA]
+Notelode guarda una carpeta de archivos de texto como una colección de notas.
+
+Opciones:
+  -h, --help        Mostrar esta ayuda y salir.
+  -v, --version     Mostrar la versión del programa y salir.
+  --data CARPETA    Guardar las notas en CARPETA y los archivos propios
+                    del programa en CARPETA/Prog.
+
+Sin --data, las notas se guardan en la carpeta Data junto al programa
+si existe y se puede escribir en ella; si no, en Notelode/Data dentro
+de la carpeta de datos del usuario (~/.local/share, o $XDG_DATA_HOME),
+que el primer inicio llena con las notas y archivos de ejemplo instalados.
+</translation>
     </message>
     <message>
         <source>%1: %2
 Usage: %1 [--data DIR]
 Try &apos;%1 --help&apos; for more information.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2
+Uso: %1 [--data CARPETA]
+Pruebe «%1 --help» para más información.
+</translation>
     </message>
     <message>
         <source>Show this help and exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar esta ayuda y salir.</translation>
     </message>
     <message>
         <source>Show the program&apos;s version and exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar la versión del programa y salir.</translation>
     </message>
     <message>
         <source>The records folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>La carpeta de las notas.</translation>
     </message>
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>argumento inesperado «%1»</translation>
     </message>
     <message>
         <source>--data given more than once</source>
-        <translation type="unfinished"></translation>
+        <translation>--data indicado más de una vez</translation>
     </message>
     <message>
         <source>--data needs a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--data necesita una carpeta</translation>
     </message>
 </context>
 <context>
@@ -58,154 +74,159 @@ Try &apos;%1 --help&apos; for more information.
         <source><byte value="xd"/>
 <byte value="xd"/>
 Number: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Número: </translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Error: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Error: </translation>
     </message>
 </context>
 <context>
     <name>FileError</name>
     <message>
         <source>File not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivo no encontrado</translation>
     </message>
     <message>
         <source>Path not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruta no encontrada</translation>
     </message>
     <message>
         <source>File already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo ya existe</translation>
     </message>
     <message>
         <source>Permission denied</source>
-        <translation type="unfinished"></translation>
+        <translation>Permiso denegado</translation>
     </message>
     <message>
         <source>Disk full</source>
-        <translation type="unfinished"></translation>
+        <translation>Disco lleno</translation>
     </message>
     <message>
         <source>Path/File access error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error de acceso a la ruta/archivo</translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>no es un archivo normal</translation>
     </message>
     <message>
         <source>the file is read-only</source>
-        <translation type="unfinished"></translation>
+        <translation>el archivo es de solo lectura</translation>
     </message>
     <message>
         <source>The file changed while it was written: </source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo cambió mientras se escribía: </translation>
     </message>
 </context>
 <context>
     <name>HtmlHighlight</name>
     <message>
         <source>Out of memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Memoria insuficiente</translation>
     </message>
     <message>
         <source>Internal error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error interno</translation>
     </message>
     <message>
         <source>Highlighting HTML code...</source>
-        <translation type="unfinished"></translation>
+        <translation>Resaltando el código HTML...</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Highlighting HTML code</source>
-        <translation type="unfinished"></translation>
+        <translation>Resaltado del código HTML</translation>
     </message>
     <message>
         <source>Error in while highlightinh HTML code: </source>
-        <translation type="unfinished"></translation>
+        <translation>Error al resaltar el código HTML: </translation>
     </message>
 </context>
 <context>
     <name>Printer</name>
     <message>
         <source>No default printer is installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>No hay ninguna impresora predeterminada instalada.</translation>
     </message>
     <message>
         <source>The printer is not ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>La impresora no está lista.</translation>
     </message>
     <message>
         <source>The printer reported an error.</source>
-        <translation type="unfinished"></translation>
+        <translation>La impresora ha informado de un error.</translation>
     </message>
 </context>
 <context>
     <name>RecordDocument</name>
     <message>
         <source>An error occured while loading the selected file:</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al cargar el archivo elegido:</translation>
     </message>
     <message>
         <source>An error occurred while saving the file:</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al guardar el archivo:</translation>
     </message>
     <message>
         <source>An error occurred while printing:</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al imprimir:</translation>
     </message>
     <message>
         <source>Can&apos;t save. No file was opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede guardar. No se ha abierto ningún archivo.</translation>
     </message>
     <message>
         <source>Do you want to save changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Desea guardar los cambios?</translation>
     </message>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Seguro?</translation>
     </message>
     <message>
         <source>Save it as plain text anyway? Its formatting is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Guardarla de todos modos como texto sin formato? Su formato se perderá para siempre.</translation>
     </message>
     <message>
         <source>Replace it with your text anyway? Its other version is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Reemplazarla de todos modos por su texto? Su otra versión se perderá para siempre.</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>error</translation>
     </message>
     <message>
         <source>The record %1 holds %2, which Notelode cannot show exactly.<byte value="xd"/>
 <byte value="xd"/>
 It is open read-only: it cannot be saved from here, so its file stays as it is.</source>
-        <translation type="unfinished"></translation>
+        <translation>La nota %1 contiene %2, que Notelode no puede mostrar con exactitud.<byte value="xd"/>
+<byte value="xd"/>
+Está abierta en solo lectura: no se puede guardar desde aquí, así que su archivo queda como está.</translation>
     </message>
     <message>
         <source>Permission denied (the record holds %1 and is open read-only): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Permiso denegado (la nota contiene %1 y está abierta en solo lectura): %2</translation>
     </message>
     <message>
         <source>The formatted original of the record %1</source>
-        <translation type="unfinished"></translation>
+        <translation>El original con formato de la nota %1</translation>
     </message>
     <message>
         <source>The record %1 was changed outside Notelode: its file is gone.</source>
-        <translation type="unfinished"></translation>
+        <translation>La nota %1 se ha modificado fuera de Notelode: su archivo ya no existe.</translation>
     </message>
     <message>
         <source>The record %1 was changed outside Notelode since it was opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>La nota %1 se ha modificado fuera de Notelode desde que se abrió.</translation>
     </message>
     <message>
         <source><byte value="xd"/>
@@ -213,488 +234,500 @@ It is open read-only: it cannot be saved from here, so its file stays as it is.<
 Yes: replace it with your text.<byte value="xd"/>
 No: save your text as the new record %1 beside it.<byte value="xd"/>
 Cancel: save nothing.</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Sí: reemplazarla por su texto.<byte value="xd"/>
+No: guardar su texto como la nueva nota %1 a su lado.<byte value="xd"/>
+Cancelar: no guardar nada.</translation>
     </message>
     <message>
         <source>The record %1</source>
-        <translation type="unfinished"></translation>
+        <translation>La nota %1</translation>
     </message>
 </context>
 <context>
     <name>RecordFile</name>
     <message>
         <source>NUL bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>bytes NUL</translation>
     </message>
     <message>
         <source>the character U+%1</source>
-        <translation type="unfinished"></translation>
+        <translation>el carácter U+%1</translation>
     </message>
 </context>
 <context>
     <name>RecordFileCopy</name>
     <message>
         <source>Path/File access error (the file is this record itself)</source>
-        <translation type="unfinished"></translation>
+        <translation>Error de acceso a la ruta/archivo (el archivo es esta misma nota)</translation>
     </message>
 </context>
 <context>
     <name>RecordFolderSeed</name>
     <message>
         <source>An error occured while copying the program&apos;s files into the records folder:</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al copiar los archivos del programa en la carpeta de las notas:</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Error: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Error: </translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>error</translation>
     </message>
 </context>
 <context>
     <name>RecordLoader</name>
     <message>
         <source>Out of memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Memoria insuficiente</translation>
     </message>
 </context>
 <context>
     <name>RecordNaming</name>
     <message>
         <source>A record needs a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Una nota necesita un nombre.</translation>
     </message>
     <message>
         <source>&quot;.&quot; and &quot;..&quot; name folders, not records.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;.&quot; y &quot;..&quot; designan carpetas, no notas.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot contain &quot;/&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre de una nota no puede contener &quot;/&quot;.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot contain a NUL character.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre de una nota no puede contener un carácter NUL.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot begin with &quot;.&quot;: the file would be hidden and the record would not be listed.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre de una nota no puede empezar por &quot;.&quot;: el archivo quedaría oculto y la nota no aparecería en la lista.</translation>
     </message>
     <message>
         <source>The name is too long: a file name here can have at most %1 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nombre es demasiado largo: aquí un nombre de archivo puede tener como máximo %1 bytes.</translation>
     </message>
     <message>
         <source>The record&apos;s file has no extension, so the list would show the name &quot;%1&quot;. Choose a name without &quot;.&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo de la nota no tiene extensión, así que la lista mostraría el nombre &quot;%1&quot;. Elija un nombre sin &quot;.&quot;.</translation>
     </message>
 </context>
 <context>
     <name>RecordOps</name>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Seguro?</translation>
     </message>
     <message>
         <source>Replace it anyway? Its text is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Reemplazarla de todos modos? Su texto se perderá para siempre.</translation>
     </message>
     <message>
         <source>Add file</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir archivo</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los archivos (*)</translation>
     </message>
     <message>
         <source>Delete it for good?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Eliminarla para siempre?</translation>
     </message>
     <message>
         <source>An error occured while deleting the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al eliminar la nota:</translation>
     </message>
     <message>
         <source>A record named &quot;%1&quot; exists already.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya existe una nota llamada &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>Input the name of the new record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba el nombre de la nueva nota:</translation>
     </message>
     <message>
         <source>An error occured while creating the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al crear la nota:</translation>
     </message>
     <message>
         <source>Input the new name of the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba el nuevo nombre de la nota:</translation>
     </message>
     <message>
         <source>An error occured while renaming the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al cambiar el nombre de la nota:</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>error</translation>
     </message>
     <message>
         <source>The record &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>La nota &quot;%1&quot;</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; is this record itself and cannot be added again.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo &quot;%1&quot; es esta misma nota y no se puede añadir otra vez.</translation>
     </message>
     <message>
         <source>Really replace recordset &quot;%1&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Reemplazar de verdad la nota &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>Really delete recordset &quot;%1&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Eliminar de verdad la nota &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; exists already in the record folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo &quot;%1&quot; ya existe en la carpeta de las notas.</translation>
     </message>
 </context>
 <context>
     <name>RecordSearch</name>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Búsqueda</translation>
     </message>
     <message>
         <source>Input the beginning you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba el principio que desea buscar:</translation>
     </message>
     <message>
         <source>Input the entry you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba el nombre que desea buscar:</translation>
     </message>
     <message>
         <source>This beginning does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este principio no existe.</translation>
     </message>
     <message>
         <source>This entry does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este nombre no existe.</translation>
     </message>
     <message>
         <source>Search complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Búsqueda terminada</translation>
     </message>
 </context>
 <context>
     <name>RecordTextSearch</name>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Búsqueda</translation>
     </message>
     <message>
         <source>Input the text you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba el texto que desea buscar:</translation>
     </message>
     <message>
         <source>This text does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este texto no existe.</translation>
     </message>
     <message>
         <source>Search complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Búsqueda terminada</translation>
     </message>
 </context>
 <context>
     <name>Trash</name>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Seguro?</translation>
     </message>
     <message>
         <source>%1 cannot go to the trash:<byte value="xd"/>
 %2<byte value="xd"/>
 <byte value="xd"/>
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no puede ir a la papelera:<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+%3</translation>
     </message>
 </context>
 <context>
     <name>UpdateReminder</name>
     <message>
         <source>Updater</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualización</translation>
     </message>
     <message>
         <source>You are using %1 for the first time! Maybe there is already a newer version of the tool or of its components!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Está usando %1 por primera vez! ¡Quizá ya exista una versión más reciente de la herramienta o de sus componentes!</translation>
     </message>
     <message>
         <source>Maybe there is already a newer version of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Quizá ya exista una versión más reciente de %1</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Actual version: %1<byte value="xd"/>
 The latest version can be downloaded from %2</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Versión actual: %1<byte value="xd"/>
+La última versión se puede descargar de %2</translation>
     </message>
 </context>
 <context>
     <name>frmAbout</name>
     <message>
         <source>About </source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca de </translation>
     </message>
     <message>
         <source>Notelode icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Icono de Notelode</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Descripción</translation>
     </message>
     <message>
         <source>Homepage:</source>
-        <translation type="unfinished"></translation>
+        <translation>Página web:</translation>
     </message>
     <message>
         <source>Homepage </source>
-        <translation type="unfinished"></translation>
+        <translation>Página web </translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>Aceptar</translation>
     </message>
     <message>
         <source>An error occured while opening your default browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al abrir su navegador predeterminado.</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>error</translation>
     </message>
 </context>
 <context>
     <name>frmMain</name>
     <message>
         <source>Rightclick on this textbox to get a popup menu with additional options / features.</source>
-        <translation type="unfinished"></translation>
+        <translation>Haga clic con el botón derecho en este cuadro de texto para abrir un menú con más opciones / funciones.</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Rightclick on the listbox to get a popup menu with features<byte value="xd"/>
 which pertain the list.</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Haga clic con el botón derecho en la lista para abrir un menú con funciones<byte value="xd"/>
+propias de la lista.</translation>
     </message>
     <message>
         <source>Notelode --- </source>
-        <translation type="unfinished"></translation>
+        <translation>Notelode --- </translation>
     </message>
     <message>
         <source>Records</source>
-        <translation type="unfinished"></translation>
+        <translation>Notas</translation>
     </message>
     <message>
         <source>Separator</source>
-        <translation type="unfinished"></translation>
+        <translation>Separador</translation>
     </message>
     <message>
         <source>Choose a file from the list on the left side and click the &quot;Open&quot; button (alternative: Return or doublecklick on the list item).</source>
-        <translation type="unfinished"></translation>
+        <translation>Elija un archivo de la lista de la izquierda y pulse el botón &quot;Abrir&quot; (o pulse Intro, o haga doble clic en el elemento).</translation>
     </message>
     <message>
         <source>&amp;Open</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abrir</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Salir</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Salir</translation>
     </message>
     <message>
         <source>Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Documento</translation>
     </message>
     <message>
         <source>Document menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menú del documento</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Guardar</translation>
     </message>
     <message>
         <source>&amp;Print</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Imprimir</translation>
     </message>
     <message>
         <source>&amp;Breakrows</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ajustar líneas</translation>
     </message>
     <message>
         <source>&amp;Highlight Code</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Resaltar código</translation>
     </message>
     <message>
         <source>&amp;HTML</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;HTML</translation>
     </message>
     <message>
         <source>&amp;Tips</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Consejos</translation>
     </message>
     <message>
         <source>&amp;Show</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Mostrar</translation>
     </message>
     <message>
         <source>Show at Start&amp;up</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar al &amp;iniciar</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca &amp;de</translation>
     </message>
     <message>
         <source>Record list menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menú de la lista de notas</translation>
     </message>
     <message>
         <source>&amp;Add</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Añadir</translation>
     </message>
     <message>
         <source>&amp;Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Eliminar</translation>
     </message>
     <message>
         <source>Search for &amp;beginning</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscar por el &amp;principio</translation>
     </message>
     <message>
         <source>Search for complete &amp;entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscar el nombre &amp;completo</translation>
     </message>
     <message>
         <source>Continue search (beginning)</source>
-        <translation type="unfinished"></translation>
+        <translation>Continuar la búsqueda (principio)</translation>
     </message>
     <message>
         <source>Continue search (entry)</source>
-        <translation type="unfinished"></translation>
+        <translation>Continuar la búsqueda (nombre)</translation>
     </message>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nueva...</translation>
     </message>
     <message>
         <source>Rena&amp;me...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ren&amp;ombrar...</translation>
     </message>
     <message>
         <source>Search in te&amp;xt...</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscar en el te&amp;xto...</translation>
     </message>
     <message>
         <source>An error occured while loading the files into the list:</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha producido un error al cargar los archivos en la lista:</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>error</translation>
     </message>
 </context>
 <context>
     <name>frmSplash</name>
     <message>
         <source>Notelode logo</source>
-        <translation type="unfinished"></translation>
+        <translation>Logotipo de Notelode</translation>
     </message>
 </context>
 <context>
     <name>frmTip</name>
     <message>
         <source>Did you know...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sabía que...</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>Aceptar</translation>
     </message>
     <message>
         <source>&amp;Next Tip</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Siguiente consejo</translation>
     </message>
     <message>
         <source>Show &amp;Tips at Startup</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar &amp;consejos al iniciar</translation>
     </message>
     <message>
         <source>Tips</source>
-        <translation type="unfinished"></translation>
+        <translation>Consejos</translation>
     </message>
     <message>
         <source>Tip of the day</source>
-        <translation type="unfinished"></translation>
+        <translation>Consejo del día</translation>
     </message>
     <message>
         <source>Next Tip</source>
-        <translation type="unfinished"></translation>
+        <translation>Siguiente consejo</translation>
     </message>
     <message>
         <source>Show Tips at Startup</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar consejos al iniciar</translation>
     </message>
     <message>
         <source>File TIPOFDAY.TXT not found!</source>
-        <translation type="unfinished"></translation>
+        <translation>¡No se encontró el archivo TIPOFDAY.TXT!</translation>
     </message>
 </context>
 <context>
     <name>product</name>
     <message>
         <source>Version </source>
-        <translation type="unfinished"></translation>
+        <translation>Versión </translation>
     </message>
     <message>
         <source>by the Notelode developers</source>
-        <translation type="unfinished"></translation>
+        <translation>por los desarrolladores de Notelode</translation>
     </message>
     <message>
         <source>Copyright (c) 2026 Notelode</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (c) 2026 Notelode</translation>
     </message>
     <message>
         <source>Written by the Notelode developers. Free software: use, copy and share it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Escrito por los desarrolladores de Notelode. Software libre: úselo, cópielo y compártalo.</translation>
     </message>
     <message>
         <source>Concept: the Notelode Project team</source>
-        <translation type="unfinished"></translation>
+        <translation>Concepto: el equipo del proyecto Notelode</translation>
     </message>
     <message>
         <source>Programming: the Notelode developers</source>
-        <translation type="unfinished"></translation>
+        <translation>Programación: los desarrolladores de Notelode</translation>
     </message>
     <message>
         <source>Design: the Notelode artwork group</source>
-        <translation type="unfinished"></translation>
+        <translation>Diseño: el grupo artístico de Notelode</translation>
     </message>
     <message>
         <source>Please report any bug you find by e-mail to:</source>
-        <translation type="unfinished"></translation>
+        <translation>Informe de cualquier error que encuentre por correo electrónico a:</translation>
     </message>
 </context>
 </TS>

@@ -18,38 +18,55 @@ program when it exists and may be written into, else in Notelode/Data
 in the per-user data folder (~/.local/share, or $XDG_DATA_HOME), which
 the first start fills with the installed sample records and files.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Usage : %1 [--data DOSSIER]
+Notelode garde un dossier de fichiers texte comme un recueil de notes.
+
+Options :
+  -h, --help        Afficher cette aide et quitter.
+  -v, --version     Afficher la version du programme et quitter.
+  --data DOSSIER    Garder les notes dans DOSSIER, les fichiers du
+                    programme dans DOSSIER/Prog.
+
+Sans --data, les notes sont gardées dans le dossier Data à côté du
+programme s&apos;il existe et qu&apos;on peut y écrire, sinon dans Notelode/Data
+dans le dossier de données de l&apos;utilisateur (~/.local/share, ou
+$XDG_DATA_HOME), que le premier lancement remplit avec les notes et
+fichiers d&apos;exemple installés.
+</translation>
     </message>
     <message>
         <source>%1: %2
 Usage: %1 [--data DIR]
 Try &apos;%1 --help&apos; for more information.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : %2
+Usage : %1 [--data DOSSIER]
+Essayez « %1 --help » pour plus d&apos;informations.
+</translation>
     </message>
     <message>
         <source>Show this help and exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher cette aide et quitter.</translation>
     </message>
     <message>
         <source>Show the program&apos;s version and exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher la version du programme et quitter.</translation>
     </message>
     <message>
         <source>The records folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le dossier des notes.</translation>
     </message>
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>argument inattendu « %1 »</translation>
     </message>
     <message>
         <source>--data given more than once</source>
-        <translation type="unfinished"></translation>
+        <translation>--data donné plus d&apos;une fois</translation>
     </message>
     <message>
         <source>--data needs a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--data demande un dossier</translation>
     </message>
 </context>
 <context>
@@ -58,154 +75,159 @@ Try &apos;%1 --help&apos; for more information.
         <source><byte value="xd"/>
 <byte value="xd"/>
 Number: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Numéro : </translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Error: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Erreur : </translation>
     </message>
 </context>
 <context>
     <name>FileError</name>
     <message>
         <source>File not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier introuvable</translation>
     </message>
     <message>
         <source>Path not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Chemin introuvable</translation>
     </message>
     <message>
         <source>File already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier existe déjà</translation>
     </message>
     <message>
         <source>Permission denied</source>
-        <translation type="unfinished"></translation>
+        <translation>Permission refusée</translation>
     </message>
     <message>
         <source>Disk full</source>
-        <translation type="unfinished"></translation>
+        <translation>Disque plein</translation>
     </message>
     <message>
         <source>Path/File access error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur d&apos;accès au chemin/fichier</translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>the file is read-only</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier est en lecture seule</translation>
     </message>
     <message>
         <source>The file changed while it was written: </source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier a changé pendant son écriture : </translation>
     </message>
 </context>
 <context>
     <name>HtmlHighlight</name>
     <message>
         <source>Out of memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Mémoire insuffisante</translation>
     </message>
     <message>
         <source>Internal error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur interne</translation>
     </message>
     <message>
         <source>Highlighting HTML code...</source>
-        <translation type="unfinished"></translation>
+        <translation>Coloration du code HTML...</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Highlighting HTML code</source>
-        <translation type="unfinished"></translation>
+        <translation>Coloration du code HTML</translation>
     </message>
     <message>
         <source>Error in while highlightinh HTML code: </source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur pendant la coloration du code HTML : </translation>
     </message>
 </context>
 <context>
     <name>Printer</name>
     <message>
         <source>No default printer is installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune imprimante par défaut n&apos;est installée.</translation>
     </message>
     <message>
         <source>The printer is not ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;imprimante n&apos;est pas prête.</translation>
     </message>
     <message>
         <source>The printer reported an error.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;imprimante a signalé une erreur.</translation>
     </message>
 </context>
 <context>
     <name>RecordDocument</name>
     <message>
         <source>An error occured while loading the selected file:</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue au chargement du fichier choisi :</translation>
     </message>
     <message>
         <source>An error occurred while saving the file:</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue à l&apos;enregistrement du fichier :</translation>
     </message>
     <message>
         <source>An error occurred while printing:</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue à l&apos;impression :</translation>
     </message>
     <message>
         <source>Can&apos;t save. No file was opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;enregistrer. Aucun fichier n&apos;a été ouvert.</translation>
     </message>
     <message>
         <source>Do you want to save changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous enregistrer les modifications ?</translation>
     </message>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sûr ?</translation>
     </message>
     <message>
         <source>Save it as plain text anyway? Its formatting is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;enregistrer quand même en texte brut ? Sa mise en forme sera alors perdue pour de bon.</translation>
     </message>
     <message>
         <source>Replace it with your text anyway? Its other version is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>La remplacer quand même par votre texte ? Son autre version sera alors perdue pour de bon.</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>erreur</translation>
     </message>
     <message>
         <source>The record %1 holds %2, which Notelode cannot show exactly.<byte value="xd"/>
 <byte value="xd"/>
 It is open read-only: it cannot be saved from here, so its file stays as it is.</source>
-        <translation type="unfinished"></translation>
+        <translation>La note %1 contient %2, que Notelode ne peut pas afficher fidèlement.<byte value="xd"/>
+<byte value="xd"/>
+Elle est ouverte en lecture seule : elle ne peut pas être enregistrée d&apos;ici, son fichier reste donc tel quel.</translation>
     </message>
     <message>
         <source>Permission denied (the record holds %1 and is open read-only): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Permission refusée (la note contient %1 et est ouverte en lecture seule) : %2</translation>
     </message>
     <message>
         <source>The formatted original of the record %1</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;original mis en forme de la note %1</translation>
     </message>
     <message>
         <source>The record %1 was changed outside Notelode: its file is gone.</source>
-        <translation type="unfinished"></translation>
+        <translation>La note %1 a été modifiée hors de Notelode : son fichier a disparu.</translation>
     </message>
     <message>
         <source>The record %1 was changed outside Notelode since it was opened.</source>
-        <translation type="unfinished"></translation>
+        <translation>La note %1 a été modifiée hors de Notelode depuis son ouverture.</translation>
     </message>
     <message>
         <source><byte value="xd"/>
@@ -213,488 +235,500 @@ It is open read-only: it cannot be saved from here, so its file stays as it is.<
 Yes: replace it with your text.<byte value="xd"/>
 No: save your text as the new record %1 beside it.<byte value="xd"/>
 Cancel: save nothing.</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Oui : la remplacer par votre texte.<byte value="xd"/>
+Non : enregistrer votre texte comme nouvelle note %1 à côté.<byte value="xd"/>
+Annuler : ne rien enregistrer.</translation>
     </message>
     <message>
         <source>The record %1</source>
-        <translation type="unfinished"></translation>
+        <translation>La note %1</translation>
     </message>
 </context>
 <context>
     <name>RecordFile</name>
     <message>
         <source>NUL bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>des octets NUL</translation>
     </message>
     <message>
         <source>the character U+%1</source>
-        <translation type="unfinished"></translation>
+        <translation>le caractère U+%1</translation>
     </message>
 </context>
 <context>
     <name>RecordFileCopy</name>
     <message>
         <source>Path/File access error (the file is this record itself)</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur d&apos;accès au chemin/fichier (le fichier est cette note elle-même)</translation>
     </message>
 </context>
 <context>
     <name>RecordFolderSeed</name>
     <message>
         <source>An error occured while copying the program&apos;s files into the records folder:</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue en copiant les fichiers du programme dans le dossier des notes :</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Error: </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Erreur : </translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>erreur</translation>
     </message>
 </context>
 <context>
     <name>RecordLoader</name>
     <message>
         <source>Out of memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Mémoire insuffisante</translation>
     </message>
 </context>
 <context>
     <name>RecordNaming</name>
     <message>
         <source>A record needs a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une note doit avoir un nom.</translation>
     </message>
     <message>
         <source>&quot;.&quot; and &quot;..&quot; name folders, not records.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;.&quot; et &quot;..&quot; désignent des dossiers, pas des notes.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot contain &quot;/&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom d&apos;une note ne peut pas contenir &quot;/&quot;.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot contain a NUL character.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom d&apos;une note ne peut pas contenir de caractère NUL.</translation>
     </message>
     <message>
         <source>A record&apos;s name cannot begin with &quot;.&quot;: the file would be hidden and the record would not be listed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom d&apos;une note ne peut pas commencer par &quot;.&quot; : le fichier serait caché et la note n&apos;apparaîtrait pas dans la liste.</translation>
     </message>
     <message>
         <source>The name is too long: a file name here can have at most %1 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom est trop long : un nom de fichier ne peut avoir ici que %1 octets au plus.</translation>
     </message>
     <message>
         <source>The record&apos;s file has no extension, so the list would show the name &quot;%1&quot;. Choose a name without &quot;.&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de la note n&apos;a pas d&apos;extension, la liste afficherait donc le nom &quot;%1&quot;. Choisissez un nom sans &quot;.&quot;.</translation>
     </message>
 </context>
 <context>
     <name>RecordOps</name>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sûr ?</translation>
     </message>
     <message>
         <source>Replace it anyway? Its text is then lost for good.</source>
-        <translation type="unfinished"></translation>
+        <translation>La remplacer quand même ? Son texte sera alors perdu pour de bon.</translation>
     </message>
     <message>
         <source>Add file</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter un fichier</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
         <source>Delete it for good?</source>
-        <translation type="unfinished"></translation>
+        <translation>La supprimer définitivement ?</translation>
     </message>
     <message>
         <source>An error occured while deleting the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue à la suppression de la note :</translation>
     </message>
     <message>
         <source>A record named &quot;%1&quot; exists already.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une note nommée &quot;%1&quot; existe déjà.</translation>
     </message>
     <message>
         <source>Input the name of the new record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Saisissez le nom de la nouvelle note :</translation>
     </message>
     <message>
         <source>An error occured while creating the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue à la création de la note :</translation>
     </message>
     <message>
         <source>Input the new name of the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Saisissez le nouveau nom de la note :</translation>
     </message>
     <message>
         <source>An error occured while renaming the record:</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue en renommant la note :</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>erreur</translation>
     </message>
     <message>
         <source>The record &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>La note &quot;%1&quot;</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; is this record itself and cannot be added again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier &quot;%1&quot; est cette note elle-même et ne peut pas être ajouté une seconde fois.</translation>
     </message>
     <message>
         <source>Really replace recordset &quot;%1&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vraiment remplacer la note &quot;%1&quot; ?</translation>
     </message>
     <message>
         <source>Really delete recordset &quot;%1&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vraiment supprimer la note &quot;%1&quot; ?</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; exists already in the record folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier &quot;%1&quot; existe déjà dans le dossier des notes.</translation>
     </message>
 </context>
 <context>
     <name>RecordSearch</name>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche</translation>
     </message>
     <message>
         <source>Input the beginning you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Saisissez le début à rechercher :</translation>
     </message>
     <message>
         <source>Input the entry you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Saisissez le nom à rechercher :</translation>
     </message>
     <message>
         <source>This beginning does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce début n&apos;existe pas.</translation>
     </message>
     <message>
         <source>This entry does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce nom n&apos;existe pas.</translation>
     </message>
     <message>
         <source>Search complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche terminée</translation>
     </message>
 </context>
 <context>
     <name>RecordTextSearch</name>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche</translation>
     </message>
     <message>
         <source>Input the text you want to search for:</source>
-        <translation type="unfinished"></translation>
+        <translation>Saisissez le texte à rechercher :</translation>
     </message>
     <message>
         <source>This text does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce texte n&apos;existe pas.</translation>
     </message>
     <message>
         <source>Search complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche terminée</translation>
     </message>
 </context>
 <context>
     <name>Trash</name>
     <message>
         <source>sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sûr ?</translation>
     </message>
     <message>
         <source>%1 cannot go to the trash:<byte value="xd"/>
 %2<byte value="xd"/>
 <byte value="xd"/>
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne peut pas aller à la corbeille :<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+%3</translation>
     </message>
 </context>
 <context>
     <name>UpdateReminder</name>
     <message>
         <source>Updater</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour</translation>
     </message>
     <message>
         <source>You are using %1 for the first time! Maybe there is already a newer version of the tool or of its components!</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous utilisez %1 pour la première fois ! Il existe peut-être déjà une version plus récente de l&apos;outil ou de ses composants !</translation>
     </message>
     <message>
         <source>Maybe there is already a newer version of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Il existe peut-être déjà une version plus récente de %1</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Actual version: %1<byte value="xd"/>
 The latest version can be downloaded from %2</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Version actuelle : %1<byte value="xd"/>
+La dernière version peut être téléchargée sur %2</translation>
     </message>
 </context>
 <context>
     <name>frmAbout</name>
     <message>
         <source>About </source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de </translation>
     </message>
     <message>
         <source>Notelode icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Icône de Notelode</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Description</translation>
     </message>
     <message>
         <source>Homepage:</source>
-        <translation type="unfinished"></translation>
+        <translation>Site web :</translation>
     </message>
     <message>
         <source>Homepage </source>
-        <translation type="unfinished"></translation>
+        <translation>Site web </translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>An error occured while opening your default browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue à l&apos;ouverture de votre navigateur par défaut.</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>erreur</translation>
     </message>
 </context>
 <context>
     <name>frmMain</name>
     <message>
         <source>Rightclick on this textbox to get a popup menu with additional options / features.</source>
-        <translation type="unfinished"></translation>
+        <translation>Faites un clic droit dans cette zone de texte pour obtenir un menu avec d&apos;autres options / fonctions.</translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Rightclick on the listbox to get a popup menu with features<byte value="xd"/>
 which pertain the list.</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>
+Faites un clic droit dans la liste pour obtenir un menu avec les fonctions<byte value="xd"/>
+qui concernent la liste.</translation>
     </message>
     <message>
         <source>Notelode --- </source>
-        <translation type="unfinished"></translation>
+        <translation>Notelode --- </translation>
     </message>
     <message>
         <source>Records</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>Separator</source>
-        <translation type="unfinished"></translation>
+        <translation>Séparateur</translation>
     </message>
     <message>
         <source>Choose a file from the list on the left side and click the &quot;Open&quot; button (alternative: Return or doublecklick on the list item).</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisissez un fichier dans la liste de gauche et cliquez sur le bouton &quot;Ouvrir&quot; (ou appuyez sur Entrée, ou double-cliquez sur l&apos;élément).</translation>
     </message>
     <message>
         <source>&amp;Open</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ouvrir</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quitter</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter</translation>
     </message>
     <message>
         <source>Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Document</translation>
     </message>
     <message>
         <source>Document menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menu du document</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Enregistrer</translation>
     </message>
     <message>
         <source>&amp;Print</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Imprimer</translation>
     </message>
     <message>
         <source>&amp;Breakrows</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Retour à la ligne</translation>
     </message>
     <message>
         <source>&amp;Highlight Code</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Colorer le code</translation>
     </message>
     <message>
         <source>&amp;HTML</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;HTML</translation>
     </message>
     <message>
         <source>&amp;Tips</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Astuces</translation>
     </message>
     <message>
         <source>&amp;Show</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Afficher</translation>
     </message>
     <message>
         <source>Show at Start&amp;up</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher au &amp;démarrage</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>À &amp;propos</translation>
     </message>
     <message>
         <source>Record list menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menu de la liste des notes</translation>
     </message>
     <message>
         <source>&amp;Add</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ajouter</translation>
     </message>
     <message>
         <source>&amp;Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Supprimer</translation>
     </message>
     <message>
         <source>Search for &amp;beginning</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher par le &amp;début</translation>
     </message>
     <message>
         <source>Search for complete &amp;entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher le nom &amp;complet</translation>
     </message>
     <message>
         <source>Continue search (beginning)</source>
-        <translation type="unfinished"></translation>
+        <translation>Poursuivre la recherche (début)</translation>
     </message>
     <message>
         <source>Continue search (entry)</source>
-        <translation type="unfinished"></translation>
+        <translation>Poursuivre la recherche (nom)</translation>
     </message>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nouvelle...</translation>
     </message>
     <message>
         <source>Rena&amp;me...</source>
-        <translation type="unfinished"></translation>
+        <translation>Reno&amp;mmer...</translation>
     </message>
     <message>
         <source>Search in te&amp;xt...</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher dans le te&amp;xte...</translation>
     </message>
     <message>
         <source>An error occured while loading the files into the list:</source>
-        <translation type="unfinished"></translation>
+        <translation>Une erreur est survenue au chargement des fichiers dans la liste :</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>erreur</translation>
     </message>
 </context>
 <context>
     <name>frmSplash</name>
     <message>
         <source>Notelode logo</source>
-        <translation type="unfinished"></translation>
+        <translation>Logo de Notelode</translation>
     </message>
 </context>
 <context>
     <name>frmTip</name>
     <message>
         <source>Did you know...</source>
-        <translation type="unfinished"></translation>
+        <translation>Le saviez-vous...</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>&amp;Next Tip</source>
-        <translation type="unfinished"></translation>
+        <translation>Astuce &amp;suivante</translation>
     </message>
     <message>
         <source>Show &amp;Tips at Startup</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher les &amp;astuces au démarrage</translation>
     </message>
     <message>
         <source>Tips</source>
-        <translation type="unfinished"></translation>
+        <translation>Astuces</translation>
     </message>
     <message>
         <source>Tip of the day</source>
-        <translation type="unfinished"></translation>
+        <translation>Astuce du jour</translation>
     </message>
     <message>
         <source>Next Tip</source>
-        <translation type="unfinished"></translation>
+        <translation>Astuce suivante</translation>
     </message>
     <message>
         <source>Show Tips at Startup</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher les astuces au démarrage</translation>
     </message>
     <message>
         <source>File TIPOFDAY.TXT not found!</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier TIPOFDAY.TXT introuvable !</translation>
     </message>
 </context>
 <context>
     <name>product</name>
     <message>
         <source>Version </source>
-        <translation type="unfinished"></translation>
+        <translation>Version </translation>
     </message>
     <message>
         <source>by the Notelode developers</source>
-        <translation type="unfinished"></translation>
+        <translation>par les développeurs de Notelode</translation>
     </message>
     <message>
         <source>Copyright (c) 2026 Notelode</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (c) 2026 Notelode</translation>
     </message>
     <message>
         <source>Written by the Notelode developers. Free software: use, copy and share it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Écrit par les développeurs de Notelode. Logiciel libre : utilisez-le, copiez-le et partagez-le.</translation>
     </message>
     <message>
         <source>Concept: the Notelode Project team</source>
-        <translation type="unfinished"></translation>
+        <translation>Conception : l&apos;équipe du projet Notelode</translation>
     </message>
     <message>
         <source>Programming: the Notelode developers</source>
-        <translation type="unfinished"></translation>
+        <translation>Programmation : les développeurs de Notelode</translation>
     </message>
     <message>
         <source>Design: the Notelode artwork group</source>
-        <translation type="unfinished"></translation>
+        <translation>Graphisme : le groupe artistique de Notelode</translation>
     </message>
     <message>
         <source>Please report any bug you find by e-mail to:</source>
-        <translation type="unfinished"></translation>
+        <translation>Merci de signaler tout bogue trouvé par courriel à :</translation>
     </message>
 </context>
 </TS>

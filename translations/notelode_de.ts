@@ -598,7 +598,7 @@ Funktionen für die Liste zu öffnen.</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>Ü&amp;ber</translation>
+        <translation>&amp;Über</translation>
     </message>
     <message>
         <source>Record list menu</source>

@@ -538,7 +538,7 @@ Funktionen für die Liste zu öffnen.</translation>
     </message>
     <message>
         <source>Choose a file from the list on the left side and click the &quot;Open&quot; button (alternative: Return or doublecklick on the list item).</source>
-        <translation>Wählen Sie links eine Datei aus der Liste und klicken Sie auf &quot;Öffnen&quot; (oder drücken Sie die Eingabetaste oder doppelklicken Sie auf den Eintrag).</translation>
+        <translation>Wählen Sie links eine Datei und klicken Sie auf &quot;Öffnen&quot; (oder: Eingabetaste oder Doppelklick auf den Eintrag).</translation>
     </message>
     <message>
         <source>&amp;Open</source>

@@ -538,7 +538,7 @@ propias de la lista.</translation>
     </message>
     <message>
         <source>Choose a file from the list on the left side and click the &quot;Open&quot; button (alternative: Return or doublecklick on the list item).</source>
-        <translation>Elija un archivo de la lista de la izquierda y pulse el botón &quot;Abrir&quot; (o pulse Intro, o haga doble clic en el elemento).</translation>
+        <translation>Elija un archivo a la izquierda y pulse &quot;Abrir&quot; (o bien: Intro o doble clic en el elemento).</translation>
     </message>
     <message>
         <source>&amp;Open</source>
@@ -668,7 +668,7 @@ propias de la lista.</translation>
     </message>
     <message>
         <source>&amp;Next Tip</source>
-        <translation>&amp;Siguiente consejo</translation>
+        <translation>&amp;Siguiente</translation>
     </message>
     <message>
         <source>Show &amp;Tips at Startup</source>

@@ -539,7 +539,7 @@ qui concernent la liste.</translation>
     </message>
     <message>
         <source>Choose a file from the list on the left side and click the &quot;Open&quot; button (alternative: Return or doublecklick on the list item).</source>
-        <translation>Choisissez un fichier dans la liste de gauche et cliquez sur le bouton &quot;Ouvrir&quot; (ou appuyez sur Entrée, ou double-cliquez sur l&apos;élément).</translation>
+        <translation>Choisissez un fichier à gauche et cliquez sur &quot;Ouvrir&quot; (ou : Entrée ou double-clic sur l&apos;élément).</translation>
     </message>
     <message>
         <source>&amp;Open</source>
@@ -673,7 +673,7 @@ qui concernent la liste.</translation>
     </message>
     <message>
         <source>Show &amp;Tips at Startup</source>
-        <translation>Afficher les &amp;astuces au démarrage</translation>
+        <translation>&amp;Astuces au démarrage</translation>
     </message>
     <message>
         <source>Tips</source>
@@ -689,7 +689,7 @@ qui concernent la liste.</translation>
     </message>
     <message>
         <source>Show Tips at Startup</source>
-        <translation>Afficher les astuces au démarrage</translation>
+        <translation>Astuces au démarrage</translation>
     </message>
     <message>
         <source>File TIPOFDAY.TXT not found!</source>

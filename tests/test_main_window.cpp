@@ -156,7 +156,7 @@ void TestMainWindow::menusHaveEveryEntry() {
         captions(w.mnuList),
         (QStringList{"&Add", "&Remove", "-", "Search for &beginning", "Search for complete &entry",
                      "-", "Continue search (beginning)", "Continue search (entry)", "-", "&New...",
-                     "Rena&me...", "Search in te&xt..."}));
+                     "Rena&me...", "Search in te&xt...", "&Compare..."}));
     QCOMPARE(w.mnuContinueSearchBeginning->shortcut(), QKeySequence(Qt::Key_F3));
     QCOMPARE(w.mnuContinueSearchEntry->shortcut(), QKeySequence(Qt::Key_F4));
     QCOMPARE(w.mnuNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));

@@ -69,6 +69,17 @@ Aufruf: %1 [--data ORDNER]
     </message>
 </context>
 <context>
+    <name>CompareJob</name>
+    <message>
+        <source>The texts could not be compared</source>
+        <translation>Die Texte konnten nicht verglichen werden</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Nicht genug Arbeitsspeicher</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source><byte value="xd"/>
@@ -511,6 +522,169 @@ Die neueste Version kann von %2 heruntergeladen werden</translation>
     </message>
 </context>
 <context>
+    <name>frmCompare</name>
+    <message>
+        <source>An error occurred while saving the file:</source>
+        <translation>Beim Speichern der Datei ist ein Fehler aufgetreten:</translation>
+    </message>
+    <message>
+        <source>%1
+modified %2</source>
+        <translation>%1
+geändert %2</translation>
+    </message>
+    <message>
+        <source>Compare - %1</source>
+        <translation>Vergleichen - %1</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Notiz</translation>
+    </message>
+    <message>
+        <source>Conflict copy</source>
+        <translation>Konfliktkopie</translation>
+    </message>
+    <message>
+        <source>Comparing...</source>
+        <translation>Vergleiche...</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Vorheriger</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Nächster</translation>
+    </message>
+    <message>
+        <source>Take &amp;left</source>
+        <translation>&amp;Links übernehmen</translation>
+    </message>
+    <message>
+        <source>Take &amp;right</source>
+        <translation>&amp;Rechts übernehmen</translation>
+    </message>
+    <message>
+        <source>Take &amp;both</source>
+        <translation>&amp;Beide übernehmen</translation>
+    </message>
+    <message>
+        <source>&amp;Save merged</source>
+        <translation>Zusammengeführt &amp;speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>&amp;Merged text:</source>
+        <translation>Zusammengeführter &amp;Text:</translation>
+    </message>
+    <message>
+        <source>Merged text</source>
+        <translation>Zusammengeführter Text</translation>
+    </message>
+    <message>
+        <source>The record %1 is too large to compare: it has %2 MB, and Compare takes records of up to %3 MB.</source>
+        <translation>Die Notiz %1 ist zu groß zum Vergleichen: Sie hat %2 MB, und Vergleichen nimmt Notizen bis %3 MB.</translation>
+    </message>
+    <message>
+        <source>The record %1 has a line too long to compare: it has %2 characters, and Compare shows lines of up to %3.</source>
+        <translation>Die Notiz %1 hat eine Zeile, die zu lang zum Vergleichen ist: Sie hat %2 Zeichen, und Vergleichen zeigt Zeilen bis %3.</translation>
+    </message>
+    <message>
+        <source>An error occurred while comparing:</source>
+        <translation>Beim Vergleichen ist ein Fehler aufgetreten:</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>The record %1 holds %2, which Notelode cannot show exactly, so it cannot be compared.</source>
+        <translation>Die Notiz %1 enthält %2, was Notelode nicht genau anzeigen kann, daher kann sie nicht verglichen werden.</translation>
+    </message>
+    <message>
+        <source>The two texts are the same.</source>
+        <translation>Die beiden Texte sind gleich.</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>links</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>rechts</translation>
+    </message>
+    <message>
+        <source>both</source>
+        <translation>beide</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>bearbeitet</translation>
+    </message>
+    <message>
+        <source>Difference %1 of %2: %3</source>
+        <translation>Unterschied %1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>The record %1 was changed outside Notelode: its file is gone.</source>
+        <translation>Die Notiz %1 wurde außerhalb von Notelode geändert: Ihre Datei ist nicht mehr da.</translation>
+    </message>
+    <message>
+        <source>The record %1 was changed outside Notelode since it was compared.</source>
+        <translation>Die Notiz %1 wurde seit dem Vergleich außerhalb von Notelode geändert.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+Yes: replace it with the merged text.<byte value="xd"/>
+No: save nothing.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Ja: sie durch den zusammengeführten Text ersetzen.<byte value="xd"/>
+Nein: nichts speichern.</translation>
+    </message>
+    <message>
+        <source>sure?</source>
+        <translation>Sicher?</translation>
+    </message>
+    <message>
+        <source>The record %1</source>
+        <translation>Die Notiz %1</translation>
+    </message>
+    <message>
+        <source>Replace it with the merged text anyway? Its other version is then lost for good.</source>
+        <translation>Trotzdem durch den zusammengeführten Text ersetzen? Die andere Fassung geht dann endgültig verloren.</translation>
+    </message>
+    <message>
+        <source>The formatted original of the record %1</source>
+        <translation>Das formatierte Original der Notiz %1</translation>
+    </message>
+    <message>
+        <source>Save the merged text as plain text anyway? Its formatting is then lost for good.</source>
+        <translation>Den zusammengeführten Text trotzdem als reinen Text speichern? Die Formatierung geht dann endgültig verloren.</translation>
+    </message>
+    <message>
+        <source>The copy %1 was changed outside Notelode since it was compared, so it stays where it is.</source>
+        <translation>Die Kopie %1 wurde seit dem Vergleich außerhalb von Notelode geändert und bleibt daher, wo sie ist.</translation>
+    </message>
+    <message>
+        <source>The copy %1</source>
+        <translation>Die Kopie %1</translation>
+    </message>
+    <message>
+        <source>Delete it for good?</source>
+        <translation>Endgültig löschen?</translation>
+    </message>
+    <message>
+        <source>An error occured while deleting the copy:</source>
+        <translation>Beim Löschen der Kopie ist ein Fehler aufgetreten:</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
     <message>
         <source>Rightclick on this textbox to get a popup menu with additional options / features.</source>
@@ -647,6 +821,10 @@ Funktionen für die Liste zu öffnen.</translation>
     <message>
         <source>error</source>
         <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>&amp;Compare...</source>
+        <translation>&amp;Vergleichen...</translation>
     </message>
 </context>
 <context>

@@ -69,6 +69,17 @@ Pruebe «%1 --help» para más información.
     </message>
 </context>
 <context>
+    <name>CompareJob</name>
+    <message>
+        <source>The texts could not be compared</source>
+        <translation>No se han podido comparar los textos</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Memoria insuficiente</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source><byte value="xd"/>
@@ -511,6 +522,169 @@ La última versión se puede descargar de %2</translation>
     </message>
 </context>
 <context>
+    <name>frmCompare</name>
+    <message>
+        <source>An error occurred while saving the file:</source>
+        <translation>Se ha producido un error al guardar el archivo:</translation>
+    </message>
+    <message>
+        <source>%1
+modified %2</source>
+        <translation>%1
+modificado el %2</translation>
+    </message>
+    <message>
+        <source>Compare - %1</source>
+        <translation>Comparar - %1</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Nota</translation>
+    </message>
+    <message>
+        <source>Conflict copy</source>
+        <translation>Copia en conflicto</translation>
+    </message>
+    <message>
+        <source>Comparing...</source>
+        <translation>Comparando...</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Anterior</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Siguiente</translation>
+    </message>
+    <message>
+        <source>Take &amp;left</source>
+        <translation>Tomar &amp;izquierda</translation>
+    </message>
+    <message>
+        <source>Take &amp;right</source>
+        <translation>Tomar &amp;derecha</translation>
+    </message>
+    <message>
+        <source>Take &amp;both</source>
+        <translation>Tomar am&amp;bas</translation>
+    </message>
+    <message>
+        <source>&amp;Save merged</source>
+        <translation>&amp;Guardar la fusión</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <source>&amp;Merged text:</source>
+        <translation>Texto &amp;fusionado:</translation>
+    </message>
+    <message>
+        <source>Merged text</source>
+        <translation>Texto fusionado</translation>
+    </message>
+    <message>
+        <source>The record %1 is too large to compare: it has %2 MB, and Compare takes records of up to %3 MB.</source>
+        <translation>La nota %1 es demasiado grande para compararla: tiene %2 MB, y Comparar admite notas de hasta %3 MB.</translation>
+    </message>
+    <message>
+        <source>The record %1 has a line too long to compare: it has %2 characters, and Compare shows lines of up to %3.</source>
+        <translation>La nota %1 tiene una línea demasiado larga para compararla: tiene %2 caracteres, y Comparar muestra líneas de hasta %3.</translation>
+    </message>
+    <message>
+        <source>An error occurred while comparing:</source>
+        <translation>Se ha producido un error al comparar:</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>The record %1 holds %2, which Notelode cannot show exactly, so it cannot be compared.</source>
+        <translation>La nota %1 contiene %2, que Notelode no puede mostrar con exactitud, así que no se puede comparar.</translation>
+    </message>
+    <message>
+        <source>The two texts are the same.</source>
+        <translation>Los dos textos son iguales.</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>izquierda</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>derecha</translation>
+    </message>
+    <message>
+        <source>both</source>
+        <translation>ambas</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>editada</translation>
+    </message>
+    <message>
+        <source>Difference %1 of %2: %3</source>
+        <translation>Diferencia %1 de %2: %3</translation>
+    </message>
+    <message>
+        <source>The record %1 was changed outside Notelode: its file is gone.</source>
+        <translation>La nota %1 se ha modificado fuera de Notelode: su archivo ya no existe.</translation>
+    </message>
+    <message>
+        <source>The record %1 was changed outside Notelode since it was compared.</source>
+        <translation>La nota %1 se ha modificado fuera de Notelode desde la comparación.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+Yes: replace it with the merged text.<byte value="xd"/>
+No: save nothing.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Sí: reemplazarla por el texto fusionado.<byte value="xd"/>
+No: no guardar nada.</translation>
+    </message>
+    <message>
+        <source>sure?</source>
+        <translation>¿Seguro?</translation>
+    </message>
+    <message>
+        <source>The record %1</source>
+        <translation>La nota %1</translation>
+    </message>
+    <message>
+        <source>Replace it with the merged text anyway? Its other version is then lost for good.</source>
+        <translation>¿Reemplazarla de todos modos por el texto fusionado? Su otra versión se perderá para siempre.</translation>
+    </message>
+    <message>
+        <source>The formatted original of the record %1</source>
+        <translation>El original con formato de la nota %1</translation>
+    </message>
+    <message>
+        <source>Save the merged text as plain text anyway? Its formatting is then lost for good.</source>
+        <translation>¿Guardar de todos modos el texto fusionado como texto sin formato? Su formato se perderá para siempre.</translation>
+    </message>
+    <message>
+        <source>The copy %1 was changed outside Notelode since it was compared, so it stays where it is.</source>
+        <translation>La copia %1 se ha modificado fuera de Notelode desde la comparación, así que se queda donde está.</translation>
+    </message>
+    <message>
+        <source>The copy %1</source>
+        <translation>La copia %1</translation>
+    </message>
+    <message>
+        <source>Delete it for good?</source>
+        <translation>¿Eliminarla para siempre?</translation>
+    </message>
+    <message>
+        <source>An error occured while deleting the copy:</source>
+        <translation>Se ha producido un error al eliminar la copia:</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
     <message>
         <source>Rightclick on this textbox to get a popup menu with additional options / features.</source>
@@ -647,6 +821,10 @@ propias de la lista.</translation>
     <message>
         <source>error</source>
         <translation>error</translation>
+    </message>
+    <message>
+        <source>&amp;Compare...</source>
+        <translation>Co&amp;mparar...</translation>
     </message>
 </context>
 <context>

@@ -70,6 +70,17 @@ Essayez « %1 --help » pour plus d&apos;informations.
     </message>
 </context>
 <context>
+    <name>CompareJob</name>
+    <message>
+        <source>The texts could not be compared</source>
+        <translation>Les textes n&apos;ont pas pu être comparés</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Mémoire insuffisante</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source><byte value="xd"/>
@@ -512,6 +523,169 @@ La dernière version peut être téléchargée sur %2</translation>
     </message>
 </context>
 <context>
+    <name>frmCompare</name>
+    <message>
+        <source>An error occurred while saving the file:</source>
+        <translation>Une erreur est survenue à l&apos;enregistrement du fichier :</translation>
+    </message>
+    <message>
+        <source>%1
+modified %2</source>
+        <translation>%1
+modifié le %2</translation>
+    </message>
+    <message>
+        <source>Compare - %1</source>
+        <translation>Comparer - %1</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Conflict copy</source>
+        <translation>Copie en conflit</translation>
+    </message>
+    <message>
+        <source>Comparing...</source>
+        <translation>Comparaison...</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Précédente</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Suivante</translation>
+    </message>
+    <message>
+        <source>Take &amp;left</source>
+        <translation>Prendre à &amp;gauche</translation>
+    </message>
+    <message>
+        <source>Take &amp;right</source>
+        <translation>Prendre à &amp;droite</translation>
+    </message>
+    <message>
+        <source>Take &amp;both</source>
+        <translation>Prendre &amp;les deux</translation>
+    </message>
+    <message>
+        <source>&amp;Save merged</source>
+        <translation>En&amp;registrer la fusion</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>Fer&amp;mer</translation>
+    </message>
+    <message>
+        <source>&amp;Merged text:</source>
+        <translation>Texte &amp;fusionné :</translation>
+    </message>
+    <message>
+        <source>Merged text</source>
+        <translation>Texte fusionné</translation>
+    </message>
+    <message>
+        <source>The record %1 is too large to compare: it has %2 MB, and Compare takes records of up to %3 MB.</source>
+        <translation>La note %1 est trop grande pour être comparée : elle fait %2 Mo, et Comparer accepte des notes de %3 Mo au plus.</translation>
+    </message>
+    <message>
+        <source>The record %1 has a line too long to compare: it has %2 characters, and Compare shows lines of up to %3.</source>
+        <translation>La note %1 a une ligne trop longue pour être comparée : elle a %2 caractères, et Comparer affiche des lignes de %3 au plus.</translation>
+    </message>
+    <message>
+        <source>An error occurred while comparing:</source>
+        <translation>Une erreur est survenue pendant la comparaison :</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>erreur</translation>
+    </message>
+    <message>
+        <source>The record %1 holds %2, which Notelode cannot show exactly, so it cannot be compared.</source>
+        <translation>La note %1 contient %2, que Notelode ne peut pas afficher fidèlement, elle ne peut donc pas être comparée.</translation>
+    </message>
+    <message>
+        <source>The two texts are the same.</source>
+        <translation>Les deux textes sont identiques.</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>gauche</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>droite</translation>
+    </message>
+    <message>
+        <source>both</source>
+        <translation>les deux</translation>
+    </message>
+    <message>
+        <source>edited</source>
+        <translation>modifiée</translation>
+    </message>
+    <message>
+        <source>Difference %1 of %2: %3</source>
+        <translation>Différence %1 sur %2 : %3</translation>
+    </message>
+    <message>
+        <source>The record %1 was changed outside Notelode: its file is gone.</source>
+        <translation>La note %1 a été modifiée hors de Notelode : son fichier a disparu.</translation>
+    </message>
+    <message>
+        <source>The record %1 was changed outside Notelode since it was compared.</source>
+        <translation>La note %1 a été modifiée hors de Notelode depuis la comparaison.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+Yes: replace it with the merged text.<byte value="xd"/>
+No: save nothing.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Oui : la remplacer par le texte fusionné.<byte value="xd"/>
+Non : ne rien enregistrer.</translation>
+    </message>
+    <message>
+        <source>sure?</source>
+        <translation>Sûr ?</translation>
+    </message>
+    <message>
+        <source>The record %1</source>
+        <translation>La note %1</translation>
+    </message>
+    <message>
+        <source>Replace it with the merged text anyway? Its other version is then lost for good.</source>
+        <translation>La remplacer quand même par le texte fusionné ? Son autre version sera alors perdue pour de bon.</translation>
+    </message>
+    <message>
+        <source>The formatted original of the record %1</source>
+        <translation>L&apos;original mis en forme de la note %1</translation>
+    </message>
+    <message>
+        <source>Save the merged text as plain text anyway? Its formatting is then lost for good.</source>
+        <translation>Enregistrer quand même le texte fusionné en texte brut ? Sa mise en forme sera alors perdue pour de bon.</translation>
+    </message>
+    <message>
+        <source>The copy %1 was changed outside Notelode since it was compared, so it stays where it is.</source>
+        <translation>La copie %1 a été modifiée hors de Notelode depuis la comparaison, elle reste donc où elle est.</translation>
+    </message>
+    <message>
+        <source>The copy %1</source>
+        <translation>La copie %1</translation>
+    </message>
+    <message>
+        <source>Delete it for good?</source>
+        <translation>La supprimer définitivement ?</translation>
+    </message>
+    <message>
+        <source>An error occured while deleting the copy:</source>
+        <translation>Une erreur est survenue à la suppression de la copie :</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
     <message>
         <source>Rightclick on this textbox to get a popup menu with additional options / features.</source>
@@ -648,6 +822,10 @@ qui concernent la liste.</translation>
     <message>
         <source>error</source>
         <translation>erreur</translation>
+    </message>
+    <message>
+        <source>&amp;Compare...</source>
+        <translation>Com&amp;parer...</translation>
     </message>
 </context>
 <context>

@@ -9,9 +9,11 @@
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
 #include "assist/update_reminder.h"
+#include "compare/frm_compare.h"
 #include "platform/file_names.h"
 #include "platform/twips.h"
 #include "product.h"
+#include "records/conflict_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -234,6 +236,8 @@ void frmMain::BuildMenus() {
         AddEntry(mnuList, "mnuRename", QCoreApplication::translate("frmMain", "Rena&me..."));
     mnuSearchInText = AddEntry(mnuList, "mnuSearchInText",
                                QCoreApplication::translate("frmMain", "Search in te&xt..."));
+    mnuCompare =
+        AddEntry(mnuList, "mnuCompare", QCoreApplication::translate("frmMain", "&Compare..."));
     // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
     // which handles it as it handles F3 and F4.
     mnuNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -285,6 +289,7 @@ void frmMain::BuildMenus() {
     connect(mnuNew, &QAction::triggered, this, &frmMain::mnuNew_Click);
     connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
     connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
+    connect(mnuCompare, &QAction::triggered, this, &frmMain::mnuCompare_Click);
     connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
     connect(keyQuit, &QAction::triggered, this, &frmMain::ExitPath);
     connect(keyZoomIn, &QAction::triggered, this,
@@ -530,6 +535,8 @@ void frmMain::List1_MouseDown(Qt::MouseButton button, QPoint globalPos) {
     if (button != Qt::RightButton)
         return;
     mnuRemove->setEnabled(ListPopupRemoveEnabled(records->Count()));
+    mnuCompare->setEnabled(
+        ConflictPairFor(records->Entries(), records->SelectedIndex()).has_value());
     mnuList->exec(globalPos);
 }
 
@@ -727,4 +734,22 @@ void frmMain::SelectTextHit() {
     txtMain->SetSelStart(at);
     txtMain->SetSelLength(text.size());
     txtMain->ensureCursorVisible();
+}
+
+// ---- Compare: a conflict copy and its record ------------------------------------
+
+void frmMain::mnuCompare_Click() {
+    const std::optional<ConflictPair> pair =
+        ConflictPairFor(records->Entries(), records->SelectedIndex());
+    if (!pair)
+        return;
+    const QString folder = records->RecordFolderPath() + QLatin1Char('/');
+    // The merged copy goes to the desktop's trash, as Remove's record does.
+    auto* compare = new frmCompare(services.dialogs, folder + pair->recordFile,
+                                   folder + pair->copyFile, &MoveToTrash, this);
+    compare->setAttribute(Qt::WA_DeleteOnClose);
+    // The copy went, and the record's file is new.
+    connect(compare, &frmCompare::merged, this, [this] { records->RefreshRecordList(); });
+    compare->open();
+    compare->Start();
 }

@@ -27,6 +27,7 @@
 //     mnuContinueSearchEntry         Continue search (entry), F4
 //     mnuNew, mnuRename              New..., Rename...
 //     mnuSearchInText                Search in text...
+//     mnuCompare                     Compare... (a conflict copy and its record)
 //     mnuDummy2Sep, mnuDummy2Sep2/3  separators
 
 #include "app/mod_sound.h"
@@ -117,6 +118,7 @@ public:
     QAction* mnuNew = nullptr;
     QAction* mnuRename = nullptr;
     QAction* mnuSearchInText = nullptr;
+    QAction* mnuCompare = nullptr;
 
     // Ctrl+S, the document menu's Save from the keyboard; in no menu, so the
     // document menu stays as it is.
@@ -202,6 +204,7 @@ private:
     void mnuNew_Click();
     void mnuRename_Click();
     void mnuSearchInText_Click();
+    void mnuCompare_Click();
     void TextSearch_Finished(int row);
     void SelectTextHit();
     void WatchRecordFolder();

@@ -503,13 +503,18 @@ def run():
     check([e[0] for e in entries] == ["&Add", "&Remove", "-", "Search for &beginning",
                                       "Search for complete &entry", "-",
                                       "Continue search (beginning)", "Continue search (entry)",
-                                      "-", "&New...", "Rena&me...", "Search in te&xt..."]
+                                      "-", "&New...", "Rena&me...", "Search in te&xt...",
+                                      "&Compare..."]
           or [e[0].replace("&", "") for e in entries] ==
           ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",
            "Continue search (beginning)", "Continue search (entry)",
-           "-", "New...", "Rename...", "Search in text..."],
+           "-", "New...", "Rename...", "Search in text...", "Compare..."],
           "list pop-up menu entries: %r" % [e[0] for e in entries])
-    check(all(e[1] for e in entries), "every list pop-up entry enabled with records listed")
+    # Compare needs a conflict copy, and the shipped records hold none.
+    check(all(e[1] for e in entries if e[0].replace("&", "") != "Compare..."),
+          "every other list pop-up entry enabled with records listed")
+    check(not [e for e in entries if e[0].replace("&", "") == "Compare..."][0][1],
+          "Compare... disabled without a conflict copy")
 
     entries = watcher.menu_after(lambda: right_click(view))
     watcher.close_menu()
@@ -524,6 +529,7 @@ def run():
     step_records(prog, frame, records, watcher)
     saved = step_edit_and_save(prog, frame, records, view, watcher)
     step_conflict(prog, frame, records, view, watcher)
+    step_compare(prog, records, watcher)
     step_new_rename_find(prog, records, view, watcher)
 
     key("ctrl+End")
@@ -796,6 +802,45 @@ def step_conflict(prog, frame, records, view, watcher):
     check(eventually("the copy in the list",
                      lambda: any(c.name == copy for c in children(records))),
           "the refresh lists the copy as a record")
+
+
+def button(window, caption):
+    return next((n for n in walk(window) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                 and n.name.replace("&", "") == caption), None)
+
+
+def step_compare(prog, records, watcher):
+    """The copy that Save's No kept, compared with its record from the list
+    menu: both sides taken, Save merged writes them to the record, and the
+    copy goes to the desktop's trash."""
+    data = os.path.join(prog, "Data")
+    path = os.path.join(data, "Shopping list")
+    copy = next(n for n in os.listdir(data) if n.startswith("Shopping list (conflict "))
+    theirs, mine = read_file(path), read_file(os.path.join(data, copy))
+    click_entry(records, copy)
+    menu_entry(watcher, lambda: key("shift+F10"), "Compare...")
+    window = modal(pyatspi.ROLE_DIALOG, prefix="Compare - ")
+    check(window.name == "Compare - Shopping list", "the window names the record: %r" % window.name)
+    merged = find(window, pyatspi.ROLE_TEXT, name="Merged text")
+    as_lines = lambda b: b.decode("utf-8").replace("\r\n", "\n")
+    check(eventually("the two compared",
+                     lambda: text_of(find(window, pyatspi.ROLE_TEXT, name="Conflict copy")) ==
+                     as_lines(mine).rstrip("\n")),
+          "the copy is shown on the right")
+    check(text_of(merged) == as_lines(theirs), "the merged text starts as the record's")
+    press(button(window, "Take both"))
+    check(eventually("both sides taken", lambda: text_of(merged) == as_lines(theirs + mine)),
+          "Take both puts the record's lines, then the copy's: %r" % text_of(merged))
+    press(button(window, "Save merged"))
+    check(eventually("the window to close", lambda: gone(window)), "Save merged closes the window")
+    check(read_file(path) == theirs + mine, "Save merged wrote both sides to the record: %r" %
+          read_file(path))
+    check(not os.path.exists(os.path.join(data, copy)), "the merged copy left the folder")
+    kept = os.path.join(os.environ["XDG_DATA_HOME"], "Trash", "files", copy)
+    check(read_file(kept) == mine, "the merged copy is in the desktop's trash")
+    check(eventually("the copy out of the list",
+                     lambda: all(c.name != copy for c in children(records))),
+          "the list no longer shows the copy")
 
 
 def main(steps, label="end-to-end"):

@@ -7,6 +7,10 @@ two machines, each with its own Notelode. Two Syncthing instances on
      file arriving there.
   2. A Save on one side shows in the other's unchanged open view within a
      second of its arrival.
+  3. Both sides change a record while the devices are paused. After they
+     resume, Syncthing keeps the older side as a conflict copy; Compare on
+     one side merges the two, and both folders converge on the merged text,
+     with the copy gone from both.
 
 Each figure is printed. Both folders have `.notelode-*` in their .stignore,
 as README recommends: a burst of the program's safe saves is checked to
@@ -35,6 +39,9 @@ def run(pair):
     wait_for("Shared.txt on both sides", lambda: read(os.path.join(b_folder, "Shared.txt")))
     pair.wait_in_sync()
 
+    # Pop-up menus say when they show; the watcher is listening before
+    # either program starts.
+    watcher = ui.FocusWatcher()
     a = Side("a", a_folder)
     b = Side("b", b_folder)
     try:
@@ -104,6 +111,75 @@ def run(pair):
               % hidden)
         check(not any(n.startswith(".notelode-") for n in os.listdir(b_folder)),
               "b's folder holds none of a's temporaries")
+
+        # 3. Both sides change Shared.txt while the devices are apart. When
+        # they meet again Syncthing keeps the older side as a conflict copy;
+        # Compare on a merges the two, and both folders converge on the
+        # merged text, with the copy gone from both.
+        pair.wait_in_sync("Shared.txt to settle before the devices part")
+        for name in ("a", "b"):
+            pair.pause(name)
+        wait_for("the devices apart", lambda: not pair.connected("a") and not pair.connected("b"))
+        older = b"the first line on a\r\nthe second line and more\r\n"
+        newer = b"the first line\r\nthe second line and more\r\nthe third line from b\r\n"
+        now = time.time()
+        for folder, text, when in ((a_folder, older, now - 120), (b_folder, newer, now)):
+            shared = os.path.join(folder, "Shared.txt")
+            with open(shared + ".part", "wb") as f:
+                f.write(text)
+            os.utime(shared + ".part", (when, when))
+            os.replace(shared + ".part", shared)
+        for name in ("a", "b"):
+            pair.rescan(name)
+        for name in ("a", "b"):
+            pair.resume(name)
+        pair.wait_connected()
+
+        def conflict_copy(folder):
+            return next((n for n in sorted(os.listdir(folder))
+                         if n.startswith("Shared.sync-conflict-")), None)
+
+        copy = wait_for("the conflict copy on a", lambda: conflict_copy(a_folder))
+        wait_for("a's Shared.txt to hold b's newer text",
+                 lambda: read(os.path.join(a_folder, "Shared.txt")) == newer)
+        pair.wait_in_sync("the conflict to settle")
+        entry = copy[:-len(".txt")]
+        wait_for("the copy in a's list", lambda: entry in a.listed())
+        a.use()
+        a.focus()
+        ui.click_entry(a.records(), entry)
+        ui.menu_entry(watcher, lambda: key("shift+F10"), "Compare...")
+        window = ui.modal(pyatspi.ROLE_DIALOG, prefix="Compare - ")
+        merged_view = ui.find(window, pyatspi.ROLE_TEXT, name="Merged text")
+        as_lines = lambda b: b.decode().replace("\r\n", "\n")
+        check(ui.eventually("the two compared",
+                            lambda: ui.text_of(merged_view) == as_lines(newer)),
+              "the merged text starts as the record's, b's newer text")
+        # The first difference is a's first line: a's side of it. The second
+        # is b's third line, which the record's side keeps.
+        ui.press(ui.button(window, "Take right"))
+        merged = b"the first line on a\r\nthe second line and more\r\nthe third line from b\r\n"
+        check(ui.eventually("a's first line taken",
+                            lambda: ui.text_of(merged_view) == as_lines(merged)),
+              "Take right puts a's first line in: %r" % ui.text_of(merged_view))
+        ui.press(ui.button(window, "Save merged"))
+        check(ui.eventually("the window to close", lambda: ui.gone(window)),
+              "Save merged closes the window without a question")
+        check(read(os.path.join(a_folder, "Shared.txt")) == merged, "Save merged wrote a's record")
+
+        def converged():
+            return all(read(os.path.join(f, "Shared.txt")) == merged and
+                       conflict_copy(f) is None for f in (a_folder, b_folder))
+
+        check(ui.eventually("both folders on the merged text", converged),
+              "both folders converge on the merged text, the copy gone from both: "
+              "a %r %r, b %r %r" % (read(os.path.join(a_folder, "Shared.txt")),
+                                     conflict_copy(a_folder),
+                                     read(os.path.join(b_folder, "Shared.txt")),
+                                     conflict_copy(b_folder)))
+        check(ui.eventually("b's view to follow", lambda: b.shown_text() == as_lines(merged)
+                            .rstrip("\n")),
+              "b's open view shows the merged text: %r" % b.shown_text())
     finally:
         a.stop()
         b.stop()

@@ -1,7 +1,8 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-highlight/ uses layout/; records/, rtf/, layout/, assist/ and watch/ (the
-watch of the records folder) use only themselves; every room uses platform/, which uses only itself. Every room
+highlight/ uses layout/; compare/ uses document/; records/, rtf/, layout/,
+assist/ and watch/ (the watch of the records folder) use only themselves;
+every room uses platform/, which uses only itself. Every room
 may use the product texts (product.h).
 
 `--self-test` plants a wrong include in a small tree of its own and fails
@@ -14,8 +15,8 @@ import sys
 import tempfile
 
 ROOMS = {
-    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "watch",
-            "platform"},
+    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "compare",
+            "watch", "platform"},
     "records": {"records", "platform"},
     "document": {"document", "rtf", "layout", "platform"},
     "rtf": {"rtf", "platform"},
@@ -23,6 +24,7 @@ ROOMS = {
     "layout": {"layout", "platform"},
     "assist": {"assist", "platform"},
     "watch": {"watch", "platform"},
+    "compare": {"compare", "document", "platform"},
     "platform": {"platform"},
 }
 SHARED = {"product.h"}
@@ -77,6 +79,8 @@ def self_test():
         ("app/a.cpp", "highlight/html_highlight.h", False),
         ("watch/a.cpp", "records/record_store.h", True),      # across
         ("app/a.cpp", "watch/folder_watch.h", False),
+        ("compare/a.cpp", "records/record_store.h", True),    # across
+        ("compare/a.cpp", "document/record_file.h", False),
     ]
     failures = 0
     for where, included, refused in rows:

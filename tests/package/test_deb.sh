@@ -73,7 +73,7 @@ check "Version: $version" test "$(field Version)" = "$version"
 # dpkg-shlibdeps found the libraries the program links; the fonts the
 # window's layout is measured with are named too.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 \
-    libqt6printsupport6 fonts-liberation; do
+    libqt6printsupport6 fonts-liberation libgit2-1.5; do
     check "Depends names $lib" grep -qxF "$lib" <(field Depends | tr ',' '\n' | awk '{print $1}')
 done
 for path in ./usr/bin/notelode \

@@ -42,7 +42,8 @@ def run():
     check([e[0].replace("&", "") for e in entries] == [
         "Hinzufügen", "Entfernen", "-", "Nach Anfang suchen",
         "Nach vollständigem Eintrag suchen", "-", "Suche fortsetzen (Anfang)",
-        "Suche fortsetzen (Eintrag)", "-", "Neu...", "Umbenennen...", "Im Text suchen..."],
+        "Suche fortsetzen (Eintrag)", "-", "Neu...", "Umbenennen...", "Im Text suchen...",
+        "Vergleichen..."],
         "the list's pop-up menu in German: %r" % [e[0] for e in entries])
 
     click_entry(records, "Welcome")

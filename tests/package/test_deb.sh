@@ -9,6 +9,9 @@ set -euo pipefail
 src=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/notelode-deb-XXXXXX")
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+# The checks read the program's English texts, whatever language the user
+# running them speaks; the language checks below ask for theirs.
+export LANGUAGE=en
 
 failed=0
 check() { # check WHAT COMMAND...: runs the command, reports, counts failures

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -58,6 +59,8 @@ private slots:
     void qtButtonsFollow();
     void accessKeysStayUnique_data();
     void accessKeysStayUnique();
+    void commandLineSpeaksTheLanguage_data();
+    void commandLineSpeaksTheLanguage();
 };
 
 void TestTranslations::germanMenus() {
@@ -140,6 +143,45 @@ void TestTranslations::accessKeysStayUnique() {
                 QVERIFY2(texts[i] != before[i], qPrintable(texts[i]));
         }
     }
+}
+
+void TestTranslations::commandLineSpeaksTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("de help") << QStringLiteral("de") << QStringList{QStringLiteral("--help")} << 0
+                             << QStringLiteral("Aufruf: Notelode [--data ORDNER]\n");
+    QTest::newRow("fr before de, a mistake")
+        << QStringLiteral("fr:de") << QStringList{QStringLiteral("x")} << 2
+        << QStringLiteral("Notelode : argument inattendu « x »\n");
+    QTest::newRow("es, a mistake") << QStringLiteral("es") << QStringList{QStringLiteral("--data")}
+                                   << 2 << QStringLiteral("Uso: Notelode [--data CARPETA]\n");
+    QTest::newRow("no translation: English")
+        << QStringLiteral("it") << QStringList{QStringLiteral("--help")} << 0
+        << QStringLiteral("Usage: Notelode [--data DIR]\n");
+}
+
+void TestTranslations::commandLineSpeaksTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    // The help and the mistakes are printed before any window: the program
+    // finds its translations without QApplication.
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANGUAGE"), language);
+    env.remove(QStringLiteral("DISPLAY"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(NOTELODE_PROGRAM_FOLDER "/Notelode"), arguments);
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitCode(), status);
+    const QStringList lines = QString::fromUtf8(status == 0 ? program.readAllStandardOutput()
+                                                            : program.readAllStandardError())
+                                  .split(QLatin1Char('\n'));
+    // The line that names the usage, or the mistake.
+    QVERIFY2(lines.contains(output.chopped(1)), qPrintable(lines.join(u'|')));
 }
 
 int main(int argc, char** argv) {

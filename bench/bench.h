@@ -24,3 +24,6 @@ template <typename F> double TimeMs(F&& f) {
 
 // Peak resident memory of this process so far, in KiB (VmHWM).
 long PeakRssKiB();
+// A field of /proc/self/status in KiB ("VmRSS:" is the memory resident now),
+// -1 when it cannot be read.
+long StatusKiB(const char* field);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -25,15 +26,20 @@ BenchCommand::BenchCommand(const char* name, const char* usage, BenchFn fn, Benc
     Registry()[name] = {usage, fn, display};
 }
 
-long PeakRssKiB() {
+long StatusKiB(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const qsizetype length = qsizetype(std::strlen(field));
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(length).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+long PeakRssKiB() {
+    return StatusKiB("VmHWM:");
 }
 
 int main(int argc, char** argv) {

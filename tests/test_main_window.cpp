@@ -156,12 +156,13 @@ void TestMainWindow::menusHaveEveryEntry() {
         captions(w.mnuList),
         (QStringList{"&Add", "&Remove", "-", "Search for &beginning", "Search for complete &entry",
                      "-", "Continue search (beginning)", "Continue search (entry)", "-", "&New...",
-                     "Rena&me...", "Search in te&xt...", "&Compare..."}));
+                     "Rena&me...", "Search in te&xt...", "&Compare...", "-", "&Quick find..."}));
     QCOMPARE(w.mnuContinueSearchBeginning->shortcut(), QKeySequence(Qt::Key_F3));
     QCOMPARE(w.mnuContinueSearchEntry->shortcut(), QKeySequence(Qt::Key_F4));
     QCOMPARE(w.mnuNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     QCOMPARE(w.mnuRename->shortcut(), QKeySequence(Qt::Key_F2));
     QCOMPARE(w.mnuSearchInText->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(w.mnuQuickFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     // Ctrl+S has no entry: the document menu keeps its entries as they were.
     for (const QAction* a : w.mnuDummy->actions())
         QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));

@@ -2,6 +2,7 @@
 #include "document/record_file.h"
 #include "records/record_search.h"
 #include "records/record_text_search.h"
+#include "support/folder_store.h"
 #include "support/main_window_fixture.h"
 
 #include <QDir>
@@ -35,18 +36,10 @@ void WriteRecords(const TestProgramFolder& folder) {
     folder.writeFile(QStringLiteral("Data/d-last.txt"), kLast);
 }
 
-// A record store over a real folder, as the window has it.
-struct Store {
-    explicit Store(const QString& folder) : store(folder, model, selection) {}
-    RecordListModel model;
-    QItemSelectionModel selection{&model};
-    RecordStore store;
-};
-
 // A text search over a real record folder, reading as the window does.
 struct SearchFixture {
     TestProgramFolder folder;
-    Store s{folder.dataPath()};
+    FolderStore s{folder.dataPath()};
     ScriptedDialogs dialogs;
     RecordTextSearch search{s.store, dialogs, &RecordTextPieces, nullptr};
     QSignalSpy finished{&search, &RecordTextSearch::Finished};

@@ -826,6 +826,57 @@ Funktionen für die Liste zu öffnen.</translation>
         <source>&amp;Compare...</source>
         <translation>&amp;Vergleichen...</translation>
     </message>
+    <message>
+        <source>&amp;Quick find...</source>
+        <translation>&amp;Schnellsuche...</translation>
+    </message>
+</context>
+<context>
+    <name>frmQuickFind</name>
+    <message>
+        <source>1 hit</source>
+        <translation>1 Treffer</translation>
+    </message>
+    <message>
+        <source>%1 hits</source>
+        <translation>%1 Treffer</translation>
+    </message>
+    <message>
+        <source>Quick find</source>
+        <translation>Schnellsuche</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>  (too large, searched by name only)</source>
+        <translation>  (zu groß, nur nach dem Namen durchsucht)</translation>
+    </message>
+    <message>
+        <source>No record found; Enter makes a new record of this name.</source>
+        <translation>Keine Notiz gefunden; die Eingabetaste legt eine neue Notiz dieses Namens an.</translation>
+    </message>
+    <message>
+        <source>%1 records found, the first %2 shown.</source>
+        <translation>%1 Notizen gefunden, die ersten %2 gezeigt.</translation>
+    </message>
+    <message>
+        <source>1 record found.</source>
+        <translation>1 Notiz gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 records found.</source>
+        <translation>%1 Notizen gefunden.</translation>
+    </message>
+    <message>
+        <source> Still reading the records: these are the results so far.</source>
+        <translation> Die Notizen werden noch gelesen: Dies sind die bisherigen Ergebnisse.</translation>
+    </message>
 </context>
 <context>
     <name>frmSplash</name>

@@ -826,6 +826,57 @@ propias de la lista.</translation>
         <source>&amp;Compare...</source>
         <translation>Co&amp;mparar...</translation>
     </message>
+    <message>
+        <source>&amp;Quick find...</source>
+        <translation>&amp;Búsqueda rápida...</translation>
+    </message>
+</context>
+<context>
+    <name>frmQuickFind</name>
+    <message>
+        <source>1 hit</source>
+        <translation>1 coincidencia</translation>
+    </message>
+    <message>
+        <source>%1 hits</source>
+        <translation>%1 coincidencias</translation>
+    </message>
+    <message>
+        <source>Quick find</source>
+        <translation>Búsqueda rápida</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Resultados</translation>
+    </message>
+    <message>
+        <source>  (too large, searched by name only)</source>
+        <translation>  (demasiado grande, buscada solo por nombre)</translation>
+    </message>
+    <message>
+        <source>No record found; Enter makes a new record of this name.</source>
+        <translation>No se ha encontrado ninguna nota; Intro crea una nota nueva con este nombre.</translation>
+    </message>
+    <message>
+        <source>%1 records found, the first %2 shown.</source>
+        <translation>%1 notas encontradas, se muestran las %2 primeras.</translation>
+    </message>
+    <message>
+        <source>1 record found.</source>
+        <translation>1 nota encontrada.</translation>
+    </message>
+    <message>
+        <source>%1 records found.</source>
+        <translation>%1 notas encontradas.</translation>
+    </message>
+    <message>
+        <source> Still reading the records: these are the results so far.</source>
+        <translation> Aún se están leyendo las notas: estos son los resultados hasta ahora.</translation>
+    </message>
 </context>
 <context>
     <name>frmSplash</name>

@@ -827,6 +827,57 @@ qui concernent la liste.</translation>
         <source>&amp;Compare...</source>
         <translation>Com&amp;parer...</translation>
     </message>
+    <message>
+        <source>&amp;Quick find...</source>
+        <translation>Recherche &amp;rapide...</translation>
+    </message>
+</context>
+<context>
+    <name>frmQuickFind</name>
+    <message>
+        <source>1 hit</source>
+        <translation>1 occurrence</translation>
+    </message>
+    <message>
+        <source>%1 hits</source>
+        <translation>%1 occurrences</translation>
+    </message>
+    <message>
+        <source>Quick find</source>
+        <translation>Recherche rapide</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Résultats</translation>
+    </message>
+    <message>
+        <source>  (too large, searched by name only)</source>
+        <translation>  (trop grande, cherchée par nom seulement)</translation>
+    </message>
+    <message>
+        <source>No record found; Enter makes a new record of this name.</source>
+        <translation>Aucune note trouvée ; Entrée crée une nouvelle note de ce nom.</translation>
+    </message>
+    <message>
+        <source>%1 records found, the first %2 shown.</source>
+        <translation>%1 notes trouvées, les %2 premières affichées.</translation>
+    </message>
+    <message>
+        <source>1 record found.</source>
+        <translation>1 note trouvée.</translation>
+    </message>
+    <message>
+        <source>%1 records found.</source>
+        <translation>%1 notes trouvées.</translation>
+    </message>
+    <message>
+        <source> Still reading the records: these are the results so far.</source>
+        <translation> Lecture des notes en cours : voici les résultats obtenus jusqu&apos;ici.</translation>
+    </message>
 </context>
 <context>
     <name>frmSplash</name>

@@ -10,6 +10,7 @@
 #include "assist/tip_setting.h"
 #include "assist/update_reminder.h"
 #include "compare/frm_compare.h"
+#include "find/quick_find_steps.h"
 #include "platform/file_names.h"
 #include "platform/twips.h"
 #include "product.h"
@@ -80,9 +81,31 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
+    // The quick find index follows every change of the list, and reads again
+    // a record the program has just written.
+    connect(&listModel, &QAbstractItemModel::modelReset, this, &frmMain::FollowList);
+    connect(&listModel, &QAbstractItemModel::rowsRemoved, this, &frmMain::FollowList);
+    connect(&listModel, &QAbstractItemModel::rowsInserted, this, &frmMain::FollowList);
+    // Files the watch saw written keep their names: they are read again.
+    // Those added or removed come through the list.
+    connect(this, &frmMain::recordFolderChanged, this, [this](const FolderChanges& changes) {
+        if (quickIndex) {
+            for (const QString& name : changes.changed)
+                quickIndex->Reread(name);
+        }
+    });
+    connect(document.get(), &RecordDocument::modifiedChanged, this, [this](bool modified) {
+        const QString prefix = records->RecordFolderPath() + QLatin1Char('/');
+        if (!modified && quickIndex && document->OpenedFile().startsWith(prefix))
+            quickIndex->Reread(document->OpenedFile().mid(prefix.size()));
+    });
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // The quick find window asks the index, which goes with the members,
+    // before the children are deleted.
+    delete quickFind;
+}
 
 void frmMain::BuildControls() {
     List1 = new RecordListBox(this);
@@ -163,6 +186,13 @@ void frmMain::BuildControls() {
     connect(List1, &RecordListBox::DblClick, this, &frmMain::List1_DblClick);
     connect(List1, &RecordListBox::ReturnPressed, this, &frmMain::List1_Return);
     connect(List1, &RecordListBox::FunctionKeyPressed, this, &frmMain::List1_FunctionKey);
+    // Shift+F3 steps back through Quick find's hits; otherwise it is F3.
+    connect(List1, &RecordListBox::ShiftF3Pressed, this, [this] {
+        if (quickFindLast)
+            QuickStep(false);
+        else
+            List1_FunctionKey(Qt::Key_F3);
+    });
     connect(List1, &RecordListBox::MouseDown, this, &frmMain::List1_MouseDown);
     connect(txtMain, &RichTextBox::KeyDown, this, &frmMain::txtMain_KeyDown);
     // Dropped or mouse-pasted text is an edit too; without this it would be
@@ -238,6 +268,11 @@ void frmMain::BuildMenus() {
                                QCoreApplication::translate("frmMain", "Search in te&xt..."));
     mnuCompare =
         AddEntry(mnuList, "mnuCompare", QCoreApplication::translate("frmMain", "&Compare..."));
+    mnuDummy2Sep4 = AddSeparator(mnuList, "mnuDummy2Sep4");
+    mnuQuickFind =
+        AddEntry(mnuList, "mnuQuickFind", QCoreApplication::translate("frmMain", "&Quick find..."));
+    // Ctrl+O, as Ctrl+K deletes to the end of the line in the view.
+    mnuQuickFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
     // which handles it as it handles F3 and F4.
     mnuNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -260,10 +295,10 @@ void frmMain::BuildMenus() {
     keyZoomNormal = new QAction(this);
     keyZoomNormal->setObjectName(QStringLiteral("keyZoomNormal"));
     keyZoomNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    for (QAction* a : {mnuNew, mnuRename, mnuSearchInText})
+    for (QAction* a : {mnuNew, mnuRename, mnuSearchInText, mnuQuickFind})
         a->setShortcutVisibleInContextMenu(true);
-    for (QAction* a :
-         {mnuNew, mnuSearchInText, keySave, keyQuit, keyZoomIn, keyZoomOut, keyZoomNormal}) {
+    for (QAction* a : {mnuNew, mnuSearchInText, mnuQuickFind, keySave, keyQuit, keyZoomIn,
+                       keyZoomOut, keyZoomNormal}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -286,11 +321,12 @@ void frmMain::BuildMenus() {
             &frmMain::mnuContinueSearchBeginning_Click);
     connect(mnuContinueSearchEntry, &QAction::triggered, this,
             &frmMain::mnuContinueSearchEntry_Click);
-    connect(mnuNew, &QAction::triggered, this, &frmMain::mnuNew_Click);
+    connect(mnuNew, &QAction::triggered, this, [this] { mnuNew_Click(); });
     connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
     connect(mnuSearchInText, &QAction::triggered, this, &frmMain::mnuSearchInText_Click);
     connect(mnuCompare, &QAction::triggered, this, &frmMain::mnuCompare_Click);
     connect(keySave, &QAction::triggered, this, &frmMain::mnuSave_Click);
+    connect(mnuQuickFind, &QAction::triggered, this, &frmMain::mnuQuickFind_Click);
     connect(keyQuit, &QAction::triggered, this, &frmMain::ExitPath);
     connect(keyZoomIn, &QAction::triggered, this,
             [this] { Zoom(RichTextBox::ZoomStep(txtMain->Zoom(), 1)); });
@@ -350,6 +386,8 @@ void frmMain::ShowAfterSplash() {
     show();
     activateWindow();
     tmrCheck->start();
+    // Quick find's index is read once the window is up, never before.
+    QTimer::singleShot(0, this, [this] { QuickIndex(); });
 }
 
 void frmMain::WatchRecordFolder() {
@@ -368,6 +406,11 @@ void frmMain::tmrCheck_Timer() {
     FollowOpenRecord();
     if (!changes.IsEmpty())
         emit recordFolderChanged(changes);
+    // A record changed outside the program keeps its name, so the list
+    // stays; the tick has its text looked at again (the watch reports such
+    // changes at once, but not on every kind of folder).
+    if (quickIndex)
+        quickIndex->Recheck();
 }
 
 void frmMain::folderWatch_Changed(const FolderEvents& events) {
@@ -403,6 +446,9 @@ void frmMain::folderWatch_Changed(const FolderEvents& events) {
     const QString openedName = LastPathPart(document->OpenedFile());
     if (events.overflowed || written.contains(openedName))
         FollowOpenRecord();
+    // Too many events to tell which: every record is looked at again.
+    if (events.overflowed && quickIndex)
+        quickIndex->Recheck();
     if (!changes.IsEmpty())
         emit recordFolderChanged(changes);
 }
@@ -467,6 +513,11 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
     // The searches' next steps, from wherever the keyboard is: the list
     // takes them itself, and in the view, whose text they are no key of,
     // they arrive here. Ctrl+F works from the view, and so must its F3.
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::ShiftModifier && quickFindLast) {
+        QuickStep(false);
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) &&
         event->modifiers() == Qt::NoModifier) {
         List1_FunctionKey(event->key());
@@ -646,6 +697,9 @@ void frmMain::mnuAbout_Click() {
 
 void frmMain::mnuAdd_Click() {
     recordOps->Add();
+    // A copy may replace a record of the same name, which the list keeps.
+    if (quickIndex)
+        quickIndex->Recheck();
 }
 
 void frmMain::mnuRemove_Click() {
@@ -665,16 +719,20 @@ void ShowHit(QListView* list, int hit) {
 
 void frmMain::mnuSearchForBeginning_Click() {
     textSearchLast = false;
+    quickFindLast = false;
     ShowHit(List1, search->SearchFor(SearchMatch::Beginning));
 }
 
 void frmMain::mnuSearchForCompleteEntry_Click() {
     textSearchLast = false;
+    quickFindLast = false;
     ShowHit(List1, search->SearchFor(SearchMatch::Entry));
 }
 
 void frmMain::List1_FunctionKey(int key) {
-    if (key == Qt::Key_F3 && textSearchLast)
+    if (key == Qt::Key_F3 && quickFindLast)
+        QuickStep(true);
+    else if (key == Qt::Key_F3 && textSearchLast)
         textSearch->ContinueSearch();
     else if (key == Qt::Key_F3)
         mnuContinueSearchBeginning_Click();
@@ -696,10 +754,10 @@ void frmMain::mnuContinueSearchEntry_Click() {
 
 // ---- New, Rename and the search in the records' text ---------------------------
 
-void frmMain::mnuNew_Click() {
+void frmMain::mnuNew_Click(const QString& proposed) {
     // The new record opens the way any record does, so a modified one is
     // offered for saving first.
-    if (!recordOps->New())
+    if (!recordOps->New(proposed))
         return;
     cmdOpen_Click();
     // It is empty and open: what the user types next is its text, not a
@@ -715,6 +773,7 @@ void frmMain::mnuRename_Click() {
 
 void frmMain::mnuSearchInText_Click() {
     textSearchLast = true;
+    quickFindLast = false;
     textSearch->SearchFor();
 }
 
@@ -750,6 +809,114 @@ void frmMain::mnuCompare_Click() {
     compare->setAttribute(Qt::WA_DeleteOnClose);
     // The copy went, and the record's file is new.
     connect(compare, &frmCompare::merged, this, [this] { records->RefreshRecordList(); });
+    // The record's text is the merged one now.
+    connect(compare, &frmCompare::merged, this, [this, file = pair->recordFile] {
+        if (quickIndex)
+            quickIndex->Reread(file);
+    });
     compare->open();
     compare->Start();
+}
+
+// ---- Quick find -------------------------------------------------------------------
+
+QuickFindIndex& frmMain::QuickIndex() {
+    if (!quickIndex) {
+        quickIndex = std::make_unique<QuickFindIndex>(records->RecordFolderPath(), &RecordText);
+        quickIndex->Follow(records->Entries());
+    }
+    return *quickIndex;
+}
+
+void frmMain::FollowList() {
+    if (quickIndex)
+        quickIndex->Follow(records->Entries());
+}
+
+void frmMain::mnuQuickFind_Click() {
+    if (!quickFind) {
+        quickFind = new frmQuickFind(QuickIndex(), this);
+        connect(quickFind, &frmQuickFind::Chosen, this, &frmMain::QuickFind_Chosen);
+        connect(quickFind, &frmQuickFind::NoResult, this, &frmMain::QuickFind_NoResult);
+    }
+    quickFind->Open();
+}
+
+void frmMain::QuickFind_Chosen(int row) {
+    const QuickFindAnswer& answer = quickFind->Answer();
+    if (row < 0 || row >= int(answer.rows.size()))
+        return;
+    quickFindLast = true;
+    textSearchLast = false;
+    quickSteps = {};
+    quickSteps.rows = answer.rows;
+    quickSteps.words = FoldedWords(answer.typed);
+    quickFind->close();
+    OpenQuickRow(row, false);
+}
+
+void frmMain::QuickFind_NoResult(const QString& typed) {
+    quickFind->close();
+    mnuNew_Click(typed);
+}
+
+void frmMain::OpenQuickRow(int row, bool lastHit) {
+    quickSteps.row = row;
+    quickSteps.hits.clear();
+    quickSteps.hit = -1;
+    const int listRow = records->RowOfFile(quickSteps.rows[size_t(row)].fileName);
+    if (listRow < 0)
+        return; // gone since the answer was given
+    records->Select(listRow);
+    ShowHit(List1, listRow);
+    cmdOpen_Click();
+    const QString path =
+        records->RecordFolderPath() + QLatin1Char('/') + quickSteps.rows[size_t(row)].fileName;
+    // The save question may have been answered with Cancel: nothing opened.
+    if (document->OpenedFile() != path)
+        return;
+    quickSteps.file = path;
+    quickSteps.hits = FindHits(txtMain->Text(), quickSteps.words);
+    if (!quickSteps.hits.empty())
+        SelectQuickHit(lastHit ? int(quickSteps.hits.size()) - 1 : 0);
+}
+
+void frmMain::SelectQuickHit(int hit) {
+    quickSteps.hit = hit;
+    const TextHit& at = quickSteps.hits[size_t(hit)];
+    txtMain->SetSelStart(at.at);
+    txtMain->SetSelLength(at.length);
+    txtMain->ensureCursorVisible();
+}
+
+void frmMain::QuickStep(bool forward) {
+    if (quickSteps.rows.empty())
+        return;
+    // In the record opened, the hits are found again in the view as it is
+    // now (it may have been edited) and the step goes on from the caret.
+    int hit = -1;
+    if (document->OpenedFile() == quickSteps.file) {
+        quickSteps.hits = FindHits(txtMain->Text(), quickSteps.words);
+        const qsizetype caret = txtMain->SelStart();
+        const auto& hits = quickSteps.hits;
+        hit = forward ? int(std::count_if(hits.begin(), hits.end(),
+                                          [&](const TextHit& h) { return h.at <= caret; })) -
+                            1
+                      : int(std::count_if(hits.begin(), hits.end(),
+                                          [&](const TextHit& h) { return h.at < caret; }));
+    } else {
+        quickSteps.hits.clear();
+    }
+    const QuickFindStep step = NextQuickFindStep(int(quickSteps.rows.size()), quickSteps.row,
+                                                 int(quickSteps.hits.size()), hit, forward);
+    switch (step.action) {
+    case QuickFindStep::Action::None:
+        break;
+    case QuickFindStep::Action::SelectHit:
+        SelectQuickHit(step.hit);
+        break;
+    case QuickFindStep::Action::OpenRow:
+        OpenQuickRow(step.row, step.lastHit);
+        break;
+    }
 }

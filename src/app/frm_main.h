@@ -28,12 +28,16 @@
 //     mnuNew, mnuRename              New..., Rename...
 //     mnuSearchInText                Search in text...
 //     mnuCompare                     Compare... (a conflict copy and its record)
+//     mnuQuickFind                   Quick find... (its own window)
 //     mnuDummy2Sep, mnuDummy2Sep2/3  separators
 
+#include "app/frm_quick_find.h"
 #include "app/mod_sound.h"
 #include "app/record_list_box.h"
 #include "document/record_document.h"
 #include "document/rich_text_box.h"
+#include "find/quick_find_index.h"
+#include "find/text_fold.h"
 #include "platform/browser.h"
 #include "platform/button_colors.h"
 #include "platform/dialogs.h"
@@ -50,6 +54,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -119,6 +124,8 @@ public:
     QAction* mnuRename = nullptr;
     QAction* mnuSearchInText = nullptr;
     QAction* mnuCompare = nullptr;
+    QAction* mnuDummy2Sep4 = nullptr;
+    QAction* mnuQuickFind = nullptr;
 
     // Ctrl+S, the document menu's Save from the keyboard; in no menu, so the
     // document menu stays as it is.
@@ -137,6 +144,10 @@ public:
     RecordSearch& Search() { return *search; }
     RecordTextSearch& TextSearch() { return *textSearch; }
     RecordDocument& Document() { return *document; }
+    // The quick find index, started on first use or just after the window
+    // shows; its window once opened.
+    QuickFindIndex& QuickIndex();
+    frmQuickFind* QuickFind() { return quickFind; }
 
     // Load, activation and the refresh tick.
     void Form_Load();
@@ -201,12 +212,23 @@ private:
     void mnuSearchForCompleteEntry_Click();
     void mnuContinueSearchBeginning_Click();
     void mnuContinueSearchEntry_Click();
-    void mnuNew_Click();
+    // `proposed`: the name the box starts with (Quick find's typed text).
+    void mnuNew_Click(const QString& proposed = QString());
     void mnuRename_Click();
     void mnuSearchInText_Click();
     void mnuCompare_Click();
     void TextSearch_Finished(int row);
     void SelectTextHit();
+    void mnuQuickFind_Click();
+    void QuickFind_Chosen(int row);
+    void QuickFind_NoResult(const QString& typed);
+    // F3 (forward) or Shift+F3 after Quick find opened a result.
+    void QuickStep(bool forward);
+    // Opens the result `row` of the quick find being stepped through and
+    // selects its first or last hit.
+    void OpenQuickRow(int row, bool lastHit);
+    void SelectQuickHit(int hit);
+    void FollowList();
     void WatchRecordFolder();
     // The open record follows its file, unless the colouring is at work on
     // it, which then does it when it ends.
@@ -223,6 +245,19 @@ private:
     // F3 continues the search in the text when that was the last search
     // started, the search for a beginning otherwise.
     bool textSearchLast = false;
+    // F3 steps through the hits of Quick find's results while it was the
+    // last search started.
+    bool quickFindLast = false;
+    std::unique_ptr<QuickFindIndex> quickIndex;
+    QPointer<frmQuickFind> quickFind;
+    struct QuickSteps {
+        std::vector<QuickFindRow> rows;
+        QStringList words;
+        int row = -1;
+        QString file; // the full path of the result opened
+        std::vector<TextHit> hits;
+        int hit = -1;
+    } quickSteps;
     bool colouring = false;
     bool followWaiting = false;
 };

@@ -21,8 +21,14 @@ void RecordListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         emit ReturnPressed();
         return;
-    case Qt::Key_F2:
     case Qt::Key_F3:
+        event->accept();
+        if (event->modifiers() & Qt::ShiftModifier)
+            emit ShiftF3Pressed();
+        else
+            emit FunctionKeyPressed(event->key());
+        return;
+    case Qt::Key_F2:
     case Qt::Key_F4:
         event->accept();
         emit FunctionKeyPressed(event->key());

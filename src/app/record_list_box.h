@@ -13,6 +13,7 @@ public:
 signals:
     void ReturnPressed();
     void FunctionKeyPressed(int key); // F2, F3, F4 and Delete
+    void ShiftF3Pressed();
     void MouseDown(Qt::MouseButton button, QPoint globalPos);
     void DblClick();
 

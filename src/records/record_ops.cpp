@@ -150,10 +150,10 @@ void RecordOps::SelectFile(const QString& fileName) {
         records.Select(row);
 }
 
-std::optional<QString> RecordOps::New() {
+std::optional<QString> RecordOps::New(const QString& proposed) {
     const std::optional<QString> name = dialogs.InputBox(
         parent, QCoreApplication::translate("RecordOps", "Input the name of the new record:"),
-        QStringLiteral("Notelode"));
+        QStringLiteral("Notelode"), proposed);
     if (!name)
         return std::nullopt;
     const QString fileName = *name + QStringLiteral(".txt");

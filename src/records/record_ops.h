@@ -27,8 +27,8 @@ public:
     // Asks for a name and creates the empty record NAME.txt, never replacing
     // a file; a name in use by any record is refused, as is one that cannot
     // be a file name here. The new entry is selected. Returns its file name,
-    // or nothing when no record was made.
-    std::optional<QString> New();
+    // or nothing when no record was made. The box starts with `proposed`.
+    std::optional<QString> New(const QString& proposed = QString());
 
     // Asks for the selected record's new name (nothing happens when none is
     // selected), proposing the current one, and renames its file keeping

@@ -1,6 +1,6 @@
 """End-to-end test: a day of use in the real window, beyond the first run's
 records and saves. Finds records by their whole name and by their text,
-stepping on with F4 and F3; opens a record of megabytes, types at its end
+stepping on with F4 and F3, and as it is typed with Quick find; opens a record of megabytes, types at its end
 and saves it; colours the sample page's HTML, wraps its lines
 and back, prints (there is no printer here), opens About and the tips on
 demand, and exits with a changed record answered Yes."""
@@ -15,7 +15,7 @@ from e2e_notelode import (check, wait_for, eventually, pump, find, app_node, mai
                           selected_name, text_of, input_box, menu_entry, right_click,
                           click_entry, select_and_open, type_into, FocusWatcher, exit_asking,
                           close_tips, make_program_folder, start, read_file, main, pyatspi,
-                          click_into, save_with_ctrl_s, type_text)
+                          click_into, save_with_ctrl_s, type_text, focused, children)
 
 # A record large enough to be read in the background (1 MB and more) and to
 # be shown by the layout that lays out only the lines in view.
@@ -106,6 +106,47 @@ def step_text_search(records, view):
     check(eventually("the first hit again", lambda: selected_name(records) == hits[0]),
           "the next F3 starts again at the top: %r" % selected_name(records))
     check(text_of(view) == hint, "the searches opened nothing")
+
+
+def step_quick_find(records, view):
+    """Ctrl+O opens Quick find; the results follow each letter typed; Down
+    and Enter open the second result with its hit selected; F3 goes on to
+    the next result."""
+    click_entry(records, "Welcome")
+    key("ctrl+o")
+    window = wait_for("the quick find window", lambda: find(app_node(), name="Quick find"))
+    field = wait_for("its text field", lambda: find(window, pyatspi.ROLE_TEXT, name="Find"))
+    results = find(window, pyatspi.ROLE_LIST, name="Results")
+    wait_for("the field to take the focus", lambda: focused(field))
+    counts = []
+    for letter in "record":
+        typed = (text_of(field) or "") + letter
+        type_text(letter)
+        wait_for("the field to hold %r" % typed, lambda: text_of(field) == typed)
+        # The results of every letter are shown; wait for those of this one.
+        pump(0.3)
+        counts.append(results.childCount)
+    # In list order: letter.2004, Shopping list, Welcome.
+    names = [c.name.split("  ")[0] for c in children(results)]
+    check(names == ["letter.2004", "Shopping list", "Welcome"],
+          "the records holding 'record', in list order: %r" % names)
+    check(counts == sorted(counts, reverse=True) and counts[0] > counts[-1],
+          "each letter narrows the results: %r" % counts)
+    key("Down", "Return")
+    check(eventually("Shopping list open", lambda: (text_of(view) or "").startswith("milk")),
+          "Enter opens the second result: %r" % (text_of(view) or "")[:20])
+    check(selected_name(records) == "Shopping list", "and selects its entry")
+
+    def selected_text():
+        start, end = view.queryText().getSelection(0)
+        return (text_of(view) or "")[start:end]
+    check(eventually("the hit selected", lambda: selected_text().lower() == "record"),
+          "the hit is selected in the view: %r" % selected_text())
+    key("F3")
+    check(eventually("the next result", lambda: selected_name(records) == "Welcome"),
+          "F3 past the last hit opens the next result: %r" % selected_name(records))
+    check(eventually("its hit selected", lambda: selected_text().lower() == "record"),
+          "with its hit selected: %r" % selected_text())
 
 
 def make_large_record(prog):
@@ -262,6 +303,7 @@ def run():
     step_double_clicks(records, view)
     step_name_search(records, watcher)
     step_text_search(records, view)
+    step_quick_find(records, view)
     step_large_record(prog, frame, records, view, large, large_body)
     step_page(prog, frame, records, view, watcher)
     step_about_and_tips(frame, view, watcher)

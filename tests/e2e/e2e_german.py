@@ -43,7 +43,7 @@ def run():
         "Hinzufügen", "Entfernen", "-", "Nach Anfang suchen",
         "Nach vollständigem Eintrag suchen", "-", "Suche fortsetzen (Anfang)",
         "Suche fortsetzen (Eintrag)", "-", "Neu...", "Umbenennen...", "Im Text suchen...",
-        "Vergleichen..."],
+        "Vergleichen...", "-", "Schnellsuche..."],
         "the list's pop-up menu in German: %r" % [e[0] for e in entries])
 
     click_entry(records, "Welcome")

@@ -504,11 +504,11 @@ def run():
                                       "Search for complete &entry", "-",
                                       "Continue search (beginning)", "Continue search (entry)",
                                       "-", "&New...", "Rena&me...", "Search in te&xt...",
-                                      "&Compare..."]
+                                      "&Compare...", "-", "&Quick find..."]
           or [e[0].replace("&", "") for e in entries] ==
           ["Add", "Remove", "-", "Search for beginning", "Search for complete entry", "-",
            "Continue search (beginning)", "Continue search (entry)",
-           "-", "New...", "Rename...", "Search in text...", "Compare..."],
+           "-", "New...", "Rename...", "Search in text...", "Compare...", "-", "Quick find..."],
           "list pop-up menu entries: %r" % [e[0] for e in entries])
     # Compare needs a conflict copy, and the shipped records hold none.
     check(all(e[1] for e in entries if e[0].replace("&", "") != "Compare..."),

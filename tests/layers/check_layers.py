@@ -1,8 +1,8 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-highlight/ uses layout/; compare/ uses document/; records/, rtf/, layout/,
-assist/ and watch/ (the watch of the records folder) use only themselves;
-every room uses platform/, which uses only itself. Every room
+highlight/ uses layout/; compare/ uses document/; find/ uses records/;
+records/, rtf/, layout/, assist/ and watch/ (the watch of the records folder)
+use only themselves; every room uses platform/, which uses only itself. Every room
 may use the product texts (product.h).
 
 `--self-test` plants a wrong include in a small tree of its own and fails
@@ -16,8 +16,9 @@ import tempfile
 
 ROOMS = {
     "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "compare",
-            "watch", "platform"},
+            "find", "watch", "platform"},
     "records": {"records", "platform"},
+    "find": {"find", "records", "platform"},
     "document": {"document", "rtf", "layout", "platform"},
     "rtf": {"rtf", "platform"},
     "highlight": {"highlight", "layout", "platform"},
@@ -77,6 +78,9 @@ def self_test():
         ("document/a.cpp", "rtf/rtf_reader.h", False),
         ("highlight/a.cpp", "layout/lazy_layout.h", False),
         ("app/a.cpp", "highlight/html_highlight.h", False),
+        ("find/a.cpp", "document/record_file.h", True),       # across
+        ("records/a.cpp", "find/quick_find_index.h", True),   # up
+        ("find/a.cpp", "records/record_rules.h", False),
         ("watch/a.cpp", "records/record_store.h", True),      # across
         ("app/a.cpp", "watch/folder_watch.h", False),
         ("compare/a.cpp", "records/record_store.h", True),    # across

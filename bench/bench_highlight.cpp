@@ -118,15 +118,23 @@ bool OpenOrComplain(OpenedRecord& record, const QString& path) {
     return true;
 }
 
-// Opening the record and laying it out: what loading it costs. Negative when
-// it cannot be opened.
+// Opening the record and laying it out: what loading it costs, the whole
+// record's, also where it loads in the background. Negative when it cannot
+// be opened.
 double TimedLoad(OpenedRecord& record, const QString& path) {
     bool opened = false;
     const double ms = TimeMs([&] {
         opened = OpenOrComplain(record, path);
-        if (opened)
+        if (opened) {
+            record.txtMain->FinishLoading();
             ForceLayout(*record.txtMain);
+        }
     });
+    // The view lets go of the first part's document, and settles its layout
+    // on the whole record's, from the event loop: what a watch keeps of the
+    // view must come from the document it shows after that.
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
     return opened ? ms : -1;
 }
 
@@ -256,8 +264,6 @@ int HighlightCommand(const QStringList& args) {
     if (loadMs < 0)
         return 1;
     const long loadPeak = PeakRssKiB();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
     double fullMs = 0;
     double firstMs = 0;
     double jumpMs = 0;

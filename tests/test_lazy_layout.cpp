@@ -2,6 +2,7 @@
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "layout/lazy_layout.h"
+#include "support/layout_fuzz.h"
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -50,6 +51,10 @@ private slots:
     void keepsQtLayoutForWhatItCannotPlace_data();
     void keepsQtLayoutForWhatItCannotPlace();
     void loadedRecordIsLaidOutOnlyWhereShown();
+    void keysKeepTheCaretInViewOfALargeWrappedRecord_data();
+    void keysKeepTheCaretInViewOfALargeWrappedRecord();
+    void fuzzedRunsAgreeWithQt_data();
+    void fuzzedRunsAgreeWithQt();
 };
 
 namespace {
@@ -212,9 +217,13 @@ void CompareBlocks(SideBySide& views, QTextDocument& edited) {
                                 .arg(Describe(qt[i]))
                                 .arg(Describe(lazy[i]))));
     }
+    // Unwrapped, a page narrower than the view may be as wide as the view
+    // or as its text: only what is wider shows, in the scroll range.
     QCOMPARE(views.lazy.document()->documentLayout()->documentSize().height(),
              edited.documentLayout()->documentSize().height());
     QCOMPARE(views.lazy.verticalScrollBar()->maximum(), views.qt.verticalScrollBar()->maximum());
+    QCOMPARE(views.lazy.horizontalScrollBar()->maximum(),
+             views.qt.horizontalScrollBar()->maximum());
 }
 
 // Qt's layout places no line past 2^25 pixels.
@@ -242,6 +251,14 @@ void VerifyEndShown(QTextEdit& view, const LazyLayout& layout) {
             inked += qGray(shot.pixel(x, y)) < 100;
     }
     QVERIFY2(inked > 1000, qPrintable(QString::number(inked)));
+}
+
+// A record view of that size, shown, wrapping as `rightMargin` says.
+void ShowView(RichTextBox& box, QSize size, double rightMargin) {
+    box.resize(size);
+    box.SetRightMargin(rightMargin);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
 }
 
 } // namespace
@@ -465,6 +482,29 @@ void TestLazyLayout::editsKeepTheBlocksInPlace_data() {
     });
     QTest::newRow("a line grown long") << DocEdit([at](QTextDocument& doc) {
         at(doc, 50).insertText(QStringLiteral("wide words ").repeated(60));
+    });
+    // The widest line, laid out, then gone: the page narrows to the widest
+    // line left.
+    const QString wide = QStringLiteral("wide words ").repeated(60);
+    QTest::newRow("the widest line removed") << DocEdit([at, wide](QTextDocument& doc) {
+        at(doc, 50).insertText(wide);
+        BlockRects(doc);
+        at(doc, 50, 50 + int(wide.size())).removeSelectedText();
+    });
+    QTest::newRow("the widest line undone") << DocEdit([at, wide](QTextDocument& doc) {
+        at(doc, 50).insertText(wide);
+        BlockRects(doc);
+        doc.undo();
+    });
+    QTest::newRow("the widest line broken in two") << DocEdit([at, wide](QTextDocument& doc) {
+        at(doc, 50).insertText(wide);
+        BlockRects(doc);
+        at(doc, 50 + int(wide.size()) / 2).insertText(QStringLiteral("\n"));
+    });
+    QTest::newRow("the widest line among lines removed") << DocEdit([at, wide](QTextDocument& doc) {
+        at(doc, 500).insertText(wide);
+        BlockRects(doc);
+        at(doc, 300, 2000).removeSelectedText();
     });
 }
 
@@ -749,10 +789,8 @@ void TestLazyLayout::loadedRecordIsLaidOutOnlyWhereShown() {
         bytes += "line " + QByteArray::number(i) + "\r\n";
     const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
     RichTextBox box;
-    box.resize(400, 300);
-    box.SetRightMargin(1000000.0);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ShowView(box, {400, 300}, RichTextBox::kNoWrapMargin);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(OpenRecordInto(box, path, {16, 24}).ok());
     QVERIFY(box.IsLoading());
     box.FinishLoading();
@@ -767,6 +805,189 @@ void TestLazyLayout::loadedRecordIsLaidOutOnlyWhereShown() {
     QCOMPARE(box.textCursor().block().text(), QStringLiteral("line 19999!"));
     QVERIFY(box.viewport()->rect().contains(box.cursorRect().center()));
     QVERIFY(box.Text().endsWith(QStringLiteral("line 19998\r\nline 19999!")));
+}
+
+using Keys = QList<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+Q_DECLARE_METATYPE(Keys)
+
+void TestLazyLayout::keysKeepTheCaretInViewOfALargeWrappedRecord_data() {
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<double>("from"); // where the caret starts, of the text
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("Ctrl+End") << Keys{{Qt::Key_End, Qt::ControlModifier}} << 0.0;
+    QTest::newRow("Ctrl+End, Return and a letter")
+        << Keys{{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Return, none}, {Qt::Key_A, none}}
+        << 0.0;
+    QTest::newRow("Ctrl+Home from the end") << Keys{{Qt::Key_Home, Qt::ControlModifier}} << 1.0;
+    QTest::newRow("Page Down in the middle")
+        << Keys{{Qt::Key_PageDown, none}, {Qt::Key_PageDown, none}} << 0.5;
+    QTest::newRow("Page Up near the end")
+        << Keys{{Qt::Key_PageUp, none}, {Qt::Key_PageUp, none}} << 0.95;
+    QTest::newRow("Return in the middle") << Keys{{Qt::Key_Return, none}} << 0.7;
+}
+
+// A wrapped record of megabytes, whose lines are estimated until shown:
+// after each key, once the event loop is idle, the caret is in view, though
+// the lines shown turn out taller or shorter than their estimates.
+void TestLazyLayout::keysKeepTheCaretInViewOfALargeWrappedRecord() {
+    QFETCH(Keys, keys);
+    QFETCH(double, from);
+    // Ordinary lines of 2 to 40 words, some 1.5 MB of them: paragraphs of
+    // narrow letters take fewer rows than estimated, of wide ones more.
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 1500 * 1024; ++i) {
+        const char* word = (i / 40) % 2 ? "illicit " : "WOMAN ";
+        for (int w = 0; w < 2 + (i * 7919) % 39; ++w)
+            bytes += word;
+        bytes += "line " + QByteArray::number(i) + "\n";
+    }
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+    RichTextBox box;
+    ShowView(box, {393, 401}, 0);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(OpenRecordInto(box, path).ok());
+    box.FinishLoading();
+    QCoreApplication::processEvents();
+    QVERIFY(IsLazyLayout(box.document()->documentLayout()));
+    QTextCursor c(box.document());
+    c.setPosition(int(from * (box.document()->characterCount() - 1)));
+    box.setTextCursor(c);
+    QCoreApplication::processEvents();
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(&box, key, modifiers);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QRect caret = box.cursorRect();
+        QVERIFY2(box.viewport()->rect().contains(caret),
+                 qPrintable(QStringLiteral("caret %1 in a %2 px viewport, scrolled %3 of %4")
+                                .arg(Describe(caret))
+                                .arg(box.viewport()->height())
+                                .arg(box.verticalScrollBar()->value())
+                                .arg(box.verticalScrollBar()->maximum())));
+    }
+}
+
+Q_DECLARE_METATYPE(layout_fuzz::Run)
+
+void TestLazyLayout::fuzzedRunsAgreeWithQt_data() {
+    using namespace layout_fuzz;
+    QTest::addColumn<Run>("run");
+    // Laid out for the caret, a tall paragraph moves the viewport's top
+    // into the block above it, which the view then lays out and paints.
+    QTest::newRow("Return below a paragraph taller than the view")
+        << Run{24,
+               true,
+               true,
+               {{Op::Paste, 141730, 532666,
+                 QStringLiteral("lorem wide ab amet amet wide wide\namet sit a dolor wide iii "
+                                "lorem\nlorem WWWWWW x iii a amet ab\namet a dolor lorem "
+                                "consectetur ipsum lorem x\ntabbed\tword WWWWWW a"),
+                 false},
+                {Op::Return, 951238, 164226, QString(), true},
+                {Op::Resize, 204082, 936533, QString(), false},
+                {Op::Return, 402723, 897268, QString(), true}}};
+    // Resizes and wrapping have the view read the page's size on its own
+    // while blocks are laid out; the size it read then must be corrected
+    // even where it comes back to the one reported before.
+    QTest::newRow("edits, wrapping and a resize in a wrapped record") << Run{
+        27,
+        true,
+        true,
+        {{Op::Type, 977567, 198241, QStringLiteral("tabbed\tword sit x iii"), false},
+         {Op::Type, 996024, 459691, QStringLiteral("WWWWWW"), false},
+         {Op::Type, 152725, 162607, QStringLiteral("wide wide iii wide"), false},
+         {Op::Type, 245569, 377224, QStringLiteral("tabbed\tword a x WWWWWW"), false},
+         {Op::Paste, 133481, 779001,
+          QStringLiteral(
+              "lorem iii WWWWWW consectetur x ab a\nconsectetur iii\na x sit x iii amet x sit "
+              "WWWWWW consectetur iii ipsum dolor dolor ipsum dolor x wide sit WWWWWW ipsum dolor "
+              "amet amet wide lorem consectetur consectetur dolor x wide sit wide iii ab iii lorem "
+              "ipsum consectetur lorem wide wide dolor ipsum a iii iii a ipsum dolor lorem a "
+              "WWWWWW amet ipsum\nsit tabbed\tword iii iii ipsum tabbed\tword iii x tabbed\tword "
+              "sit iii amet sit dolor x a consectetur a iii consectetur WWWWWW x WWWWWW WWWWWW iii "
+              "iii tabbed\tword tabbed\tword sit wide lorem lorem dolor consectetur sit ipsum "
+              "WWWWWW ab tabbed\tword\ndolor amet"),
+          false},
+         {Op::Type, 151393, 943242, QStringLiteral("dolor ipsum a"), false},
+         {Op::Paste, 457, 823191,
+          QStringLiteral(
+              "WWWWWW wide dolor lorem dolor dolor ab lorem iii iii WWWWWW iii a amet iii lorem "
+              "lorem dolor ipsum consectetur iii WWWWWW wide sit ab x lorem amet amet lorem "
+              "tabbed\tword tabbed\tword ab WWWWWW a amet lorem iii dolor tabbed\tword consectetur "
+              "ab sit x a sit lorem ab a x lorem amet wide wide wide WWWWWW lorem a x wide a "
+              "WWWWWW x lorem WWWWWW ab iii sit consectetur consectetur wide ipsum\nx x wide ab "
+              "WWWWWW ab dolor tabbed\tword sit a ipsum dolor WWWWWW WWWWWW WWWWWW WWWWWW sit sit "
+              "wide sit dolor iii dolor ipsum WWWWWW dolor amet iii wide a a a iii ab x lorem ab "
+              "sit a a iii ab ab lorem x x ipsum ipsum dolor iii lorem iii wide consectetur "
+              "consectetur sit consectetur consectetur ab sit amet a lorem ab amet wide "
+              "consectetur wide iii amet dolor WWWWWW iii wide tabbed\tword sit amet ab a iii amet "
+              "dolor ipsum tabbed\tword dolor wide a x\nx\nipsum ab"),
+          false},
+         {Op::Wrap, 790384, 261811, QStringLiteral(""), false},
+         {Op::Type, 498, 404896, QStringLiteral("ipsum iii"), false},
+         {Op::Paste, 682095, 706843,
+          QStringLiteral(
+              "WWWWWW a WWWWWW consectetur\namet iii tabbed\tword ipsum x dolor dolor tabbed\tword "
+              "wide iii x WWWWWW sit a ipsum consectetur sit iii wide ipsum ab dolor amet ab dolor "
+              "ab ipsum sit WWWWWW ab iii iii\na sit tabbed\tword"),
+          false},
+         {Op::Paste, 226547, 274397,
+          QStringLiteral(
+              "wide dolor iii iii consectetur consectetur sit consectetur amet ipsum ab wide "
+              "tabbed\tword consectetur tabbed\tword ab consectetur sit tabbed\tword ab lorem x "
+              "sit sit consectetur WWWWWW sit tabbed\tword iii ipsum wide ipsum a wide lorem\nx x "
+              "sit x sit\nwide lorem a amet tabbed\tword tabbed\tword lorem sit"),
+          false},
+         {Op::Type, 904, 21521, QStringLiteral("dolor wide"), false},
+         {Op::Wrap, 104869, 465447, QStringLiteral(""), false},
+         {Op::Type, 677483, 253609, QStringLiteral("s"), false},
+         {Op::Type, 646321, 298244, QStringLiteral("iii tabbed\tword"), false},
+         {Op::Type, 101032, 398569, QStringLiteral("ipsum lorem amet"), false},
+         {Op::Type, 905379, 564072, QStringLiteral("amet amet"), false},
+         {Op::Type, 22648, 720192, QStringLiteral("iii lorem"), false},
+         {Op::Wrap, 204988, 88430, QStringLiteral(""), false},
+         {Op::Type, 533837, 520293, QStringLiteral("amet WWWWWW tabbed\tword ab"), false},
+         {Op::RemoveRange, 375426, 90209, QStringLiteral(""), false},
+         {Op::Backspace, 988204, 60988, QStringLiteral(""), false},
+         {Op::RemoveRange, 894318, 337551, QStringLiteral(""), false},
+         {Op::Type, 397465, 458276, QStringLiteral("amet x"), false},
+         {Op::RemoveRange, 922941, 797080, QStringLiteral(""), false},
+         {Op::RemoveRange, 565, 623565, QStringLiteral(""), false},
+         {Op::Type, 627903, 881745, QStringLiteral("WWWWWW"), false},
+         {Op::RemoveRange, 642639, 635114, QStringLiteral(""), false},
+         {Op::RemoveRange, 203890, 963280, QStringLiteral(""), false},
+         {Op::Paste, 481497, 80923,
+          QStringLiteral(
+              "tabbed\tword sit ab consectetur dolor\nab a WWWWWW iii x amet tabbed\tword a "
+              "consectetur dolor sit ab tabbed\tword amet WWWWWW ab WWWWWW lorem wide a lorem wide "
+              "ab lorem WWWWWW ipsum wide ab wide dolor a lorem sit sit consectetur ipsum "
+              "consectetur ab sit a WWWWWW consectetur tabbed\tword sit lorem tabbed\tword ab ab "
+              "tabbed\tword iii wide x WWWWWW consectetur a tabbed\tword sit dolor tabbed\tword "
+              "lorem a dolor a consectetur consectetur sit wide ab ipsum a sit amet a ipsum sit "
+              "consectetur consectetur dolor wide wide\ntabbed\tword\nipsum dolor a iii ipsum "
+              "WWWWWW sit iii\nWWWWWW\nipsum iii a ab wide a consectetur wide wide ab consectetur "
+              "WWWWWW x x ipsum ab tabbed\tword dolor lorem amet iii x amet sit a consectetur ab "
+              "wide WWWWWW lorem wide x WWWWWW consectetur amet a ipsum ipsum lorem ab consectetur "
+              "WWWWWW consectetur WWWWWW lorem dolor WWWWWW lorem"),
+          false},
+         {Op::Resize, 272564, 591622, QStringLiteral(""), false},
+         {Op::RemoveRange, 887382, 963950, QStringLiteral(""), false},
+         {Op::Wrap, 959149, 887580, QStringLiteral(""), false},
+         {Op::RemoveRange, 623411, 422724, QStringLiteral(""), false},
+         {Op::RemoveRange, 296855, 167885, QStringLiteral(""), true},
+         {Op::Return, 971526, 69199, QStringLiteral(""), true}}};
+}
+
+// Runs of lazy_layout_fuzz that once failed, minimised: replayed on a view
+// on Qt's layout and one on the lazy layout, every step agrees.
+void TestLazyLayout::fuzzedRunsAgreeWithQt() {
+    QFETCH(layout_fuzz::Run, run);
+    const std::optional<layout_fuzz::Failure> failure = layout_fuzz::Replay(run);
+    QVERIFY2(!failure,
+             failure
+                 ? qPrintable(QStringLiteral("step %1: %2").arg(failure->step).arg(failure->what))
+                 : "");
 }
 
 QTEST_MAIN(TestLazyLayout)

@@ -544,6 +544,28 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     if (newLine)
         UnmarkNewBlocks(firstBlock);
     StepOverJoins(event, caret);
+    KeepCaretInView();
+}
+
+void RichTextBox::KeepCaretInView() {
+    // The lazy layout estimates the blocks it has not shown: scrolled to the
+    // caret, the blocks that come into view may turn out taller or shorter,
+    // and move the caret out of it. Laid out for real, they stay put, and a
+    // few scrolls more bring the caret back for good.
+    auto* layout = qobject_cast<LazyLayout*>(document()->documentLayout());
+    if (!layout)
+        return;
+    constexpr int kMostScrolls = 8;
+    for (int i = 0; i < kMostScrolls; ++i) {
+        const int down = verticalScrollBar()->value();
+        const int across = horizontalScrollBar()->value();
+        layout->LayOutBetween(down, down + viewport()->height());
+        if (viewport()->rect().contains(cursorRect()))
+            return;
+        ensureCursorVisible();
+        if (verticalScrollBar()->value() == down && horizontalScrollBar()->value() == across)
+            return;
+    }
 }
 
 bool RichTextBox::DeleteAcrossJoin(QKeyEvent* event) {
@@ -639,6 +661,7 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
     const int firstBlock = document()->findBlock(before.selectionStart()).blockNumber();
     QTextEdit::insertFromMimeData(source);
     UnmarkNewBlocks(firstBlock);
+    KeepCaretInView();
     emit EditedWithoutKey();
 }
 

@@ -156,6 +156,9 @@ private:
     bool DeleteAcrossJoin(QKeyEvent* event);
     bool MoveWordAcrossJoin(QKeyEvent* event);
     void StepOverJoins(QKeyEvent* event, int before);
+    // Scrolls until the caret stays in view on a layout that learns heights
+    // as it shows blocks.
+    void KeepCaretInView();
 
     LayoutDriver* layoutDriver = nullptr;
     TextEncoding loadedEncoding = TextEncoding::Utf8;

@@ -156,7 +156,13 @@ void LazyLayout::EstimateAll(bool keepLaidOut) {
     }
     laidOut.assign(heights.size(), 0);
     sums.Build(heights);
+    ForgetWidths();
+}
+
+void LazyLayout::ForgetWidths() {
+    widths.assign(heights.size(), 0);
     widest = 0;
+    widestLost = false;
     widestKnown = false;
 }
 
@@ -199,6 +205,11 @@ void LazyLayout::Splice(int from, int charsAdded) {
             newHeights[size_t(i)] = gap + Estimate(b, length, LineBreaks(b));
     }
     const auto at = [firstNumber](auto& v) { return v.begin() + firstNumber; };
+    // The page is as wide as the widest line there is: if it was one of
+    // these, the widest is found again among those left.
+    if (widest > 0 &&
+        std::any_of(at(widths), at(widths) + changedOld, [this](qint32 w) { return w >= widest; }))
+        widestLost = true;
     if (changedNew == changedOld) {
         for (int i = 0; i < changedNew; ++i) {
             const size_t n = size_t(firstNumber) + size_t(i);
@@ -208,6 +219,7 @@ void LazyLayout::Splice(int from, int charsAdded) {
             gaps[n] = newGaps[size_t(i)];
             lengths[n] = newLengths[size_t(i)];
             laidOut[n] = 0;
+            widths[n] = 0;
         }
     } else {
         heights.erase(at(heights), at(heights) + changedOld);
@@ -218,6 +230,8 @@ void LazyLayout::Splice(int from, int charsAdded) {
         lengths.insert(at(lengths), newLengths.begin(), newLengths.end());
         laidOut.erase(at(laidOut), at(laidOut) + changedOld);
         laidOut.insert(at(laidOut), size_t(changedNew), quint8(0));
+        widths.erase(at(widths), at(widths) + changedOld);
+        widths.insert(at(widths), size_t(changedNew), 0);
         sums.Build(heights);
     }
     // The margin above the next block depends on the last changed one.
@@ -259,12 +273,11 @@ void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
             // Unwrapped lines keep their heights at any page width and with
             // any text option; only where they are aligned to may move, and
             // with new tabs, how wide they are.
-            if (!(sameWidth == setting)) {
-                widest = 0;
-                widestKnown = false;
-            }
+            const bool sameWidths = sameWidth == setting;
             setting = now;
             laidOut.assign(laidOut.size(), 0);
+            if (!sameWidths)
+                ForgetWidths();
         } else if (!(now == setting)) {
             Setting sameFont = now;
             sameFont.pageWidth = setting.pageWidth;
@@ -309,8 +322,9 @@ void LazyLayout::LayOut(const QTextBlock& block, int number) const {
         return;
     }
     qint64 units = 0;
+    qint32 reach = 0;
     if (block.isVisible())
-        units = gaps[n] + LayOutLines(block);
+        units = gaps[n] + LayOutLines(block, &reach);
     else
         tl->clearLayout();
     if (doc->blockCount() != int(heights.size())) {
@@ -327,6 +341,14 @@ void LazyLayout::LayOut(const QTextBlock& block, int number) const {
         SizeMayHaveChanged();
     }
     laidOut[n] = 1;
+    {
+        const bool lost = widths[n] >= widest && reach < widest;
+        widestLost = widestLost || lost;
+        widths[n] = reach;
+        if (lost || reach > widest)
+            SizeMayHaveChanged();
+        widest = std::max(widest, reach);
+    }
     // Its own height moves nothing above it: the place stays `at`.
     tl->setPosition(at);
 }
@@ -343,14 +365,25 @@ void LazyLayout::SizeMayHaveChanged() const {
 
 void LazyLayout::ReportSize() {
     sizeReportDue = false;
+    // The view also reads the size on its own (as it lays itself out), and
+    // goes by what it read then: a size it has not been told is told, even
+    // if it is the one told last.
+    const QSizeF read = givenSize;
     const QSizeF size = documentSize();
-    if (size == reportedSize)
+    if (size == reportedSize && size == read)
         return;
     reportedSize = size;
     emit documentSizeChanged(size);
 }
 
 QSizeF LazyLayout::documentSize() const {
+    if (widestLost) {
+        // The widest line changed or went: the page is as wide as the widest
+        // left, and the longest block is looked at again.
+        widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+        widestLost = false;
+        widestKnown = false;
+    }
     // Lines are laid out only in the window's thread, whose font engines
     // they keep.
     if (!widestKnown && !heights.empty() && !Wraps() && OnWindowThread()) {
@@ -362,9 +395,9 @@ QSizeF LazyLayout::documentSize() const {
         LayOut(doc->findBlockByNumber(number), number);
     }
     const double height = Real(sums.Total()) + 2 * setting.margin;
-    const double width = Wraps() ? setting.pageWidth
-                                 : std::max(doc->pageSize().width(), widest + 2 * setting.margin);
-    return {width, height};
+    const double width = std::max(doc->pageSize().width(), Real(widest) + 2 * setting.margin);
+    givenSize = QSizeF(width, height);
+    return givenSize;
 }
 
 QRectF LazyLayout::frameBoundingRect(QTextFrame* frame) const {
@@ -517,6 +550,23 @@ void LazyLayout::draw(QPainter* painter, const PaintContext& context) {
             tl->drawCursor(painter, origin, caret, cursorWidth);
         painter->restore();
     }
+}
+
+void LazyLayout::LayOutBetween(double top, double bottom) {
+    if (heights.empty() || doc->blockCount() != int(heights.size()))
+        return;
+    // From the block above, as a paint does: lines may reach out of their
+    // block's room. Each block laid out moves those below it, and `top`
+    // may then fall into a block above the first one.
+    for (int first = std::max(BlockAt(top) - 1, 0), done = int(heights.size()); first < done;
+         done = first, first = std::max(BlockAt(top) - 1, 0)) {
+        int number = first;
+        for (QTextBlock block = doc->findBlockByNumber(number);
+             block.isValid() && number < int(heights.size()) && Top(number) <= bottom;
+             block = block.next(), ++number)
+            LayOut(block, number);
+    }
+    ReportSize();
 }
 
 qsizetype LazyLayout::LaidOutBlocks() const {

@@ -64,6 +64,9 @@ public:
 
     // How many blocks are laid out now.
     qsizetype LaidOutBlocks() const;
+    // Lays out the blocks from `top` to `bottom` of the page and tells the
+    // size they make at once: for a view that scrolls by what it shows.
+    void LayOutBetween(double top, double bottom);
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -106,9 +109,10 @@ private:
     void Rebuild();
     void EstimateAll(bool keepLaidOut);
     void Splice(int from, int charsAdded);
+    void ForgetWidths();
     void RefreshGap(int number);
     void LayOut(const QTextBlock& block, int number) const;
-    qint64 LayOutLines(const QTextBlock& block) const;
+    qint64 LayOutLines(const QTextBlock& block, qint32* reach) const;
     double Top(int number) const;
     int BlockAt(double y) const;
     void SizeMayHaveChanged() const;
@@ -137,11 +141,16 @@ private:
     mutable std::vector<quint8> laidOut;
     mutable HeightSums sums;
     int knownChars = 0;
-    // The widest line laid out so far, and whether the longest block has
-    // been laid out to find it.
-    mutable double widest = 0;
+    // Unwrapped, how far each block's lines reach, in 64ths of a pixel (0
+    // until it is laid out); the most of them, whether that most is still
+    // to be found again (the block that reached it changed or went), and
+    // whether the longest block has been laid out to find it.
+    mutable std::vector<qint32> widths;
+    mutable qint32 widest = 0;
+    mutable bool widestLost = false;
     mutable bool widestKnown = false;
     mutable QSizeF reportedSize;
+    mutable QSizeF givenSize;
     mutable bool sizeReportDue = false;
 };
 

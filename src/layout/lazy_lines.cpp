@@ -56,8 +56,9 @@ LineRoom RoomOf(const QTextBlockFormat& format, const QTextLine& line) {
 } // namespace
 
 // The block's lines placed as Qt's layout places them, relative to the
-// block: returns the height the block takes in the flow, in 64ths of a pixel.
-qint64 LazyLayout::LayOutLines(const QTextBlock& block) const {
+// block: returns the height the block takes in the flow, in 64ths of a pixel,
+// and sets `reach` to how far right its lines reach.
+qint64 LazyLayout::LayOutLines(const QTextBlock& block, qint32* reach) const {
     QTextLayout* tl = block.layout();
     const QTextBlockFormat format = block.blockFormat();
     QTextOption option = setting.option;
@@ -129,11 +130,7 @@ qint64 LazyLayout::LayOutLines(const QTextBlock& block) const {
         line.setPosition(QPointF(Real(lineLeft - frameLeft), Real(y - room.raise)));
         bottom = y + room.bottom;
         y += room.advance;
-        const double reach = Real(Fixed(line.x() + line.naturalTextWidth()) + rightMargin);
-        if (!Wraps() && reach > widest) {
-            widest = reach;
-            SizeMayHaveChanged();
-        }
+        *reach = std::max(*reach, Fixed(line.x() + line.naturalTextWidth()) + rightMargin);
     }
     tl->endLayout();
     return std::max(y, bottom);

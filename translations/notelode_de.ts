@@ -97,6 +97,21 @@ Fehler: </translation>
     </message>
 </context>
 <context>
+    <name>EditJournal</name>
+    <message>
+        <source>Notelode cannot keep a journal of your unsaved changes in %1:<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+You can go on working; save your changes to keep them.</source>
+        <translation>Notelode kann kein Journal Ihrer ungespeicherten Änderungen in %1 führen:<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Sie können weiterarbeiten; speichern Sie Ihre Änderungen, um sie zu behalten.</translation>
+    </message>
+</context>
+<context>
     <name>FileError</name>
     <message>
         <source>File not found</source>
@@ -160,6 +175,29 @@ Fehler: </translation>
     <message>
         <source>Error in while highlightinh HTML code: </source>
         <translation>Fehler beim Hervorheben des HTML-Codes: </translation>
+    </message>
+</context>
+<context>
+    <name>JournalFile</name>
+    <message>
+        <source>it is empty</source>
+        <translation>es ist leer</translation>
+    </message>
+    <message>
+        <source>it is not a journal of Notelode</source>
+        <translation>es ist kein Journal von Notelode</translation>
+    </message>
+    <message>
+        <source>it is cut short before its header</source>
+        <translation>es endet vor seinem Kopf</translation>
+    </message>
+    <message>
+        <source>it was written by another version of Notelode</source>
+        <translation>es wurde von einer anderen Version von Notelode geschrieben</translation>
+    </message>
+    <message>
+        <source>its header is damaged</source>
+        <translation>sein Kopf ist beschädigt</translation>
     </message>
 </context>
 <context>
@@ -444,6 +482,91 @@ Fehler: </translation>
     <message>
         <source>Search complete</source>
         <translation>Suche abgeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryOffer</name>
+    <message>
+        <source>The journal is kept for 7 days in %1.</source>
+        <translation>Das Journal wird 7 Tage lang in %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Notelode ended without saving the changes to the record %1, last changed on %2 at %3.<byte value="xd"/>
+<byte value="xd"/>
+Do you want to recover the unsaved changes?</source>
+        <translation>Notelode wurde beendet, ohne die Änderungen an der Notiz %1 zu speichern, zuletzt geändert am %2 um %3.<byte value="xd"/>
+<byte value="xd"/>
+Möchten Sie die ungespeicherten Änderungen wiederherstellen?</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The end of the journal of the changes is damaged: every change before the damage is recovered.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Das Ende des Journals der Änderungen ist beschädigt: Jede Änderung vor der Beschädigung wird wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The record was changed outside Notelode since: your text becomes the new record %1 beside it.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Die Notiz wurde seitdem außerhalb von Notelode geändert: Ihr Text wird zur neuen Notiz %1 daneben.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The record&apos;s file is gone: your text becomes a new record under its name.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Die Datei der Notiz ist nicht mehr da: Ihr Text wird zu einer neuen Notiz unter ihrem Namen.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+Yes: recover the changes.<byte value="xd"/>
+No: discard them.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Ja: die Änderungen wiederherstellen.<byte value="xd"/>
+Nein: sie verwerfen.</translation>
+    </message>
+    <message>
+        <source>An error occurred while saving the recovered text:</source>
+        <translation>Beim Speichern des wiederhergestellten Textes ist ein Fehler aufgetreten:</translation>
+    </message>
+    <message>
+        <source>The recovered text is in the new record %1.</source>
+        <translation>Der wiederhergestellte Text steht in der neuen Notiz %1.</translation>
+    </message>
+    <message>
+        <source>Notelode found journals of unsaved changes that it cannot read:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Notelode hat Journale ungespeicherter Änderungen gefunden, die es nicht lesen kann:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>Notelode ended without saving the changes to the record %1, but the record&apos;s file was changed or removed since, and the changes cannot be applied to it.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Notelode wurde beendet, ohne die Änderungen an der Notiz %1 zu speichern, aber die Datei der Notiz wurde seitdem geändert oder entfernt, und die Änderungen lassen sich nicht auf sie anwenden.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>The changes to the record %1 do not fit its text as it is now.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Die Änderungen an der Notiz %1 passen nicht zu ihrem jetzigen Text.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
     </message>
 </context>
 <context>

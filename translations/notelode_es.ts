@@ -97,6 +97,21 @@ Error: </translation>
     </message>
 </context>
 <context>
+    <name>EditJournal</name>
+    <message>
+        <source>Notelode cannot keep a journal of your unsaved changes in %1:<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+You can go on working; save your changes to keep them.</source>
+        <translation>Notelode no puede llevar un diario de sus cambios sin guardar en %1:<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Puede seguir trabajando; guarde sus cambios para conservarlos.</translation>
+    </message>
+</context>
+<context>
     <name>FileError</name>
     <message>
         <source>File not found</source>
@@ -160,6 +175,29 @@ Error: </translation>
     <message>
         <source>Error in while highlightinh HTML code: </source>
         <translation>Error al resaltar el código HTML: </translation>
+    </message>
+</context>
+<context>
+    <name>JournalFile</name>
+    <message>
+        <source>it is empty</source>
+        <translation>está vacío</translation>
+    </message>
+    <message>
+        <source>it is not a journal of Notelode</source>
+        <translation>no es un diario de Notelode</translation>
+    </message>
+    <message>
+        <source>it is cut short before its header</source>
+        <translation>está cortado antes de su cabecera</translation>
+    </message>
+    <message>
+        <source>it was written by another version of Notelode</source>
+        <translation>lo escribió otra versión de Notelode</translation>
+    </message>
+    <message>
+        <source>its header is damaged</source>
+        <translation>su cabecera está dañada</translation>
     </message>
 </context>
 <context>
@@ -444,6 +482,91 @@ Error: </translation>
     <message>
         <source>Search complete</source>
         <translation>Búsqueda terminada</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryOffer</name>
+    <message>
+        <source>The journal is kept for 7 days in %1.</source>
+        <translation>El diario se guarda 7 días en %1.</translation>
+    </message>
+    <message>
+        <source>Notelode ended without saving the changes to the record %1, last changed on %2 at %3.<byte value="xd"/>
+<byte value="xd"/>
+Do you want to recover the unsaved changes?</source>
+        <translation>Notelode terminó sin guardar los cambios de la nota %1, modificada por última vez el %2 a las %3.<byte value="xd"/>
+<byte value="xd"/>
+¿Desea recuperar los cambios sin guardar?</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The end of the journal of the changes is damaged: every change before the damage is recovered.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+El final del diario de cambios está dañado: se recupera cada cambio anterior al daño.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The record was changed outside Notelode since: your text becomes the new record %1 beside it.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+La nota se ha modificado fuera de Notelode desde entonces: su texto pasa a ser la nueva nota %1 a su lado.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The record&apos;s file is gone: your text becomes a new record under its name.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+El archivo de la nota ya no existe: su texto pasa a ser una nota nueva con su nombre.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+Yes: recover the changes.<byte value="xd"/>
+No: discard them.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Sí: recuperar los cambios.<byte value="xd"/>
+No: descartarlos.</translation>
+    </message>
+    <message>
+        <source>An error occurred while saving the recovered text:</source>
+        <translation>Se ha producido un error al guardar el texto recuperado:</translation>
+    </message>
+    <message>
+        <source>The recovered text is in the new record %1.</source>
+        <translation>El texto recuperado está en la nueva nota %1.</translation>
+    </message>
+    <message>
+        <source>Notelode found journals of unsaved changes that it cannot read:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Notelode ha encontrado diarios de cambios sin guardar que no puede leer:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>Notelode ended without saving the changes to the record %1, but the record&apos;s file was changed or removed since, and the changes cannot be applied to it.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Notelode terminó sin guardar los cambios de la nota %1, pero el archivo de la nota se ha modificado o eliminado desde entonces y los cambios no se le pueden aplicar.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>The changes to the record %1 do not fit its text as it is now.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Los cambios de la nota %1 no encajan con su texto actual.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
     </message>
 </context>
 <context>

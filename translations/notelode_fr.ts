@@ -98,6 +98,21 @@ Erreur : </translation>
     </message>
 </context>
 <context>
+    <name>EditJournal</name>
+    <message>
+        <source>Notelode cannot keep a journal of your unsaved changes in %1:<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+You can go on working; save your changes to keep them.</source>
+        <translation>Notelode ne peut pas tenir de journal de vos modifications non enregistrées dans %1 :<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Vous pouvez continuer à travailler ; enregistrez vos modifications pour les garder.</translation>
+    </message>
+</context>
+<context>
     <name>FileError</name>
     <message>
         <source>File not found</source>
@@ -161,6 +176,29 @@ Erreur : </translation>
     <message>
         <source>Error in while highlightinh HTML code: </source>
         <translation>Erreur pendant la coloration du code HTML : </translation>
+    </message>
+</context>
+<context>
+    <name>JournalFile</name>
+    <message>
+        <source>it is empty</source>
+        <translation>il est vide</translation>
+    </message>
+    <message>
+        <source>it is not a journal of Notelode</source>
+        <translation>ce n&apos;est pas un journal de Notelode</translation>
+    </message>
+    <message>
+        <source>it is cut short before its header</source>
+        <translation>il est tronqué avant son en-tête</translation>
+    </message>
+    <message>
+        <source>it was written by another version of Notelode</source>
+        <translation>il a été écrit par une autre version de Notelode</translation>
+    </message>
+    <message>
+        <source>its header is damaged</source>
+        <translation>son en-tête est endommagé</translation>
     </message>
 </context>
 <context>
@@ -445,6 +483,91 @@ Erreur : </translation>
     <message>
         <source>Search complete</source>
         <translation>Recherche terminée</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryOffer</name>
+    <message>
+        <source>The journal is kept for 7 days in %1.</source>
+        <translation>Le journal est gardé 7 jours dans %1.</translation>
+    </message>
+    <message>
+        <source>Notelode ended without saving the changes to the record %1, last changed on %2 at %3.<byte value="xd"/>
+<byte value="xd"/>
+Do you want to recover the unsaved changes?</source>
+        <translation>Notelode s&apos;est arrêté sans enregistrer les modifications de la note %1, modifiée pour la dernière fois le %2 à %3.<byte value="xd"/>
+<byte value="xd"/>
+Voulez-vous récupérer les modifications non enregistrées ?</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The end of the journal of the changes is damaged: every change before the damage is recovered.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+La fin du journal des modifications est endommagée : toutes les modifications antérieures sont récupérées.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The record was changed outside Notelode since: your text becomes the new record %1 beside it.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+La note a été modifiée hors de Notelode depuis : votre texte devient la nouvelle note %1 à côté.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+The record&apos;s file is gone: your text becomes a new record under its name.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Le fichier de la note a disparu : votre texte devient une nouvelle note sous son nom.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+Yes: recover the changes.<byte value="xd"/>
+No: discard them.</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Oui : récupérer les modifications.<byte value="xd"/>
+Non : les abandonner.</translation>
+    </message>
+    <message>
+        <source>An error occurred while saving the recovered text:</source>
+        <translation>Une erreur est survenue à l&apos;enregistrement du texte récupéré :</translation>
+    </message>
+    <message>
+        <source>The recovered text is in the new record %1.</source>
+        <translation>Le texte récupéré est dans la nouvelle note %1.</translation>
+    </message>
+    <message>
+        <source>Notelode found journals of unsaved changes that it cannot read:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Notelode a trouvé des journaux de modifications non enregistrées qu&apos;il ne peut pas lire :<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>Notelode ended without saving the changes to the record %1, but the record&apos;s file was changed or removed since, and the changes cannot be applied to it.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Notelode s&apos;est arrêté sans enregistrer les modifications de la note %1, mais le fichier de la note a été modifié ou supprimé depuis, et les modifications ne peuvent pas lui être appliquées.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>The changes to the record %1 do not fit its text as it is now.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <translation>Les modifications de la note %1 ne correspondent pas à son texte actuel.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "app/popup_rules.h"
 #include "app/record_colouring.h"
 #include "app/record_text.h"
+#include "app/recovery_offer.h"
 #include "assist/frm_about.h"
 #include "assist/frm_tip.h"
 #include "assist/tip_setting.h"
@@ -81,6 +82,36 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     connect(textSearch.get(), &RecordTextSearch::Finished, this, &frmMain::TextSearch_Finished);
     document = std::make_unique<RecordDocument>(
         *txtMain, services.dialogs, [this] { services.sound.PlaySoundFile(kClickSound); }, this);
+
+    // Every edit of the open record goes to the journal until it is saved
+    // or dropped.
+    journal = std::make_unique<EditJournal>(
+        JournalFolder(),
+        [this] {
+            JournalHeader record;
+            if (!document->IsReadOnly()) {
+                record.recordPath = document->OpenedFile();
+                record.stamp = document->Stamp();
+                record.encoding = document->SaveEncoding();
+                record.lineEnd = document->SaveLineEnd();
+            }
+            return record;
+        },
+        [this](const QString& message) {
+            // Never from inside the key that found the failure.
+            QTimer::singleShot(0, this, [this, message] {
+                services.dialogs.MessageBox(this, message, QStringLiteral("Notelode"),
+                                            MsgIcon::Warning, MsgButtons::Ok);
+            });
+        });
+    connect(txtMain, &RichTextBox::textEdited, this, [this](int position, int removed, int added) {
+        journal->Edited(*txtMain->document(), position, removed, added);
+    });
+    connect(txtMain, &RichTextBox::recordLoaded, this, [this] { journal->RecordRead(); });
+    connect(document.get(), &RecordDocument::modifiedChanged, this, [this](bool modified) {
+        if (!modified)
+            journal->End();
+    });
     // The quick find index follows every change of the list, and reads again
     // a record the program has just written.
     connect(&listModel, &QAbstractItemModel::modelReset, this, &frmMain::FollowList);
@@ -356,9 +387,14 @@ void frmMain::Form_Load() {
                   error);
         return;
     }
+    if (OfferRecovery({services.dialogs, this, JournalFolder(), services.dataFolder.Records(),
+                       *document, *txtMain, *journal, QDateTime::currentDateTime()}))
+        records->RefreshRecordList();
     CheckUpdateReminder(services.dataFolder, services.dialogs, this);
 
-    txtMain->SetText(txtMain->Text() + QCoreApplication::translate("frmMain", kUsageHint));
+    // A record recovered above is open; the hint is for an empty view.
+    if (document->OpenedFile().isEmpty())
+        txtMain->SetText(txtMain->Text() + QCoreApplication::translate("frmMain", kUsageHint));
     // The zoom the user chose last time; anything else read there is none.
     bool isNumber = false;
     const int zoom =
@@ -473,6 +509,12 @@ bool frmMain::ExitPath() {
     close();
     QCoreApplication::quit();
     return true;
+}
+
+bool frmMain::EndSession() {
+    ending = true;
+    tmrCheck->stop();
+    return journal->Flush(kSessionEndMs);
 }
 
 void frmMain::changeEvent(QEvent* event) {
@@ -767,8 +809,11 @@ void frmMain::mnuNew_Click(const QString& proposed) {
 }
 
 void frmMain::mnuRename_Click() {
-    if (const std::optional<RecordOps::Renamed> renamed = recordOps->Rename())
+    if (const std::optional<RecordOps::Renamed> renamed = recordOps->Rename()) {
         document->FollowRename(renamed->from, renamed->to);
+        if (document->OpenedFile() == renamed->to)
+            journal->Renamed(renamed->to);
+    }
 }
 
 void frmMain::mnuSearchInText_Click() {

@@ -38,6 +38,7 @@
 #include "document/rich_text_box.h"
 #include "find/quick_find_index.h"
 #include "find/text_fold.h"
+#include "journal/edit_journal.h"
 #include "platform/browser.h"
 #include "platform/button_colors.h"
 #include "platform/dialogs.h"
@@ -144,6 +145,7 @@ public:
     RecordSearch& Search() { return *search; }
     RecordTextSearch& TextSearch() { return *textSearch; }
     RecordDocument& Document() { return *document; }
+    EditJournal& Journal() { return *journal; }
     // The quick find index, started on first use or just after the window
     // shows; its window once opened.
     QuickFindIndex& QuickIndex();
@@ -161,6 +163,11 @@ public:
     // The one exit path of the program. False when the program stays open
     // (the record could not be saved).
     bool ExitPath();
+    // The session ends (a signal, a logout): the journal of the unsaved
+    // changes is put on disk, and nothing is asked.
+    bool EndSession();
+    // How long the end of a session waits for the journal.
+    static constexpr int kSessionEndMs = 200;
 
     // Pop-up rules; a menu is shown only on the right button.
     void List1_MouseDown(Qt::MouseButton button, QPoint globalPos);
@@ -241,6 +248,7 @@ private:
     std::unique_ptr<RecordSearch> search; // holds searchText and searchFrom
     std::unique_ptr<RecordTextSearch> textSearch;
     std::unique_ptr<RecordDocument> document;
+    std::unique_ptr<EditJournal> journal;
     bool ending = false;
     // F3 continues the search in the text when that was the last search
     // started, the search for a beginning otherwise.

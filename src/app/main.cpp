@@ -9,15 +9,18 @@
 #include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
+#include "platform/session_signals.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
 #include "product.h"
 #include "records/record_folder_seed.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     // Read before the window system is reached: --help and --version need no
@@ -67,6 +70,21 @@ int main(int argc, char** argv) {
     const modSound sound(player, dataFolder);
 
     frmMain mainWindow({dialogs, settings, printer, browser, sound, dataFolder});
+    // A signal ends the program at once, asking nothing: a question nobody
+    // can answer would be lost anyway, and the journal keeps the changes
+    // for the next start.
+    SessionSignals sessionSignals;
+    QObject::connect(&sessionSignals, &SessionSignals::ended, &mainWindow, [&mainWindow] {
+        mainWindow.EndSession();
+        std::_Exit(0);
+    });
+    // The session manager's end asks as an exit does, with the journal on
+    // disk first, so a session that ends anyway loses nothing.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow,
+                     [&mainWindow](QSessionManager&) {
+                         mainWindow.Journal().Flush(frmMain::kSessionEndMs);
+                         mainWindow.ExitPath();
+                     });
     auto* splash = new frmSplash(mainWindow);
     splash->Form_Load();
     splash->show();

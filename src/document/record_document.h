@@ -80,6 +80,11 @@ public:
     // From which size a record loads in the background (tests make it small).
     void SetBackgroundLoad(BackgroundLoad rule) { backgroundLoad = rule; }
 
+    // What the open record's file held when it was read or last saved.
+    const FileStamp& Stamp() const { return stamp; }
+    // The line ends the next Save writes.
+    LineEnd SaveLineEnd() const { return saveLineEnd; }
+
     // The time that names a conflict's copy; the clock by default.
     void SetClock(ClockFn now) { clock = std::move(now); }
 

@@ -134,6 +134,11 @@ void RichTextBox::WatchDocument(QTextDocument* doc, std::optional<bool> needsSha
         offsets.reset();
         pendingStart.reset();
     });
+    connect(doc, &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (userInput > 0)
+                    emit textEdited(position, removed, added);
+            });
 
     // Coloured text: each colour run would otherwise go through the full
     // text shaper on its own, which makes laying out a coloured page several
@@ -535,6 +540,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     // the part shown so far.
     FinishLoading();
     emit KeyDown(event->key(), event->modifiers());
+    const UserInput input(userInput);
     if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event))
         return;
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -642,21 +648,32 @@ void RichTextBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         FinishLoading();
     emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
+    const UserInput input(userInput);
     QTextEdit::mousePressEvent(event);
+}
+
+void RichTextBox::mouseMoveEvent(QMouseEvent* event) {
+    // A drag of the selection starts here, and a move takes the text away
+    // when the drop is done.
+    const UserInput input(userInput);
+    QTextEdit::mouseMoveEvent(event);
 }
 
 void RichTextBox::dropEvent(QDropEvent* event) {
     FinishLoading();
+    const UserInput input(userInput);
     QTextEdit::dropEvent(event);
 }
 
 void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
     FinishLoading();
+    const UserInput input(userInput);
     QTextEdit::inputMethodEvent(event);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
     FinishLoading();
+    const UserInput input(userInput);
     const QTextCursor before = textCursor();
     const int firstBlock = document()->findBlock(before.selectionStart()).blockNumber();
     QTextEdit::insertFromMimeData(source);

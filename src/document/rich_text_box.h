@@ -114,10 +114,15 @@ signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     // A record opened with OpenRecordFile is in the view (or failed to load).
     void recordLoaded(const RecordFacts& facts);
+    // The user changed the document's characters: [position, position +
+    // added) is new, `removed` characters were there before. Loading, the
+    // program's own changes and changes of formatting alone are none.
+    void textEdited(int position, int removed, int added);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void dropEvent(QDropEvent* event) override;
@@ -176,4 +181,12 @@ private:
     std::optional<PendingStart> pendingStart;
 
     std::unique_ptr<RecordLoader> loader;
+    // Inside a handler of the user's input, where every change of the
+    // document is the user's edit.
+    int userInput = 0;
+    struct UserInput {
+        explicit UserInput(int& depth) : depth(++depth) {}
+        ~UserInput() { --depth; }
+        int& depth;
+    };
 };

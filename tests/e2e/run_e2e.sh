@@ -20,6 +20,8 @@ trap cleanup EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
 # Nor the user's data: an installed program keeps its records there.
 export XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
+# Nor the journals of the user's unsaved changes.
+export XDG_STATE_HOME=$work/home/.local/state
 # The scripts find the controls by their English names, whatever language
 # the user running them speaks; E2E_LANGUAGE starts the program in another.
 export LANGUAGE=${E2E_LANGUAGE:-en}

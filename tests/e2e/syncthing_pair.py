@@ -74,13 +74,17 @@ class Instance:
         os.makedirs(os.path.join(self.folder, ".stfolder"), exist_ok=True)
 
     def write_config(self, peer):
-        def device(inst):
+        # Only "a" dials "b": when both dial at once after a pause, each side
+        # can drop the connection the other made, again and again, and the
+        # two stay apart for a minute or more.
+        def device(inst, dials):
+            address = "tcp://127.0.0.1:%d" % inst.sync_port if dials else "dynamic"
             return ("""    <device id="%s" name="%s" compression="metadata" introducer="false">
-        <address>tcp://127.0.0.1:%d</address>
+        <address>%s</address>
         <paused>false</paused>
         <autoAcceptFolders>false</autoAcceptFolders>
     </device>
-""" % (inst.device_id, inst.name, inst.sync_port))
+""" % (inst.device_id, inst.name, address))
 
         config = """<configuration version="36">
     <folder id="%(folder_id)s" label="records" path="%(path)s" type="sendreceive"
@@ -111,11 +115,13 @@ class Instance:
         <crashReportingEnabled>false</crashReportingEnabled>
         <announceLANAddresses>false</announceLANAddresses>
         <minHomeDiskFree unit="%%">0</minHomeDiskFree>
+        <reconnectionIntervalS>1</reconnectionIntervalS>
     </options>
 </configuration>
 """ % {"folder_id": FOLDER_ID, "path": escape(self.folder), "me": self.device_id,
             "peer": peer.device_id, "max_conflicts": MAX_CONFLICTS,
-            "devices": device(self) + device(peer), "gui_port": self.gui_port,
+            "devices": device(self, False) + device(peer, self.name == "a"),
+            "gui_port": self.gui_port,
             "api_key": self.api_key, "sync_port": self.sync_port}
         with open(os.path.join(self.home, "config.xml"), "w") as f:
             f.write(config)

@@ -1,9 +1,10 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-highlight/ uses layout/; compare/ uses document/; find/ uses records/;
-records/, rtf/, layout/, assist/ and watch/ (the watch of the records folder)
-use only themselves; every room uses platform/, which uses only itself. Every room
-may use the product texts (product.h).
+journal/ and compare/ use document/ (never the other way); find/ uses
+records/; highlight/ uses layout/; records/, rtf/, layout/, assist/ and
+watch/ (the watch of the records folder) use only themselves; every room
+uses platform/, which uses only itself. Every room may use the product texts
+(product.h).
 
 `--self-test` plants a wrong include in a small tree of its own and fails
 unless the check finds it, so a check that stopped reading includes would
@@ -15,8 +16,8 @@ import sys
 import tempfile
 
 ROOMS = {
-    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "compare",
-            "find", "watch", "platform"},
+    "app": {"app", "records", "document", "rtf", "highlight", "layout", "assist", "journal",
+            "compare", "find", "watch", "platform"},
     "records": {"records", "platform"},
     "find": {"find", "records", "platform"},
     "document": {"document", "rtf", "layout", "platform"},
@@ -24,6 +25,7 @@ ROOMS = {
     "highlight": {"highlight", "layout", "platform"},
     "layout": {"layout", "platform"},
     "assist": {"assist", "platform"},
+    "journal": {"journal", "document", "platform"},
     "watch": {"watch", "platform"},
     "compare": {"compare", "document", "platform"},
     "platform": {"platform"},
@@ -78,6 +80,8 @@ def self_test():
         ("document/a.cpp", "rtf/rtf_reader.h", False),
         ("highlight/a.cpp", "layout/lazy_layout.h", False),
         ("app/a.cpp", "highlight/html_highlight.h", False),
+        ("document/a.cpp", "journal/edit_journal.h", True),   # the journal is above
+        ("journal/a.cpp", "document/record_file.h", False),
         ("find/a.cpp", "document/record_file.h", True),       # across
         ("records/a.cpp", "find/quick_find_index.h", True),   # up
         ("find/a.cpp", "records/record_rules.h", False),
@@ -101,7 +105,7 @@ def self_test():
     with tempfile.TemporaryDirectory() as src:
         os.makedirs(os.path.join(src, "app"))
         open(os.path.join(src, "app", "main.cpp"), "w").close()
-        os.makedirs(os.path.join(src, "journal"))
+        os.makedirs(os.path.join(src, "unlisted"))
         if check(src) == 0:
             print("self-test: a room with no place in the layers was let through")
             failures += 1

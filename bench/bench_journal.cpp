@@ -86,10 +86,9 @@ struct Journalled {
             },
             [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
         journal->SetGatherMs(gatherMs);
-        connection = QObject::connect(&view, &RichTextBox::textEdited, &view,
-                                      [this, &view](int p, int r, int a) {
-                                          journal->Edited(*view.document(), p, r, a);
-                                      });
+        connection = QObject::connect(
+            &view, &RichTextBox::textEdited, &view,
+            [this, &view](int p, int r, int a) { journal->Edited(*view.document(), p, r, a); });
     }
     ~Journalled() { QObject::disconnect(connection); }
 };

@@ -90,7 +90,7 @@ JournalWriter::~JournalWriter() {
         ::close(fd);
 }
 
-void JournalWriter::Append(QByteArray bytes) {
+void JournalWriter::Append(const QByteArray& bytes) {
     bool first = false;
     {
         const std::lock_guard lock(mutex);
@@ -200,9 +200,7 @@ void JournalWriter::Run() {
         for (const JournalEdit& e : edits)
             data += EncodeJournalEdit(e);
         int err = 0;
-        if (!WriteAll(fd, data.constData(), size_t(data.size())))
-            err = errno;
-        else if (!SyncFile(fd))
+        if (!WriteAll(fd, data.constData(), size_t(data.size())) || !SyncFile(fd))
             err = errno;
         lock.lock();
         if (err != 0) {

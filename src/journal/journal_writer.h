@@ -47,7 +47,7 @@ public:
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    void Append(QByteArray bytes);
+    void Append(const QByteArray& bytes);
     // An edit, framed on the writer's thread. Keys typed one after another
     // go into one insertion while they wait, and a Backspace takes back the
     // last of them there.

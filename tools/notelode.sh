@@ -24,6 +24,7 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
+  qt6-l10n-tools qt6-translations-l10n
   libxkbcommon-dev libgl-dev libgit2-dev python3 python3-markdown
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-liberation fonts-dejavu-core

@@ -4,6 +4,7 @@
 #include "product.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace {
 
@@ -13,27 +14,30 @@ QString ProgramName(const QStringList& arguments) {
 }
 
 QString HelpText(const QString& program) {
-    return QStringLiteral("Usage: %1 [--data DIR]\n"
-                          "Notelode keeps a folder of text files as a database of records.\n"
-                          "\n"
-                          "Options:\n"
-                          "  -h, --help      Show this help and exit.\n"
-                          "  -v, --version   Show the program's version and exit.\n"
-                          "  --data DIR      Keep the records in DIR, the program's own files in\n"
-                          "                  DIR/Prog.\n"
-                          "\n"
-                          "Without --data the records are kept in the folder Data beside the\n"
-                          "program when it exists and may be written into, else in Notelode/Data\n"
-                          "in the per-user data folder (~/.local/share, or $XDG_DATA_HOME), which\n"
-                          "the first start fills with the installed sample records and files.\n")
+    return QCoreApplication::translate(
+               "CommandLine",
+               "Usage: %1 [--data DIR]\n"
+               "Notelode keeps a folder of text files as a database of records.\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help      Show this help and exit.\n"
+               "  -v, --version   Show the program's version and exit.\n"
+               "  --data DIR      Keep the records in DIR, the program's own files in\n"
+               "                  DIR/Prog.\n"
+               "\n"
+               "Without --data the records are kept in the folder Data beside the\n"
+               "program when it exists and may be written into, else in Notelode/Data\n"
+               "in the per-user data folder (~/.local/share, or $XDG_DATA_HOME), which\n"
+               "the first start fills with the installed sample records and files.\n")
         .arg(program);
 }
 
 CommandLine UsageError(const QString& program, const QString& problem) {
     return {CommandLine::Action::UsageError,
             {},
-            QStringLiteral("%1: %2\nUsage: %1 [--data DIR]\nTry '%1 --help' for more "
-                           "information.\n")
+            QCoreApplication::translate("CommandLine",
+                                        "%1: %2\nUsage: %1 [--data DIR]\nTry '%1 --help' for more "
+                                        "information.\n")
                 .arg(program, problem),
             {},
             false};
@@ -77,11 +81,14 @@ const QtOption* FindQtOption(const QString& argument, bool& withValue) {
 
 CommandLine ParseOwnArguments(const QString& program, const QStringList& arguments) {
     QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the program's version and exit."));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The records folder."),
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("CommandLine", "Show this help and exit."));
+    const QCommandLineOption version(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("CommandLine", "Show the program's version and exit."));
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QCoreApplication::translate("CommandLine", "The records folder."),
                                   QStringLiteral("DIR"));
     parser.addOption(help);
     parser.addOption(version);
@@ -91,8 +98,9 @@ CommandLine ParseOwnArguments(const QString& program, const QStringList& argumen
     if (!parser.parse(arguments))
         return UsageError(program, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(program, QStringLiteral("unexpected argument '%1'")
-                                       .arg(ShownFileName(parser.positionalArguments()[0])));
+        return UsageError(program,
+                          QCoreApplication::translate("CommandLine", "unexpected argument '%1'")
+                              .arg(ShownFileName(parser.positionalArguments()[0])));
     if (parser.isSet(help))
         return {CommandLine::Action::Help, {}, HelpText(program), {}, false};
     if (parser.isSet(version))
@@ -103,9 +111,11 @@ CommandLine ParseOwnArguments(const QString& program, const QStringList& argumen
                 false};
     const QStringList folders = parser.values(data);
     if (folders.size() > 1)
-        return UsageError(program, QStringLiteral("--data given more than once"));
+        return UsageError(
+            program, QCoreApplication::translate("CommandLine", "--data given more than once"));
     if (!folders.isEmpty() && folders.constFirst().isEmpty())
-        return UsageError(program, QStringLiteral("--data needs a folder"));
+        return UsageError(program,
+                          QCoreApplication::translate("CommandLine", "--data needs a folder"));
     return {CommandLine::Action::Start, folders.value(0), {}, {}, false};
 }
 

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -32,14 +33,15 @@ namespace {
 constexpr int kClientWidth = 8880;
 constexpr int kClientHeight = 6900;
 
-const QString kDesignHint = QStringLiteral(
+const char* const kDesignHint = QT_TRANSLATE_NOOP(
+    "frmMain",
     "Rightclick on this textbox to get a popup menu with additional options / features.");
 // Where the view's zoom is kept, beside the tips setting.
 const QString kZoomSection = QStringLiteral("Options");
 const QString kZoomKey = QStringLiteral("Zoom");
-const QString kUsageHint =
-    QStringLiteral("\r\nRightclick on the listbox to get a popup menu with features\r\n"
-                   "which pertain the list.");
+const char* const kUsageHint = QT_TRANSLATE_NOOP(
+    "frmMain", "\r\nRightclick on the listbox to get a popup menu with features\r\n"
+               "which pertain the list.");
 
 QAction* AddEntry(QMenu* menu, const char* name, const QString& caption) {
     QAction* action = menu->addAction(caption);
@@ -59,7 +61,8 @@ frmMain::frmMain(const frmMainServices& s) : QWidget(nullptr), services(s) {
     EnsurePicturesLoaded();
     setObjectName(QStringLiteral("frmMain"));
     setFont(WindowsDialogFont());
-    setWindowTitle(QStringLiteral("Notelode --- ") + product::kAuthorCredit);
+    setWindowTitle(QCoreApplication::translate("frmMain", "Notelode --- ") +
+                   product::Translated(product::kAuthorCredit));
     setWindowIcon(QIcon(QStringLiteral(":/notelode/notelode.png")));
     // A normal window with a minimize button and no maximize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -142,14 +145,14 @@ void frmMain::BuildControls() {
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(TwipsRect(0, 0, 2775, 6885));
     List1->setModel(&listModel);
-    List1->setAccessibleName(QStringLiteral("Records"));
+    List1->setAccessibleName(QCoreApplication::translate("frmMain", "Records"));
 
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::VLine);
     Line1->setFrameShadow(QFrame::Plain);
     Line1->setGeometry(Twips(2880) - 1, 0, 2, Twips(6960));
-    Line1->setAccessibleName(QStringLiteral("Separator"));
+    Line1->setAccessibleName(QCoreApplication::translate("frmMain", "Separator"));
     // A drawn line, not a control of its own: moves over it are moves over
     // the window's surface.
     Line1->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -159,9 +162,9 @@ void frmMain::BuildControls() {
     Label1->setGeometry(TwipsRect(3000, 120, 3015, 615));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setText(
-        QStringLiteral("Choose a file from the list on the left side and click the \"Open\" button "
-                       "(alternative: Return or doublecklick on the list item)."));
+    Label1->setText(QCoreApplication::translate(
+        "frmMain", "Choose a file from the list on the left side and click the \"Open\" button "
+                   "(alternative: Return or doublecklick on the list item)."));
     Label1->setAccessibleName(Label1->text());
 
     auto makeButton = [this](const char* name, const QString& caption, const QString& picture,
@@ -181,16 +184,20 @@ void frmMain::BuildControls() {
         SetButtonColor(b, ButtonFaceColor());
         return b;
     };
-    cmdOpen = makeButton("cmdOpen", QStringLiteral("&Open"), QStringLiteral(":/notelode/open.png"),
-                         QStringLiteral("Open"), TwipsRect(6120, 120, 1215, 615));
-    cmdEnd = makeButton("cmdEnd", QStringLiteral("&Exit"), QStringLiteral(":/notelode/exit.png"),
-                        QStringLiteral("Exit"), TwipsRect(7560, 120, 1215, 615));
+    cmdOpen =
+        makeButton("cmdOpen", QCoreApplication::translate("frmMain", "&Open"),
+                   QStringLiteral(":/notelode/open.png"),
+                   QCoreApplication::translate("frmMain", "Open"), TwipsRect(6120, 120, 1215, 615));
+    cmdEnd =
+        makeButton("cmdEnd", QCoreApplication::translate("frmMain", "&Exit"),
+                   QStringLiteral(":/notelode/exit.png"),
+                   QCoreApplication::translate("frmMain", "Exit"), TwipsRect(7560, 120, 1215, 615));
 
     txtMain = new RichTextBox(this);
     txtMain->setObjectName(QStringLiteral("txtMain"));
     txtMain->setGeometry(TwipsRect(3000, 840, 5895, 6015));
-    txtMain->setAccessibleName(QStringLiteral("Document"));
-    txtMain->SetText(kDesignHint);
+    txtMain->setAccessibleName(QCoreApplication::translate("frmMain", "Document"));
+    txtMain->SetText(QCoreApplication::translate("frmMain", kDesignHint));
 
     tmrCheck = new QTimer(this);
     tmrCheck->setObjectName(QStringLiteral("tmrCheck"));
@@ -238,40 +245,46 @@ void frmMain::BuildControls() {
 void frmMain::BuildMenus() {
     mnuDummy = new QMenu(QStringLiteral("Dummy"), this);
     mnuDummy->setObjectName(QStringLiteral("mnuDummy"));
-    mnuDummy->setAccessibleName(QStringLiteral("Document menu"));
-    mnuSave = AddEntry(mnuDummy, "mnuSave", QStringLiteral("&Save"));
-    mnuPrint = AddEntry(mnuDummy, "mnuPrint", QStringLiteral("&Print"));
-    mnuBreaks = AddEntry(mnuDummy, "mnuBreaks", QStringLiteral("&Breakrows"));
+    mnuDummy->setAccessibleName(QCoreApplication::translate("frmMain", "Document menu"));
+    mnuSave = AddEntry(mnuDummy, "mnuSave", QCoreApplication::translate("frmMain", "&Save"));
+    mnuPrint = AddEntry(mnuDummy, "mnuPrint", QCoreApplication::translate("frmMain", "&Print"));
+    mnuBreaks =
+        AddEntry(mnuDummy, "mnuBreaks", QCoreApplication::translate("frmMain", "&Breakrows"));
     mnuBreaks->setCheckable(true);
     mnuSeperate2 = AddSeparator(mnuDummy, "mnuSeperate2");
-    mnuHighlight = mnuDummy->addMenu(QStringLiteral("&Highlight Code"));
+    mnuHighlight = mnuDummy->addMenu(QCoreApplication::translate("frmMain", "&Highlight Code"));
     mnuHighlight->setObjectName(QStringLiteral("mnuHighlight"));
-    mnuHTML = AddEntry(mnuHighlight, "mnuHTML", QStringLiteral("&HTML"));
+    mnuHTML = AddEntry(mnuHighlight, "mnuHTML", QCoreApplication::translate("frmMain", "&HTML"));
     mnuSeperate = AddSeparator(mnuDummy, "mnuSeperate");
-    mnuTips = mnuDummy->addMenu(QStringLiteral("&Tips"));
+    mnuTips = mnuDummy->addMenu(QCoreApplication::translate("frmMain", "&Tips"));
     mnuTips->setObjectName(QStringLiteral("mnuTips"));
-    mnuShow = AddEntry(mnuTips, "mnuShow", QStringLiteral("&Show"));
-    mnuStartup = AddEntry(mnuTips, "mnuStartup", QStringLiteral("Show at Start&up"));
+    mnuShow = AddEntry(mnuTips, "mnuShow", QCoreApplication::translate("frmMain", "&Show"));
+    mnuStartup =
+        AddEntry(mnuTips, "mnuStartup", QCoreApplication::translate("frmMain", "Show at Start&up"));
     mnuStartup->setCheckable(true);
     mnuSeperate3 = AddSeparator(mnuDummy, "mnuSeperate3");
-    mnuAbout = AddEntry(mnuDummy, "mnuAbout", QStringLiteral("&About"));
-    mnuEnd = AddEntry(mnuDummy, "mnuEnd", QStringLiteral("&Exit"));
+    mnuAbout = AddEntry(mnuDummy, "mnuAbout", QCoreApplication::translate("frmMain", "&About"));
+    mnuEnd = AddEntry(mnuDummy, "mnuEnd", QCoreApplication::translate("frmMain", "&Exit"));
 
     mnuList = new QMenu(QStringLiteral("Dummy2"), this);
     mnuList->setObjectName(QStringLiteral("mnuList"));
-    mnuList->setAccessibleName(QStringLiteral("Record list menu"));
-    mnuAdd = AddEntry(mnuList, "mnuAdd", QStringLiteral("&Add"));
-    mnuRemove = AddEntry(mnuList, "mnuRemove", QStringLiteral("&Remove"));
+    mnuList->setAccessibleName(QCoreApplication::translate("frmMain", "Record list menu"));
+    mnuAdd = AddEntry(mnuList, "mnuAdd", QCoreApplication::translate("frmMain", "&Add"));
+    mnuRemove = AddEntry(mnuList, "mnuRemove", QCoreApplication::translate("frmMain", "&Remove"));
     mnuDummy2Sep = AddSeparator(mnuList, "mnuDummy2Sep");
     mnuSearchForBeginning =
-        AddEntry(mnuList, "mnuSearchForBeginning", QStringLiteral("Search for &beginning"));
-    mnuSearchForCompleteEntry = AddEntry(mnuList, "mnuSearchForCompleteEntry",
-                                         QStringLiteral("Search for complete &entry"));
+        AddEntry(mnuList, "mnuSearchForBeginning",
+                 QCoreApplication::translate("frmMain", "Search for &beginning"));
+    mnuSearchForCompleteEntry =
+        AddEntry(mnuList, "mnuSearchForCompleteEntry",
+                 QCoreApplication::translate("frmMain", "Search for complete &entry"));
     mnuDummy2Sep2 = AddSeparator(mnuList, "mnuDummy2Sep2");
-    mnuContinueSearchBeginning = AddEntry(mnuList, "mnuContinueSearchBeginning",
-                                          QStringLiteral("Continue search (beginning)"));
+    mnuContinueSearchBeginning =
+        AddEntry(mnuList, "mnuContinueSearchBeginning",
+                 QCoreApplication::translate("frmMain", "Continue search (beginning)"));
     mnuContinueSearchEntry =
-        AddEntry(mnuList, "mnuContinueSearchEntry", QStringLiteral("Continue search (entry)"));
+        AddEntry(mnuList, "mnuContinueSearchEntry",
+                 QCoreApplication::translate("frmMain", "Continue search (entry)"));
     // The keys are shown in the menu; the record list handles them itself.
     mnuContinueSearchBeginning->setShortcut(QKeySequence(Qt::Key_F3));
     mnuContinueSearchEntry->setShortcut(QKeySequence(Qt::Key_F4));
@@ -281,12 +294,16 @@ void frmMain::BuildMenus() {
     }
 
     mnuDummy2Sep3 = AddSeparator(mnuList, "mnuDummy2Sep3");
-    mnuNew = AddEntry(mnuList, "mnuNew", QStringLiteral("&New..."));
-    mnuRename = AddEntry(mnuList, "mnuRename", QStringLiteral("Rena&me..."));
-    mnuSearchInText = AddEntry(mnuList, "mnuSearchInText", QStringLiteral("Search in te&xt..."));
-    mnuCompare = AddEntry(mnuList, "mnuCompare", QStringLiteral("&Compare..."));
+    mnuNew = AddEntry(mnuList, "mnuNew", QCoreApplication::translate("frmMain", "&New..."));
+    mnuRename =
+        AddEntry(mnuList, "mnuRename", QCoreApplication::translate("frmMain", "Rena&me..."));
+    mnuSearchInText = AddEntry(mnuList, "mnuSearchInText",
+                               QCoreApplication::translate("frmMain", "Search in te&xt..."));
+    mnuCompare =
+        AddEntry(mnuList, "mnuCompare", QCoreApplication::translate("frmMain", "&Compare..."));
     mnuDummy2Sep4 = AddSeparator(mnuList, "mnuDummy2Sep4");
-    mnuQuickFind = AddEntry(mnuList, "mnuQuickFind", QStringLiteral("&Quick find..."));
+    mnuQuickFind =
+        AddEntry(mnuList, "mnuQuickFind", QCoreApplication::translate("frmMain", "&Quick find..."));
     // Ctrl+O, as Ctrl+K deletes to the end of the line in the view.
     mnuQuickFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     // Ctrl+N and Ctrl+F work anywhere in the window; F2 renames in the list,
@@ -359,7 +376,8 @@ void frmMain::BuildMenus() {
 
 void frmMain::ShowError(const QString& intro, const FileError& error) {
     services.dialogs.MessageBox(this, ErrorLayoutText(intro, error.number, error.description),
-                                QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+                                QCoreApplication::translate("frmMain", "error"), MsgIcon::Error,
+                                MsgButtons::Ok);
 }
 
 // ---- Load, activation, refresh, exit ---------------------------------------
@@ -371,7 +389,9 @@ void frmMain::Form_Load() {
     WatchRecordFolder();
     const FileError error = records->LoadRecordList();
     if (!error.ok()) {
-        ShowError(QStringLiteral("An error occured while loading the files into the list:"), error);
+        ShowError(QCoreApplication::translate(
+                      "frmMain", "An error occured while loading the files into the list:"),
+                  error);
         return;
     }
     if (OfferRecovery({services.dialogs, this, JournalFolder(), services.dataFolder.Records(),
@@ -381,7 +401,7 @@ void frmMain::Form_Load() {
 
     // A record recovered above is open; the hint is for an empty view.
     if (document->OpenedFile().isEmpty())
-        txtMain->SetText(txtMain->Text() + kUsageHint);
+        txtMain->SetText(txtMain->Text() + QCoreApplication::translate("frmMain", kUsageHint));
     // The zoom the user chose last time; anything else read there is none.
     bool isNumber = false;
     const int zoom =

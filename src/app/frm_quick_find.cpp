@@ -52,7 +52,8 @@ public:
 };
 
 QString HitCount(int hits) {
-    return hits == 1 ? QStringLiteral("1 hit") : QStringLiteral("%1 hits").arg(hits);
+    return hits == 1 ? QCoreApplication::translate("frmQuickFind", "1 hit")
+                     : QCoreApplication::translate("frmQuickFind", "%1 hits").arg(hits);
 }
 
 } // namespace
@@ -60,16 +61,16 @@ QString HitCount(int hits) {
 frmQuickFind::frmQuickFind(const QuickFindIndex& index, QWidget* parent)
     : QWidget(parent, Qt::Tool), finder(index) {
     setObjectName(QStringLiteral("frmQuickFind"));
-    setWindowTitle(QStringLiteral("Quick find"));
-    setAccessibleName(QStringLiteral("Quick find"));
+    setWindowTitle(QCoreApplication::translate("frmQuickFind", "Quick find"));
+    setAccessibleName(QCoreApplication::translate("frmQuickFind", "Quick find"));
     resize(520, 360);
 
     txtFind = new QLineEdit(this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
-    txtFind->setAccessibleName(QStringLiteral("Find"));
+    txtFind->setAccessibleName(QCoreApplication::translate("frmQuickFind", "Find"));
     lstResults = new QListWidget(this);
     lstResults->setObjectName(QStringLiteral("lstResults"));
-    lstResults->setAccessibleName(QStringLiteral("Results"));
+    lstResults->setAccessibleName(QCoreApplication::translate("frmQuickFind", "Results"));
     lstResults->setUniformItemSizes(true);
     lstResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstResults->setFocusPolicy(Qt::NoFocus);
@@ -126,7 +127,8 @@ void frmQuickFind::Show(const QuickFindAnswer& a) {
             hitAt = std::max(hitAt, 0);
         }
         if (row.nameOnly)
-            text += QStringLiteral("  (too large, searched by name only)");
+            text +=
+                QCoreApplication::translate("frmQuickFind", "  (too large, searched by name only)");
         // The count before the line, which the row may cut.
         if (row.hits > 0)
             text += QStringLiteral("  (") + HitCount(row.hits) + QLatin1Char(')');
@@ -148,20 +150,24 @@ void frmQuickFind::Show(const QuickFindAnswer& a) {
     if (answer.typed.trimmed().isEmpty())
         status = QString();
     else if (answer.total == 0)
-        status = QStringLiteral("No record found; Enter makes a new record of this name.");
+        status = QCoreApplication::translate(
+            "frmQuickFind", "No record found; Enter makes a new record of this name.");
     else if (answer.total > int(answer.rows.size()))
-        status = QStringLiteral("%1 records found, the first %2 shown.")
-                     .arg(answer.total)
-                     .arg(answer.rows.size());
+        status =
+            QCoreApplication::translate("frmQuickFind", "%1 records found, the first %2 shown.")
+                .arg(QString::number(answer.total), QString::number(answer.rows.size()));
     else
-        status = answer.total == 1 ? QStringLiteral("1 record found.")
-                                   : QStringLiteral("%1 records found.").arg(answer.total);
+        status = answer.total == 1
+                     ? QCoreApplication::translate("frmQuickFind", "1 record found.")
+                     : QCoreApplication::translate("frmQuickFind", "%1 records found.")
+                           .arg(answer.total);
     if (enterPending && Current()) {
         enterPending = false;
         Enter();
     }
     if (!answer.complete && isVisible()) {
-        status += QStringLiteral(" Still reading the records: these are the results so far.");
+        status += QCoreApplication::translate(
+            "frmQuickFind", " Still reading the records: these are the results so far.");
         again.start();
     }
     lblStatus->setText(status.trimmed());

@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 #include "product.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -69,13 +70,13 @@ frmSplash::frmSplash(frmMain& mainWindow)
     imgLogo->setGeometry(TwipsRect(360, 795, 1815, 2385));
     imgLogo->setPixmap(QPixmap(QStringLiteral(":/notelode/notelode.png")));
     imgLogo->setScaledContents(true);
-    imgLogo->setAccessibleName(QStringLiteral("Notelode logo"));
+    imgLogo->setAccessibleName(QCoreApplication::translate("frmSplash", "Notelode logo"));
 
     lblCompanyProduct->setText(product::kMaker);
     lblPlatform->setText(product::kPlatform);
-    lblCopyright->setText(product::kCopyright);
+    lblCopyright->setText(product::Translated(product::kCopyright));
     lblCompany->setText(product::kMaker);
-    lblWarning->setText(product::kRightsNotice);
+    lblWarning->setText(product::Translated(product::kRightsNotice));
     // Design-time texts; the load step replaces both.
     lblProductName->setText(QStringLiteral("Product"));
     lblVersion->setText(QStringLiteral("Version 1.0.0"));

@@ -3,6 +3,7 @@
 #include "app/frm_splash.h"
 #include "app/mod_sound.h"
 #include "app/qt_start.h"
+#include "app/translations.h"
 #include "assist/tip_setting.h"
 #include "platform/browser.h"
 #include "platform/data_folder.h"
@@ -24,17 +25,18 @@
 int main(int argc, char** argv) {
     // Read before the window system is reached: --help and --version need no
     // display, and a mistake ends the program before any window opens.
-    const CommandLine commandLine = ParseCommandLine(ArgumentsFromNative(argc, argv));
-    switch (commandLine.action) {
-    case CommandLine::Action::Help:
-    case CommandLine::Action::Version:
-        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
-        return 0;
-    case CommandLine::Action::UsageError:
-        std::fputs(commandLine.output.toLocal8Bit().constData(), stderr);
-        return kUsageErrorStatus;
-    case CommandLine::Action::Start:
-        break;
+    const QStringList arguments = ArgumentsFromNative(argc, argv);
+    CommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.action != CommandLine::Action::Start) {
+        // The help and the mistakes in the user's language: a core
+        // application, given no arguments, holds the translator.
+        int coreCount = 1;
+        QCoreApplication core(coreCount, argv);
+        InstallTranslations(core, QCoreApplication::applicationDirPath());
+        commandLine = ParseCommandLine(arguments);
+        std::fputs(commandLine.output.toLocal8Bit().constData(),
+                   commandLine.action == CommandLine::Action::UsageError ? stderr : stdout);
+        return commandLine.action == CommandLine::Action::UsageError ? kUsageErrorStatus : 0;
     }
 
     // Qt reads the base folders' variables as they are; a relative one
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
     UseOnlyTheSessionsBus();
     QApplication app(qtArguments.Count(), qtArguments.Values());
     SetUpApplication(commandLine);
+    InstallTranslations(app, QCoreApplication::applicationDirPath());
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     QtDialogs dialogs;

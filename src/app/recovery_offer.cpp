@@ -6,6 +6,7 @@
 #include "journal/journal_recovery.h"
 #include "platform/file_names.h"
 
+#include <QCoreApplication>
 #include <QTextDocument>
 
 namespace {
@@ -17,8 +18,8 @@ QString Quoted(const QString& path) {
 }
 
 QString KeptText(const QString& journals) {
-    return QStringLiteral("The journal is kept for 7 days in ") + DiscardedFolder(journals) +
-           QLatin1Char('.');
+    return QCoreApplication::translate("RecoveryOffer", "The journal is kept for 7 days in %1.")
+        .arg(DiscardedFolder(journals));
 }
 
 void Tell(const RecoveryPlace& place, const QString& text, MsgIcon icon) {
@@ -28,22 +29,27 @@ void Tell(const RecoveryPlace& place, const QString& text, MsgIcon icon) {
 // The question for one journal; Yes recovers.
 QString Question(const LeftJournal& left, RecordChange change, const QDateTime& now) {
     const QDateTime last = left.LastChange();
-    QString text = QStringLiteral("Notelode ended without saving the changes to the record ") +
-                   Quoted(left.RecordPath()) + QStringLiteral(", last changed on ") +
-                   last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" at ") +
-                   last.toString(QStringLiteral("HH:mm")) +
-                   QStringLiteral(".\r\n\r\nDo you want to recover the unsaved changes?");
+    QString text = QCoreApplication::translate(
+                       "RecoveryOffer", "Notelode ended without saving the changes to the record "
+                                        "%1, last changed on %2 at %3.\r\n\r\nDo you want to "
+                                        "recover the unsaved changes?")
+                       .arg(Quoted(left.RecordPath()), last.toString(QStringLiteral("yyyy-MM-dd")),
+                            last.toString(QStringLiteral("HH:mm")));
     if (left.CutShort())
-        text += QStringLiteral("\r\n\r\nThe end of the journal of the changes is damaged: "
-                               "every change before the damage is recovered.");
+        text += QCoreApplication::translate(
+            "RecoveryOffer", "\r\n\r\nThe end of the journal of the changes is damaged: "
+                             "every change before the damage is recovered.");
     if (change == RecordChange::Changed)
-        text += QStringLiteral("\r\n\r\nThe record was changed outside Notelode since: your "
-                               "text becomes the new record ") +
-                Quoted(RecoveredFilePath(left.RecordPath(), now)) + QStringLiteral(" beside it.");
+        text += QCoreApplication::translate(
+                    "RecoveryOffer", "\r\n\r\nThe record was changed outside Notelode since: "
+                                     "your text becomes the new record %1 beside it.")
+                    .arg(Quoted(RecoveredFilePath(left.RecordPath(), now)));
     else if (change == RecordChange::Gone)
-        text += QStringLiteral("\r\n\r\nThe record's file is gone: your text becomes a new "
-                               "record under its name.");
-    text += QStringLiteral("\r\n\r\nYes: recover the changes.\r\nNo: discard them.");
+        text += QCoreApplication::translate(
+            "RecoveryOffer", "\r\n\r\nThe record's file is gone: your text becomes a new "
+                             "record under its name.");
+    text += QCoreApplication::translate("RecoveryOffer",
+                                        "\r\n\r\nYes: recover the changes.\r\nNo: discard them.");
     return text;
 }
 
@@ -69,15 +75,17 @@ bool WriteApart(const RecoveryPlace& place, LeftJournal& left, RecordChange chan
     if (!error.ok()) {
         // The journal stays where it is: the next start offers it again.
         Tell(place,
-             ErrorLayoutText(QStringLiteral("An error occurred while saving the recovered text:"),
-                             error.number, error.description),
+             ErrorLayoutText(
+                 QCoreApplication::translate("RecoveryOffer",
+                                             "An error occurred while saving the recovered text:"),
+                 error.number, error.description),
              MsgIcon::Error);
         return true;
     }
     left.Remove();
     Tell(place,
-         QStringLiteral("The recovered text is in the new record ") + Quoted(written) +
-             QLatin1Char('.'),
+         QCoreApplication::translate("RecoveryOffer", "The recovered text is in the new record %1.")
+             .arg(Quoted(written)),
          MsgIcon::Information);
     return true;
 }
@@ -110,10 +118,10 @@ bool OfferRecovery(const RecoveryPlace& place) {
         FindLeftJournals(place.journals, place.records, place.now, unreadable);
     if (!unreadable.isEmpty())
         Tell(place,
-             QStringLiteral(
-                 "Notelode found journals of unsaved changes that it cannot read:\r\n\r\n") +
-                 unreadable.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
-                 KeptText(place.journals),
+             QCoreApplication::translate("RecoveryOffer",
+                                         "Notelode found journals of unsaved changes that it "
+                                         "cannot read:\r\n\r\n%1\r\n\r\n%2")
+                 .arg(unreadable.join(QStringLiteral("\r\n")), KeptText(place.journals)),
              MsgIcon::Warning);
     bool wrote = false;
     bool opened = false;
@@ -121,11 +129,11 @@ bool OfferRecovery(const RecoveryPlace& place) {
         const RecordChange change = journal.Change();
         if (change != RecordChange::Unchanged && !journal.StandsAlone()) {
             Tell(place,
-                 QStringLiteral("Notelode ended without saving the changes to the record ") +
-                     Quoted(journal.RecordPath()) +
-                     QStringLiteral(", but the record's file was changed or removed since, and "
-                                    "the changes cannot be applied to it.\r\n\r\n") +
-                     KeptText(place.journals),
+                 QCoreApplication::translate(
+                     "RecoveryOffer", "Notelode ended without saving the changes to the record "
+                                      "%1, but the record's file was changed or removed since, "
+                                      "and the changes cannot be applied to it.\r\n\r\n%2")
+                     .arg(Quoted(journal.RecordPath()), KeptText(place.journals)),
                  MsgIcon::Warning);
             journal.Discard(place.now);
             continue;
@@ -141,9 +149,10 @@ bool OfferRecovery(const RecoveryPlace& place) {
         }
         if (!WriteApart(place, journal, change)) {
             Tell(place,
-                 QStringLiteral("The changes to the record ") + Quoted(journal.RecordPath()) +
-                     QStringLiteral(" do not fit its text as it is now.\r\n\r\n") +
-                     KeptText(place.journals),
+                 QCoreApplication::translate("RecoveryOffer",
+                                             "The changes to the record %1 do not fit its text "
+                                             "as it is now.\r\n\r\n%2")
+                     .arg(Quoted(journal.RecordPath()), KeptText(place.journals)),
                  MsgIcon::Warning);
             journal.Discard(place.now);
             continue;

@@ -9,6 +9,7 @@
 #include "product.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
@@ -59,8 +60,8 @@ frmAbout::frmAbout(Dialogs& dialogs, Browser& browser, std::function<void()> pla
     : QDialog(parent), dialogs(dialogs), browser(browser), playClick(std::move(playClick)) {
     setObjectName(QStringLiteral("frmAbout"));
     setFont(WindowsDialogFont());
-    setWindowTitle(QStringLiteral("About ") + product::kTitle + QLatin1Char(' ') +
-                   product::kAuthorCredit);
+    setWindowTitle(QCoreApplication::translate("frmAbout", "About ") + product::kTitle +
+                   QLatin1Char(' ') + product::Translated(product::kAuthorCredit));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(Twips(5730), Twips(3975));
@@ -70,7 +71,7 @@ frmAbout::frmAbout(Dialogs& dialogs, Browser& browser, std::function<void()> pla
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setGeometry(TwipsRect(240, 240, 540, 540));
-    picIcon->setAccessibleName(QStringLiteral("Notelode icon"));
+    picIcon->setAccessibleName(QCoreApplication::translate("frmAbout", "Notelode icon"));
     const QPixmap icon = windowIcon().pixmap(32, 32);
     if (!icon.isNull()) {
         picIcon->setPixmap(icon);
@@ -82,11 +83,12 @@ frmAbout::frmAbout(Dialogs& dialogs, Browser& browser, std::function<void()> pla
     SetTextColor(lblTitle, Qt::black);
     lblVersion =
         MakeLabel(this, "lblVersion", QStringLiteral("Version"), TwipsRect(1050, 780, 3885, 225));
-    lblDescription = MakeLabel(this, "lblDescription", QStringLiteral("Description"),
-                               TwipsRect(1050, 1125, 3885, 1650));
+    lblDescription =
+        MakeLabel(this, "lblDescription", QCoreApplication::translate("frmAbout", "Description"),
+                  TwipsRect(1050, 1125, 3885, 1650));
     SetTextColor(lblDescription, Qt::black);
-    Label2 =
-        MakeLabel(this, "Label2", QStringLiteral("Homepage:"), TwipsRect(1080, 3000, 1215, 255));
+    Label2 = MakeLabel(this, "Label2", QCoreApplication::translate("frmAbout", "Homepage:"),
+                       TwipsRect(1080, 3000, 1215, 255));
 
     lblHP = MakeLabel(this, "lblHP", product::kHomePageText, TwipsRect(2400, 3000, 2655, 255));
     lblHP->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -96,16 +98,18 @@ frmAbout::frmAbout(Dialogs& dialogs, Browser& browser, std::function<void()> pla
     SetTextColor(lblHP, QColor(0x00, 0x00, 0xFF));
     lblHP->setCursor(Qt::PointingHandCursor);
     lblHP->setMouseTracking(true);
-    lblHP->setAccessibleName(QStringLiteral("Homepage ") + product::kHomePageText);
+    lblHP->setAccessibleName(QCoreApplication::translate("frmAbout", "Homepage ") +
+                             product::kHomePageText);
     lblHP->installEventFilter(this);
 
     Line1[0] = MakeLine(this, "Line1(0)", 105, 5654, 3300, 2, Qt::white);
     Line1[1] = MakeLine(this, "Line1(1)", 90, 5654, 3285, 1, QColor(0x80, 0x80, 0x80));
 
-    Label1 = MakeLabel(this, "Label1", product::kCopyright, TwipsRect(120, 3360, 3495, 495));
+    Label1 = MakeLabel(this, "Label1", product::Translated(product::kCopyright),
+                       TwipsRect(120, 3360, 3495, 495));
     SetTextColor(Label1, QColor(0x80, 0x80, 0x80));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QCoreApplication::translate("frmAbout", "OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(TwipsRect(4200, 3465, 1260, 345));
     cmdOK->setDefault(true);
@@ -122,9 +126,11 @@ void frmAbout::Form_Load() {
     lblVersion->setText(product::VersionText());
     lblTitle->setText(product::kTitle);
     const QString crlf = QStringLiteral("\r\n");
-    lblDescription->setText(lblDescription->text() + crlf + crlf + product::kConceptCredit + crlf +
-                            product::kProgrammingCredit + crlf + product::kDesignCredit + crlf +
-                            crlf + product::kBugReportRequest + crlf + product::kContactMail);
+    lblDescription->setText(
+        lblDescription->text() + crlf + crlf + product::Translated(product::kConceptCredit) + crlf +
+        product::Translated(product::kProgrammingCredit) + crlf +
+        product::Translated(product::kDesignCredit) + crlf + crlf +
+        product::Translated(product::kBugReportRequest) + crlf + product::kContactMail);
     for (QLabel* l : {lblTitle, lblVersion, lblDescription})
         l->setAccessibleName(l->text());
     // A font taller than the classic one must not cut off the contact
@@ -144,8 +150,10 @@ void frmAbout::lblHP_Click() {
     playClick();
     if (!browser.OpenUrl(QUrl(product::kHomePage))) {
         dialogs.MessageBox(this,
-                           QStringLiteral("An error occured while opening your default browser."),
-                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+                           QCoreApplication::translate(
+                               "frmAbout", "An error occured while opening your default browser."),
+                           QCoreApplication::translate("frmAbout", "error"), MsgIcon::Error,
+                           MsgButtons::Ok);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/settings_store.h"
 #include "platform/twips.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -45,14 +46,16 @@ void SetWhiteBackground(QWidget* widget) {
 
 frmTip::frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent)
     : QDialog(parent), Picture1(new QLabel(this)),
-      Label1(new QLabel(QStringLiteral("Did you know..."), Picture1)),
-      lblTipText(new QLabel(Picture1)), cmdOK(new QPushButton(QStringLiteral("OK"), this)),
-      cmdNextTip(new QPushButton(QStringLiteral("&Next Tip"), this)),
-      chkLoadTipsAtStartup(new QCheckBox(QStringLiteral("Show &Tips at Startup"), this)),
+      Label1(new QLabel(QCoreApplication::translate("frmTip", "Did you know..."), Picture1)),
+      lblTipText(new QLabel(Picture1)),
+      cmdOK(new QPushButton(QCoreApplication::translate("frmTip", "OK"), this)),
+      cmdNextTip(new QPushButton(QCoreApplication::translate("frmTip", "&Next Tip"), this)),
+      chkLoadTipsAtStartup(
+          new QCheckBox(QCoreApplication::translate("frmTip", "Show &Tips at Startup"), this)),
       settings(settings), dataFolder(std::move(dataFolder)) {
     setObjectName(QStringLiteral("frmTip"));
     setFont(WindowsDialogFont());
-    setWindowTitle(QStringLiteral("Tips"));
+    setWindowTitle(QCoreApplication::translate("frmTip", "Tips"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(Twips(5415), Twips(3285));
@@ -63,7 +66,7 @@ frmTip::frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent)
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setPixmap(TipPicture());
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setAccessibleName(QStringLiteral("Tip of the day"));
+    Picture1->setAccessibleName(QCoreApplication::translate("frmTip", "Tip of the day"));
     SetWhiteBackground(Picture1);
 
     // The labels' places are inside the box's border.
@@ -86,11 +89,12 @@ frmTip::frmTip(SettingsStore& settings, DataFolder dataFolder, QWidget* parent)
 
     cmdNextTip->setObjectName(QStringLiteral("cmdNextTip"));
     cmdNextTip->setGeometry(TwipsRect(4080, 600, 1215, 375));
-    cmdNextTip->setAccessibleName(QStringLiteral("Next Tip"));
+    cmdNextTip->setAccessibleName(QCoreApplication::translate("frmTip", "Next Tip"));
 
     chkLoadTipsAtStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
     chkLoadTipsAtStartup->setGeometry(TwipsRect(120, 2940, 2415, 315));
-    chkLoadTipsAtStartup->setAccessibleName(QStringLiteral("Show Tips at Startup"));
+    chkLoadTipsAtStartup->setAccessibleName(
+        QCoreApplication::translate("frmTip", "Show Tips at Startup"));
 
     cmdOK->setFocus();
 
@@ -125,7 +129,7 @@ bool frmTip::Form_Load(bool tipsRequested) {
     generator.seed(
         std::mt19937::result_type(std::chrono::system_clock::now().time_since_epoch().count()));
     if (!LoadTips(TipsFilePath()))
-        lblTipText->setText(QStringLiteral("File TIPOFDAY.TXT not found!"));
+        lblTipText->setText(QCoreApplication::translate("frmTip", "File TIPOFDAY.TXT not found!"));
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/text_codec.h"
 #include "product.h"
 
+#include <QCoreApplication>
+
 ReminderState ParseReminderState(QByteArrayView bytes) {
     const QStringList lines = SplitTextLines(DecodeText(bytes).text);
     ReminderState state;
@@ -49,17 +51,21 @@ QString ReminderMessageText(ReminderMessage message) {
     case ReminderMessage::None:
         return {};
     case ReminderMessage::FirstUse:
-        first = QStringLiteral("You are using ") + quotedTitle +
-                QStringLiteral(" for the first time! Maybe there is already a newer version of "
-                               "the tool or of its components!");
+        first = QCoreApplication::translate(
+                    "UpdateReminder", "You are using %1 for the first time! Maybe there is already "
+                                      "a newer version of the tool or of its components!")
+                    .arg(quotedTitle);
         break;
     case ReminderMessage::Reminder:
-        first = QStringLiteral("Maybe there is already a newer version of ") + quotedTitle;
+        first = QCoreApplication::translate("UpdateReminder",
+                                            "Maybe there is already a newer version of %1")
+                    .arg(quotedTitle);
         break;
     }
-    return first + QStringLiteral("\r\nActual version: ") + product::VersionNumbers() +
-           QStringLiteral("\r\nThe latest version can be downloaded from ") +
-           product::kDownloadAddress;
+    return first + QCoreApplication::translate("UpdateReminder",
+                                               "\r\nActual version: %1\r\nThe latest version "
+                                               "can be downloaded from %2")
+                       .arg(product::VersionNumbers(), product::kDownloadAddress);
 }
 
 QString ReminderFilePath(const DataFolder& dataFolder) {
@@ -73,7 +79,8 @@ void CheckUpdateReminder(const DataFolder& dataFolder, Dialogs& dialogs, QWidget
         bytes.clear();
     const ReminderDecision decision = DecideReminder(ParseReminderState(bytes));
     if (decision.message != ReminderMessage::None) {
-        dialogs.MessageBox(parent, ReminderMessageText(decision.message), QStringLiteral("Updater"),
+        dialogs.MessageBox(parent, ReminderMessageText(decision.message),
+                           QCoreApplication::translate("UpdateReminder", "Updater"),
                            MsgIcon::Warning, MsgButtons::Ok);
     }
     // A file marked read-only is refused by the safe write and so stays as

@@ -3,6 +3,7 @@
 #include "document/record_file.h"
 #include "platform/file_names.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -150,7 +151,8 @@ CompareResult CompareJob::Run(const QString& leftPath, const QString& rightPath,
                     build->wait();
             }
             // Cancelled, or the library failed, which no text should make it do.
-            result.error = {kErrInternal, QStringLiteral("The texts could not be compared")};
+            result.error = {kErrInternal, QCoreApplication::translate(
+                                              "CompareJob", "The texts could not be compared")};
             result.problemPath = leftPath;
             return result;
         }
@@ -169,7 +171,8 @@ CompareResult CompareJob::Run(const QString& leftPath, const QString& rightPath,
         // Reported as a comparison that failed, never a crash of the worker
         // and the program with it.
         result = CompareResult{};
-        result.error = {kErrOutOfMemory, QStringLiteral("Out of memory")};
+        result.error = {kErrOutOfMemory,
+                        QCoreApplication::translate("CompareJob", "Out of memory")};
         result.problemPath = leftPath;
     }
     return result;

@@ -3,6 +3,7 @@
 #include "document/record_file.h"
 #include "platform/file_names.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
@@ -15,15 +16,17 @@
 
 namespace {
 
-const QString kSaveIntro = QStringLiteral("An error occurred while saving the file:");
+const char* const kSaveIntro =
+    QT_TRANSLATE_NOOP("frmCompare", "An error occurred while saving the file:");
 
 QString Quoted(const QString& path) {
     return QLatin1Char('"') + ShownFileName(LastPathPart(path)) + QLatin1Char('"');
 }
 
 QString SideLabel(const QString& path, const QDateTime& modified) {
-    return ShownFileName(LastPathPart(path)) + QStringLiteral("\nmodified ") +
-           modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QCoreApplication::translate("frmCompare", "%1\nmodified %2")
+        .arg(ShownFileName(LastPathPart(path)),
+             modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 // The stretches one side of the changes covers.
@@ -52,7 +55,8 @@ frmCompare::frmCompare(Dialogs& dialogs, QString recordPath, QString copyPath, T
       copyPath(std::move(copyPath)), trash(std::move(trash)), limits(limits),
       job(std::make_unique<CompareJob>(this->recordPath, this->copyPath, limits)) {
     setObjectName(QStringLiteral("frmCompare"));
-    setWindowTitle(QStringLiteral("Compare - ") + ShownFileName(LastPathPart(this->recordPath)));
+    setWindowTitle(QCoreApplication::translate("frmCompare", "Compare - %1")
+                       .arg(ShownFileName(LastPathPart(this->recordPath))));
     resize(900, 700);
 
     lblLeft = new QLabel(ShownFileName(LastPathPart(this->recordPath)), this);
@@ -61,23 +65,27 @@ frmCompare::frmCompare(Dialogs& dialogs, QString recordPath, QString copyPath, T
     txtRight = new DiffPane(this);
     txtLeft->setObjectName(QStringLiteral("txtLeft"));
     txtRight->setObjectName(QStringLiteral("txtRight"));
-    txtLeft->setAccessibleName(QStringLiteral("Record"));
-    txtRight->setAccessibleName(QStringLiteral("Conflict copy"));
-    lblStatus = new QLabel(QStringLiteral("Comparing..."), this);
+    txtLeft->setAccessibleName(QCoreApplication::translate("frmCompare", "Record"));
+    txtRight->setAccessibleName(QCoreApplication::translate("frmCompare", "Conflict copy"));
+    lblStatus = new QLabel(QCoreApplication::translate("frmCompare", "Comparing..."), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    cmdPrevious = MakeButton(QStringLiteral("&Previous"), "cmdPrevious", this);
-    cmdNext = MakeButton(QStringLiteral("&Next"), "cmdNext", this);
-    cmdLeft = MakeButton(QStringLiteral("Take &left"), "cmdLeft", this);
-    cmdRight = MakeButton(QStringLiteral("Take &right"), "cmdRight", this);
-    cmdBoth = MakeButton(QStringLiteral("Take &both"), "cmdBoth", this);
-    cmdSave = MakeButton(QStringLiteral("&Save merged"), "cmdSave", this);
-    cmdClose = MakeButton(QStringLiteral("&Close"), "cmdClose", this);
+    cmdPrevious =
+        MakeButton(QCoreApplication::translate("frmCompare", "&Previous"), "cmdPrevious", this);
+    cmdNext = MakeButton(QCoreApplication::translate("frmCompare", "&Next"), "cmdNext", this);
+    cmdLeft = MakeButton(QCoreApplication::translate("frmCompare", "Take &left"), "cmdLeft", this);
+    cmdRight =
+        MakeButton(QCoreApplication::translate("frmCompare", "Take &right"), "cmdRight", this);
+    cmdBoth = MakeButton(QCoreApplication::translate("frmCompare", "Take &both"), "cmdBoth", this);
+    cmdSave =
+        MakeButton(QCoreApplication::translate("frmCompare", "&Save merged"), "cmdSave", this);
+    cmdClose = MakeButton(QCoreApplication::translate("frmCompare", "&Close"), "cmdClose", this);
     cmdPrevious->setToolTip(QStringLiteral("Shift+F8"));
     cmdNext->setToolTip(QStringLiteral("F8"));
-    auto* mergedLabel = new QLabel(QStringLiteral("&Merged text:"), this);
+    auto* mergedLabel =
+        new QLabel(QCoreApplication::translate("frmCompare", "&Merged text:"), this);
     txtMerged = new QPlainTextEdit(this);
     txtMerged->setObjectName(QStringLiteral("txtMerged"));
-    txtMerged->setAccessibleName(QStringLiteral("Merged text"));
+    txtMerged->setAccessibleName(QCoreApplication::translate("frmCompare", "Merged text"));
     txtMerged->setLineWrapMode(QPlainTextEdit::NoWrap);
     mergedLabel->setBuddy(txtMerged);
 
@@ -132,24 +140,26 @@ void frmCompare::Compared() {
     job.reset();
     switch (result.outcome) {
     case CompareResult::Outcome::TooLarge:
-        Refuse(QStringLiteral("The record ") + Quoted(result.problemPath) +
-               QStringLiteral(" is too large to compare: it has %1 MB, and Compare takes "
-                              "records of up to %2 MB.")
-                   .arg(result.problemSize >> 20)
-                   .arg(limits.maxFileBytes >> 20));
+        Refuse(QCoreApplication::translate("frmCompare",
+                                           "The record %1 is too large to compare: it has %2 MB, "
+                                           "and Compare takes records of up to %3 MB.")
+                   .arg(Quoted(result.problemPath), QString::number(result.problemSize >> 20),
+                        QString::number(limits.maxFileBytes >> 20)));
         return;
     case CompareResult::Outcome::LineTooLong:
-        Refuse(QStringLiteral("The record ") + Quoted(result.problemPath) +
-               QStringLiteral(" has a line too long to compare: it has %1 characters, and "
-                              "Compare shows lines of up to %2.")
-                   .arg(result.problemSize)
-                   .arg(limits.maxLineLength));
+        Refuse(QCoreApplication::translate("frmCompare",
+                                           "The record %1 has a line too long to compare: it has "
+                                           "%2 characters, and Compare shows lines of up to %3.")
+                   .arg(Quoted(result.problemPath), QString::number(result.problemSize),
+                        QString::number(limits.maxLineLength)));
         return;
     case CompareResult::Outcome::Failed:
         dialogs.MessageBox(this,
-                           ErrorLayoutText(QStringLiteral("An error occurred while comparing:"),
+                           ErrorLayoutText(QCoreApplication::translate(
+                                               "frmCompare", "An error occurred while comparing:"),
                                            result.error.number, result.error.description),
-                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+                           QCoreApplication::translate("frmCompare", "error"), MsgIcon::Error,
+                           MsgButtons::Ok);
         reject();
         return;
     case CompareResult::Outcome::Compared:
@@ -157,10 +167,10 @@ void frmCompare::Compared() {
     }
     for (const CompareSide* side : {&result.left, &result.right}) {
         if (!side->cannotHold.isEmpty()) {
-            Refuse(QStringLiteral("The record ") + Quoted(side->path) + QStringLiteral(" holds ") +
-                   side->cannotHold +
-                   QStringLiteral(", which Notelode cannot show exactly, so it cannot be "
-                                  "compared."));
+            Refuse(QCoreApplication::translate("frmCompare",
+                                               "The record %1 holds %2, which Notelode cannot "
+                                               "show exactly, so it cannot be compared.")
+                       .arg(Quoted(side->path), side->cannotHold));
             return;
         }
     }
@@ -285,16 +295,19 @@ void frmCompare::UpdateStatus() {
     }
     txtMerged->setExtraSelections(shaded);
     if (differences.empty()) {
-        lblStatus->setText(QStringLiteral("The two texts are the same."));
+        lblStatus->setText(
+            QCoreApplication::translate("frmCompare", "The two texts are the same."));
         return;
     }
-    static const char* const kTaken[] = {"left", "right", "both", "edited"};
+    static const char* const kTaken[] = {
+        QT_TRANSLATE_NOOP("frmCompare", "left"), QT_TRANSLATE_NOOP("frmCompare", "right"),
+        QT_TRANSLATE_NOOP("frmCompare", "both"), QT_TRANSLATE_NOOP("frmCompare", "edited")};
     const MergeText::Piece& piece =
         merge.Pieces()[size_t(differences[size_t(std::max(current, 0))])];
-    lblStatus->setText(QStringLiteral("Difference %1 of %2: %3")
-                           .arg(std::max(current, 0) + 1)
-                           .arg(differences.size())
-                           .arg(QLatin1String(kTaken[int(piece.take)])));
+    lblStatus->setText(
+        QCoreApplication::translate("frmCompare", "Difference %1 of %2: %3")
+            .arg(QString::number(std::max(current, 0) + 1), QString::number(differences.size()),
+                 QCoreApplication::translate("frmCompare", kTaken[int(piece.take)])));
 }
 
 bool frmCompare::SaveMerged() {
@@ -313,14 +326,19 @@ bool frmCompare::SaveMerged() {
             change = expected.exists ? RecordChange::Changed : RecordChange::Gone;
             const QString what =
                 change == RecordChange::Gone
-                    ? QStringLiteral(" was changed outside Notelode: its file is gone.")
-                    : QStringLiteral(" was changed outside Notelode since it was compared.");
+                    ? QCoreApplication::translate("frmCompare",
+                                                  "The record %1 was changed outside Notelode: "
+                                                  "its file is gone.")
+                    : QCoreApplication::translate("frmCompare",
+                                                  "The record %1 was changed outside Notelode "
+                                                  "since it was compared.");
             if (dialogs.MessageBox(this,
-                                   QStringLiteral("The record ") + Quoted(recordPath) + what +
-                                       QStringLiteral("\r\n\r\nYes: replace it with the merged "
-                                                      "text.\r\nNo: save nothing."),
-                                   QStringLiteral("sure?"), MsgIcon::Warning,
-                                   MsgButtons::YesNo) != MsgResult::Yes)
+                                   what.arg(Quoted(recordPath)) +
+                                       QCoreApplication::translate(
+                                           "frmCompare", "\r\n\r\nYes: replace it with the "
+                                                         "merged text.\r\nNo: save nothing."),
+                                   QCoreApplication::translate("frmCompare", "sure?"),
+                                   MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
                 return false;
         }
         // A link put in the place of a plain record is replaced, never
@@ -331,17 +349,22 @@ bool frmCompare::SaveMerged() {
         // What the record held goes to the trash, as Save keeps it: the
         // version another program wrote, or the formatting a plain save drops.
         if (change != RecordChange::Unchanged) {
-            if (!KeptBeforeOverwrite(QStringLiteral("The record ") + Quoted(recordPath),
+            if (!KeptBeforeOverwrite(QCoreApplication::translate("frmCompare", "The record %1")
+                                         .arg(Quoted(recordPath)),
                                      mode == WriteMode::FollowLink,
-                                     QStringLiteral("Replace it with the merged text anyway? Its "
-                                                    "other version is then lost for good.")))
+                                     QCoreApplication::translate(
+                                         "frmCompare", "Replace it with the merged text anyway? "
+                                                       "Its other version is then lost for good.")))
                 return false;
         } else if (result.left.formatted &&
                    !KeptBeforeOverwrite(
-                       QStringLiteral("The formatted original of the record ") + Quoted(recordPath),
+                       QCoreApplication::translate("frmCompare",
+                                                   "The formatted original of the record %1")
+                           .arg(Quoted(recordPath)),
                        true,
-                       QStringLiteral("Save the merged text as plain text anyway? Its "
-                                      "formatting is then lost for good."))) {
+                       QCoreApplication::translate("frmCompare",
+                                                   "Save the merged text as plain text anyway? Its "
+                                                   "formatting is then lost for good."))) {
             return false;
         }
         WriteRules rules;
@@ -357,8 +380,11 @@ bool frmCompare::SaveMerged() {
         change = RecordChange::Changed;
     }
     if (!error.ok()) {
-        dialogs.MessageBox(this, ErrorLayoutText(kSaveIntro, error.number, error.description),
-                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+        dialogs.MessageBox(this,
+                           ErrorLayoutText(QCoreApplication::translate("frmCompare", kSaveIntro),
+                                           error.number, error.description),
+                           QCoreApplication::translate("frmCompare", "error"), MsgIcon::Error,
+                           MsgButtons::Ok);
         return false;
     }
     MoveCopyAway();
@@ -391,9 +417,11 @@ void frmCompare::MoveCopyAway() {
         return;
     case RecordChange::Changed:
         dialogs.MessageBox(this,
-                           QStringLiteral("The copy ") + Quoted(copyPath) +
-                               QStringLiteral(" was changed outside Notelode since it was "
-                                              "compared, so it stays where it is."),
+                           QCoreApplication::translate("frmCompare",
+                                                       "The copy %1 was changed outside Notelode "
+                                                       "since it was compared, so it stays where "
+                                                       "it is.")
+                               .arg(Quoted(copyPath)),
                            QStringLiteral("Notelode"), MsgIcon::Information, MsgButtons::Ok);
         return;
     case RecordChange::Unchanged:
@@ -403,15 +431,19 @@ void frmCompare::MoveCopyAway() {
     if (trashed.moved())
         return;
     // No trash takes it: deleting it is the user's call, and No keeps it.
-    if (AskToGoOnWithoutTrash(dialogs, this, QStringLiteral("The copy ") + Quoted(copyPath),
-                              trashed, QStringLiteral("Delete it for good?")) &&
+    if (AskToGoOnWithoutTrash(
+            dialogs, this,
+            QCoreApplication::translate("frmCompare", "The copy %1").arg(Quoted(copyPath)), trashed,
+            QCoreApplication::translate("frmCompare", "Delete it for good?")) &&
         ::unlink(NativeFileName(copyPath).constData()) != 0) {
         const FileError error = FileErrorFromErrno(errno, copyPath);
         dialogs.MessageBox(this,
-                           ErrorLayoutText(QStringLiteral("An error occured while deleting the "
-                                                          "copy:"),
+                           ErrorLayoutText(QCoreApplication::translate(
+                                               "frmCompare", "An error occured while deleting "
+                                                             "the copy:"),
                                            error.number, error.description),
-                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+                           QCoreApplication::translate("frmCompare", "error"), MsgIcon::Error,
+                           MsgButtons::Ok);
     }
 }
 

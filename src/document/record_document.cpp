@@ -4,11 +4,16 @@
 #include "platform/safe_file.h"
 #include "platform/trash.h"
 
+#include <QCoreApplication>
+
 namespace {
 
-const QString kOpenIntro = QStringLiteral("An error occured while loading the selected file:");
-const QString kSaveIntro = QStringLiteral("An error occurred while saving the file:");
-const QString kPrintIntro = QStringLiteral("An error occurred while printing:");
+const char* const kOpenIntro =
+    QT_TRANSLATE_NOOP("RecordDocument", "An error occured while loading the selected file:");
+const char* const kSaveIntro =
+    QT_TRANSLATE_NOOP("RecordDocument", "An error occurred while saving the file:");
+const char* const kPrintIntro =
+    QT_TRANSLATE_NOOP("RecordDocument", "An error occurred while printing:");
 
 constexpr double kWrapAtEdge = 0.0;
 
@@ -39,8 +44,9 @@ TextEncoding RecordDocument::SaveEncoding() const {
 }
 
 void RecordDocument::ShowError(const QString& intro, int number, const QString& description) {
-    dialogs.MessageBox(parent, ErrorLayoutText(intro, number, description), QStringLiteral("error"),
-                       MsgIcon::Error, MsgButtons::Ok);
+    dialogs.MessageBox(parent, ErrorLayoutText(intro, number, description),
+                       QCoreApplication::translate("RecordDocument", "error"), MsgIcon::Error,
+                       MsgButtons::Ok);
 }
 
 void RecordDocument::SetModified(bool modified) {
@@ -61,7 +67,8 @@ bool RecordDocument::ConfirmLeave() {
     FileError error;
     const SaveStep step = AskAndWrite(error);
     if (step == SaveStep::Failed) {
-        ShowError(kOpenIntro, error.number, error.description);
+        ShowError(QCoreApplication::translate("RecordDocument", kOpenIntro), error.number,
+                  error.description);
         return false;
     }
     // The user wanted the text saved, but not at the price of what the
@@ -78,7 +85,8 @@ void RecordDocument::Open(const QString& path) {
     if (!error.ok()) {
         // The view still shows the previous record (or goes on loading it),
         // which must never be saved under the name of the file that failed.
-        ShowError(kOpenIntro, error.number, error.description);
+        ShowError(QCoreApplication::translate("RecordDocument", kOpenIntro), error.number,
+                  error.description);
         return;
     }
     loadingFile = path;
@@ -124,7 +132,8 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
         cannotHold.clear();
         formattedOnDisk = false;
         SetModified(false);
-        ShowError(kOpenIntro, facts.error.number, facts.error.description);
+        ShowError(QCoreApplication::translate("RecordDocument", kOpenIntro), facts.error.number,
+                  facts.error.description);
         return;
     }
     openedFile = path;
@@ -142,43 +151,55 @@ void RecordDocument::Loaded(const RecordFacts& facts) {
         rereadPlace.reset();
     }
     if (!cannotHold.isEmpty() && !toldBefore) {
-        dialogs.MessageBox(parent,
-                           QStringLiteral("The record ") + Quoted(path) +
-                               QStringLiteral(" holds ") + cannotHold +
-                               QStringLiteral(", which Notelode cannot show exactly.\r\n\r\n"
-                                              "It is open read-only: it cannot be saved from "
-                                              "here, so its file stays as it is."),
-                           QStringLiteral("Notelode"), MsgIcon::Warning, MsgButtons::Ok);
+        dialogs.MessageBox(
+            parent,
+            QCoreApplication::translate("RecordDocument",
+                                        "The record %1 holds %2, which Notelode cannot show "
+                                        "exactly.\r\n\r\n"
+                                        "It is open read-only: it cannot be saved from "
+                                        "here, so its file stays as it is.")
+                .arg(Quoted(path), cannotHold),
+            QStringLiteral("Notelode"), MsgIcon::Warning, MsgButtons::Ok);
     }
 }
 
 RecordDocument::SaveStep RecordDocument::AskAndWrite(FileError& error) {
     if (openedFile.isEmpty()) {
-        dialogs.MessageBox(parent, QStringLiteral("Can't save. No file was opened."),
-                           QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+        dialogs.MessageBox(
+            parent,
+            QCoreApplication::translate("RecordDocument", "Can't save. No file was opened."),
+            QCoreApplication::translate("RecordDocument", "error"), MsgIcon::Error, MsgButtons::Ok);
         return SaveStep::NotWritten;
     }
     if (IsReadOnly()) {
         error = {kErrPermissionDenied,
-                 QStringLiteral("Permission denied (the record holds ") + cannotHold +
-                     QStringLiteral(" and is open read-only): ") + ShownFileName(openedFile)};
+                 QCoreApplication::translate("RecordDocument",
+                                             "Permission denied (the record holds %1 and is open "
+                                             "read-only): %2")
+                     .arg(cannotHold, ShownFileName(openedFile))};
         return SaveStep::Failed;
     }
     // Someone else's change is never overwritten without being named: not
     // one made before the question, nor one made while it waited.
     RecordChange change = CheckRecordFile(openedFile, stamp);
     if (change == RecordChange::Unchanged) {
-        if (dialogs.MessageBox(parent, QStringLiteral("Do you want to save changes?"),
-                               QStringLiteral("sure?"), MsgIcon::Warning,
-                               MsgButtons::YesNo) != MsgResult::Yes)
+        if (dialogs.MessageBox(
+                parent,
+                QCoreApplication::translate("RecordDocument", "Do you want to save changes?"),
+                QCoreApplication::translate("RecordDocument", "sure?"), MsgIcon::Warning,
+                MsgButtons::YesNo) != MsgResult::Yes)
             return SaveStep::NotWritten;
         // The save keeps only the text of a formatted record: its formatting
         // goes to the trash first.
         if (formattedOnDisk &&
             !KeptBeforeOverwrite(
-                QStringLiteral("The formatted original of the record ") + Quoted(openedFile), true,
-                QStringLiteral("Save it as plain text anyway? Its formatting is "
-                               "then lost for good.")))
+                QCoreApplication::translate("RecordDocument",
+                                            "The formatted original of the record %1")
+                    .arg(Quoted(openedFile)),
+                true,
+                QCoreApplication::translate("RecordDocument",
+                                            "Save it as plain text anyway? Its formatting is "
+                                            "then lost for good.")))
             return SaveStep::Stopped;
         error = WriteOver(stamp, WriteMode::FollowLink);
         if (error.number != kErrChangedMeanwhile)
@@ -200,17 +221,23 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
         const QString copy = ConflictFilePath(openedFile, when);
         const QString what =
             change == RecordChange::Gone
-                ? QStringLiteral(" was changed outside Notelode: its file is gone.")
-                : QStringLiteral(" was changed outside Notelode since it was opened.");
-        const MsgResult answer =
-            dialogs.MessageBox(parent,
-                               QStringLiteral("The record ") + Quoted(openedFile) + what +
-                                   QStringLiteral("\r\n\r\nYes: replace it with your text.\r\n"
-                                                  "No: save your text as the new record ") +
-                                   Quoted(copy) +
-                                   QStringLiteral(" beside it.\r\n"
-                                                  "Cancel: save nothing."),
-                               QStringLiteral("sure?"), MsgIcon::Warning, MsgButtons::YesNoCancel);
+                ? QCoreApplication::translate("RecordDocument",
+                                              "The record %1 was changed outside Notelode: its "
+                                              "file is gone.")
+                : QCoreApplication::translate("RecordDocument",
+                                              "The record %1 was changed outside Notelode since "
+                                              "it was opened.");
+        const MsgResult answer = dialogs.MessageBox(
+            parent,
+            what.arg(Quoted(openedFile)) +
+                QCoreApplication::translate("RecordDocument",
+                                            "\r\n\r\nYes: replace it with your text.\r\n"
+                                            "No: save your text as the new record %1 beside "
+                                            "it.\r\n"
+                                            "Cancel: save nothing.")
+                    .arg(Quoted(copy)),
+            QCoreApplication::translate("RecordDocument", "sure?"), MsgIcon::Warning,
+            MsgButtons::YesNoCancel);
         if (answer == MsgResult::No)
             return Finished(error = WriteConflictCopy(when));
         if (answer != MsgResult::Yes)
@@ -219,10 +246,13 @@ RecordDocument::SaveStep RecordDocument::AskAboutConflict(RecordChange change, F
         // written through to a file outside the folder.
         const WriteMode mode = stamp.isLink ? WriteMode::FollowLink : WriteMode::ReplaceLink;
         // What the other program wrote goes to the trash, not into thin air.
-        if (!KeptBeforeOverwrite(QStringLiteral("The record ") + Quoted(openedFile),
-                                 mode == WriteMode::FollowLink,
-                                 QStringLiteral("Replace it with your text anyway? Its other "
-                                                "version is then lost for good.")))
+        if (!KeptBeforeOverwrite(
+                QCoreApplication::translate("RecordDocument", "The record %1")
+                    .arg(Quoted(openedFile)),
+                mode == WriteMode::FollowLink,
+                QCoreApplication::translate("RecordDocument",
+                                            "Replace it with your text anyway? Its other "
+                                            "version is then lost for good.")))
             return SaveStep::Stopped;
         error = WriteOver(seen, mode);
         if (error.number != kErrChangedMeanwhile)
@@ -286,14 +316,15 @@ bool RecordDocument::Save() {
     const SaveStep step = AskAndWrite(error);
     if (step != SaveStep::Failed)
         return step != SaveStep::Stopped;
-    ShowError(kSaveIntro, error.number, error.description);
+    ShowError(QCoreApplication::translate("RecordDocument", kSaveIntro), error.number,
+              error.description);
     return false;
 }
 
 void RecordDocument::Print(Printer& printer) {
     const QString failure = printer.PrintText(txtMain.Text());
     if (!failure.isEmpty())
-        ShowError(kPrintIntro, kErrPrinter, failure);
+        ShowError(QCoreApplication::translate("RecordDocument", kPrintIntro), kErrPrinter, failure);
 }
 
 void RecordDocument::Breakrows(bool checked) {

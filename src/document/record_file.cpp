@@ -3,6 +3,7 @@
 #include "platform/file_names.h"
 #include "rtf/rtf_reader.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -223,8 +224,9 @@ bool CannotHold(char16_t c) {
 
 QString Describe(char16_t c) {
     if (c == 0)
-        return QStringLiteral("NUL bytes");
-    return QStringLiteral("the character U+%1").arg(QString::number(c, 16).toUpper());
+        return QCoreApplication::translate("RecordFile", "NUL bytes");
+    return QCoreApplication::translate("RecordFile", "the character U+%1")
+        .arg(QString::number(c, 16).toUpper());
 }
 
 // Whether a block may hold such a character: all of them are NUL or from

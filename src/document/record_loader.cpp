@@ -7,6 +7,7 @@
 #include "platform/file_names.h"
 #include "rtf/rtf_reader.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -64,7 +65,8 @@ void RecordLoader::Run(const std::function<void()>& onReady, QThread* home) {
         // A record too large for the memory left: reported as an open that
         // failed, never a crash of the worker and the program with it.
         loaded = LoadedRecord{};
-        loaded.error = {kErrOutOfMemory, QStringLiteral("Out of memory")};
+        loaded.error = {kErrOutOfMemory,
+                        QCoreApplication::translate("RecordLoader", "Out of memory")};
     }
     if (cancel)
         return;

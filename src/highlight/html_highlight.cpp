@@ -229,13 +229,13 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
         txtMain.SetSelLength(0);
         return Outcome::Done;
     } catch (const std::bad_alloc&) {
-        Fail(kErrOutOfMemory, QStringLiteral("Out of memory"));
+        Fail(kErrOutOfMemory, QCoreApplication::translate("HtmlHighlight", "Out of memory"));
     } catch (const std::length_error&) {
-        Fail(kErrOutOfMemory, QStringLiteral("Out of memory"));
+        Fail(kErrOutOfMemory, QCoreApplication::translate("HtmlHighlight", "Out of memory"));
     } catch (const std::exception& e) {
         Fail(kErrInternal, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        Fail(kErrInternal, QStringLiteral("Internal error"));
+        Fail(kErrInternal, QCoreApplication::translate("HtmlHighlight", "Internal error"));
     }
     return Outcome::Failed;
 }
@@ -633,11 +633,13 @@ HtmlHighlighter::Outcome HtmlHighlighter::StopOutcome() {
 }
 
 void HtmlHighlighter::ShowProgress() {
-    progress = new QProgressDialog(QStringLiteral("Highlighting HTML code..."),
-                                   QStringLiteral("Cancel"), 0, 1000, parent);
+    progress = new QProgressDialog(
+        QCoreApplication::translate("HtmlHighlight", "Highlighting HTML code..."),
+        QCoreApplication::translate("HtmlHighlight", "Cancel"), 0, 1000, parent);
     progressShown = true;
     progress->setWindowTitle(QStringLiteral("Notelode"));
-    progress->setAccessibleName(QStringLiteral("Highlighting HTML code"));
+    progress->setAccessibleName(
+        QCoreApplication::translate("HtmlHighlight", "Highlighting HTML code"));
     progress->setWindowModality(Qt::ApplicationModal);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
@@ -670,10 +672,11 @@ void HtmlHighlighter::Fail(int number, const QString& description) {
         RestoreScroll();
     CloseProgress();
     RestoreModified();
-    dialogs.MessageBox(parent,
-                       QStringLiteral("Error in while highlightinh HTML code: ") + description +
-                           QStringLiteral("\r\n") + QString::number(number),
-                       QStringLiteral("Notelode"), MsgIcon::None, MsgButtons::Ok);
+    dialogs.MessageBox(
+        parent,
+        QCoreApplication::translate("HtmlHighlight", "Error in while highlightinh HTML code: ") +
+            description + QStringLiteral("\r\n") + QString::number(number),
+        QStringLiteral("Notelode"), MsgIcon::None, MsgButtons::Ok);
 }
 
 QTextCharFormat HtmlCharFormat(const HtmlStyles& styles, const QColor& background) {

@@ -2,6 +2,7 @@
 
 #include "platform/text_offsets.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -54,9 +55,11 @@ void EditJournal::Report(const FileError& error) {
     if (reported || !report)
         return;
     reported = true;
-    report(QStringLiteral("Notelode cannot keep a journal of your unsaved changes in ") + folder +
-           QStringLiteral(":\r\n\r\n") + error.description +
-           QStringLiteral("\r\n\r\nYou can go on working; save your changes to keep them."));
+    report(QCoreApplication::translate("EditJournal",
+                                       "Notelode cannot keep a journal of your unsaved changes in "
+                                       "%1:\r\n\r\n%2\r\n\r\nYou can go on working; save your "
+                                       "changes to keep them.")
+               .arg(folder, error.description));
 }
 
 bool EditJournal::Begin(const QTextDocument& doc, qint64 baseChars) {

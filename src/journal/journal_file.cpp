@@ -1,5 +1,6 @@
 #include "journal_file.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 #include <array>
 #include <cstring>
@@ -253,18 +254,20 @@ JournalContent ParseJournal(QByteArrayView bytes) {
     JournalContent c;
     if (bytes.size() < qsizetype(sizeof kMagic) ||
         std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        c.why = bytes.isEmpty() ? QStringLiteral("it is empty")
-                                : QStringLiteral("it is not a journal of Notelode");
+        c.why = bytes.isEmpty()
+                    ? QCoreApplication::translate("JournalFile", "it is empty")
+                    : QCoreApplication::translate("JournalFile", "it is not a journal of Notelode");
         return c;
     }
     Reader versionReader(bytes.sliced(sizeof kMagic));
     quint32 version = 0;
     if (!versionReader.U32(version)) {
-        c.why = QStringLiteral("it is cut short before its header");
+        c.why = QCoreApplication::translate("JournalFile", "it is cut short before its header");
         return c;
     }
     if (version != kJournalVersion) {
-        c.why = QStringLiteral("it was written by another version of Notelode");
+        c.why = QCoreApplication::translate("JournalFile",
+                                            "it was written by another version of Notelode");
         return c;
     }
     const qsizetype afterVersion = qsizetype(sizeof kMagic) + 4;
@@ -272,7 +275,7 @@ JournalContent ParseJournal(QByteArrayView bytes) {
     const QByteArrayView rest = bytes.sliced(afterVersion);
     QByteArrayView payload;
     if (!ReadFrame(frames, rest, payload) || !ParseHeader(payload, c.header)) {
-        c.why = QStringLiteral("its header is damaged");
+        c.why = QCoreApplication::translate("JournalFile", "its header is damaged");
         return c;
     }
     c.state = JournalContent::State::Whole;

@@ -1,5 +1,6 @@
 #include "printer.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -10,7 +11,7 @@ QString QtPrinter::PrintText(const QString& text) {
     if (pdfFile.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            return QStringLiteral("No default printer is installed.");
+            return QCoreApplication::translate("Printer", "No default printer is installed.");
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     } else {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -19,7 +20,7 @@ QString QtPrinter::PrintText(const QString& text) {
     }
     printer->setDocName(QStringLiteral("Notelode"));
     if (!printer->isValid())
-        return QStringLiteral("The printer is not ready.");
+        return QCoreApplication::translate("Printer", "The printer is not ready.");
 
     // Plain text, wrapped at the page width and broken into pages by the
     // document layout; the view's formatting is deliberately not printed.
@@ -28,6 +29,6 @@ QString QtPrinter::PrintText(const QString& text) {
     doc.setPlainText(text + QLatin1Char('\n'));
     doc.print(printer.get());
     if (printer->printerState() == QPrinter::Error)
-        return QStringLiteral("The printer reported an error.");
+        return QCoreApplication::translate("Printer", "The printer reported an error.");
     return {};
 }

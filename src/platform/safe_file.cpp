@@ -2,6 +2,7 @@
 
 #include "platform/file_names.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 #include <QRandomGenerator>
 
@@ -34,28 +35,36 @@ FileError FileErrorFromErrno(int err, QStringView path) {
     const QString detail = QString::fromLocal8Bit(std::strerror(err));
     switch (err) {
     case ENOENT:
-        return Described(kErrFileNotFound, QStringLiteral("File not found"), detail, path);
+        return Described(kErrFileNotFound,
+                         QCoreApplication::translate("FileError", "File not found"), detail, path);
     case ENOTDIR:
-        return Described(kErrPathNotFound, QStringLiteral("Path not found"), detail, path);
+        return Described(kErrPathNotFound,
+                         QCoreApplication::translate("FileError", "Path not found"), detail, path);
     case EEXIST:
-        return Described(kErrFileAlreadyExists, QStringLiteral("File already exists"), detail,
+        return Described(kErrFileAlreadyExists,
+                         QCoreApplication::translate("FileError", "File already exists"), detail,
                          path);
     case EACCES:
     case EPERM:
     case EROFS:
-        return Described(kErrPermissionDenied, QStringLiteral("Permission denied"), detail, path);
+        return Described(kErrPermissionDenied,
+                         QCoreApplication::translate("FileError", "Permission denied"), detail,
+                         path);
     case ENOSPC:
     case EDQUOT:
-        return Described(kErrDiskFull, QStringLiteral("Disk full"), detail, path);
+        return Described(kErrDiskFull, QCoreApplication::translate("FileError", "Disk full"),
+                         detail, path);
     default:
-        return Described(kErrPathFileAccess, QStringLiteral("Path/File access error"), detail,
+        return Described(kErrPathFileAccess,
+                         QCoreApplication::translate("FileError", "Path/File access error"), detail,
                          path);
     }
 }
 
 FileError NotRegularFileError(QStringView path) {
-    return Described(kErrPathFileAccess, QStringLiteral("Path/File access error"),
-                     QStringLiteral("not a regular file"), path);
+    return Described(kErrPathFileAccess,
+                     QCoreApplication::translate("FileError", "Path/File access error"),
+                     QCoreApplication::translate("FileError", "not a regular file"), path);
 }
 
 size_t ContentHash(QByteArrayView data) {
@@ -335,8 +344,9 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
         // A file whose write bits are all gone is read-only as its owner
         // meant it; the mode says so, whoever runs the program.
         if ((old.st_mode & 0222) == 0)
-            return Described(kErrPermissionDenied, QStringLiteral("Permission denied"),
-                             QStringLiteral("the file is read-only"), path);
+            return Described(
+                kErrPermissionDenied, QCoreApplication::translate("FileError", "Permission denied"),
+                QCoreApplication::translate("FileError", "the file is read-only"), path);
         // Ask the system, so the user learns whether the file is immutable or
         // on a read-only disk before anything is written.
         if (::access(target.constData(), W_OK) != 0)
@@ -374,7 +384,8 @@ FileError WriteFileSafely(const QString& path, QByteArrayView data, WriteMode mo
         ::unlink(temporary.constData());
         if (changed)
             return {kErrChangedMeanwhile,
-                    QStringLiteral("The file changed while it was written: ") +
+                    QCoreApplication::translate("FileError",
+                                                "The file changed while it was written: ") +
                         ShownFileName(path)};
         return FileErrorFromErrno(err, path);
     }

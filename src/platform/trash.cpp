@@ -2,6 +2,7 @@
 
 #include "platform/file_names.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <cerrno>
@@ -336,9 +337,10 @@ TrashResult KeepInTrash(const QString& path, bool followLink) {
 
 bool AskToGoOnWithoutTrash(Dialogs& dialogs, QWidget* parent, const QString& what,
                            const TrashResult& result, const QString& action) {
-    return dialogs.MessageBox(parent,
-                              what + QStringLiteral(" cannot go to the trash:\r\n") +
-                                  result.error.description + QStringLiteral("\r\n\r\n") + action,
-                              QStringLiteral("sure?"), MsgIcon::Warning,
-                              MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
+    return dialogs.MessageBox(
+               parent,
+               QCoreApplication::translate("Trash", "%1 cannot go to the trash:\r\n%2\r\n\r\n%3")
+                   .arg(what, result.error.description, action),
+               QCoreApplication::translate("Trash", "sure?"), MsgIcon::Warning,
+               MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
 }

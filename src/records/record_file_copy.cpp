@@ -2,6 +2,7 @@
 
 #include "platform/file_names.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -79,7 +80,8 @@ FileError RecordFileCopy::CopyIn(bool replace) {
         return sourceError;
     if (DestinationIsSource())
         return {kErrPathFileAccess,
-                QStringLiteral("Path/File access error (the file is this record itself)")};
+                QCoreApplication::translate(
+                    "RecordFileCopy", "Path/File access error (the file is this record itself)")};
 
     // A hidden name: the folder listing never shows it as a record, even if
     // the program is stopped before the copy is done.

@@ -4,6 +4,7 @@
 #include "platform/file_names.h"
 #include "records/record_file_copy.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cerrno>
 #include <dirent.h>
@@ -122,14 +123,17 @@ QString SeedFailureText(const QList<SeedFailure>& failures) {
     if (failures.isEmpty())
         return {};
     const SeedFailure& first = failures.constFirst();
-    QString text = ErrorLayoutText(
-        QStringLiteral("An error occured while copying the program's files into the records "
-                       "folder:"),
-        first.error.number,
-        first.error.description + QStringLiteral(": ") + ShownFileName(first.path));
+    QString text =
+        ErrorLayoutText(QCoreApplication::translate(
+                            "RecordFolderSeed",
+                            "An error occured while copying the program's files into the records "
+                            "folder:"),
+                        first.error.number,
+                        first.error.description + QStringLiteral(": ") + ShownFileName(first.path));
     for (qsizetype i = 1; i < failures.size(); ++i)
-        text += QStringLiteral("\r\nError: ") + failures[i].error.description +
-                QStringLiteral(": ") + ShownFileName(failures[i].path);
+        text += QCoreApplication::translate("RecordFolderSeed", "\r\nError: ") +
+                failures[i].error.description + QStringLiteral(": ") +
+                ShownFileName(failures[i].path);
     return text;
 }
 
@@ -139,7 +143,8 @@ DataFolder PrepareDataFolder(const QString& given, const DataFolderPlaces& place
     const auto seed = [&dialogs](const QString& from, const QString& folder) {
         const SeedResult seeded = SeedRecordFolder(from, folder);
         if (!seeded.failures.isEmpty())
-            dialogs.MessageBox(nullptr, SeedFailureText(seeded.failures), QStringLiteral("error"),
+            dialogs.MessageBox(nullptr, SeedFailureText(seeded.failures),
+                               QCoreApplication::translate("RecordFolderSeed", "error"),
                                MsgIcon::Error, MsgButtons::Ok);
     };
     if (choice.source == DataFolderSource::PerUser)

@@ -3,6 +3,7 @@
 #include "platform/file_names.h"
 #include "records/record_rules.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -20,25 +21,31 @@ long NameMax(const QString& folder) {
 
 QString RecordNameRefusal(const QString& name, const QString& fileName, const QString& folder) {
     if (name.isEmpty())
-        return QStringLiteral("A record needs a name.");
+        return QCoreApplication::translate("RecordNaming", "A record needs a name.");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("\".\" and \"..\" name folders, not records.");
+        return QCoreApplication::translate("RecordNaming",
+                                           "\".\" and \"..\" name folders, not records.");
     if (name.contains(QLatin1Char('/')))
-        return QStringLiteral("A record's name cannot contain \"/\".");
+        return QCoreApplication::translate("RecordNaming", "A record's name cannot contain \"/\".");
     if (name.contains(QChar(0)))
-        return QStringLiteral("A record's name cannot contain a NUL character.");
+        return QCoreApplication::translate("RecordNaming",
+                                           "A record's name cannot contain a NUL character.");
     if (name.startsWith(QLatin1Char('.')))
-        return QStringLiteral("A record's name cannot begin with \".\": the file would be hidden "
-                              "and the record would not be listed.");
+        return QCoreApplication::translate(
+            "RecordNaming", "A record's name cannot begin with \".\": the file would be hidden "
+                            "and the record would not be listed.");
     // A name with a dot given to a file without an extension would lose its
     // end in the list: "v1.2" would show as "v1".
     if (RecordDisplayName(fileName) != name)
-        return QStringLiteral("The record's file has no extension, so the list would show the "
-                              "name \"") +
-               RecordDisplayName(fileName) + QStringLiteral("\". Choose a name without \".\".");
+        return QCoreApplication::translate(
+                   "RecordNaming", "The record's file has no extension, so the list would show the "
+                                   "name \"%1\". Choose a name without \".\".")
+            .arg(RecordDisplayName(fileName));
     const long max = NameMax(folder);
     if (NativeFileName(fileName).size() > max)
-        return QStringLiteral("The name is too long: a file name here can have at most %1 bytes.")
+        return QCoreApplication::translate(
+                   "RecordNaming",
+                   "The name is too long: a file name here can have at most %1 bytes.")
             .arg(max);
     return QString();
 }

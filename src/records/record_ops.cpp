@@ -6,20 +6,23 @@
 #include "records/record_naming.h"
 #include "records/record_rules.h"
 
+#include <QCoreApplication>
+
 RecordOps::RecordOps(RecordStore& records, Dialogs& dialogs, QWidget* parent)
     : records(records), dialogs(dialogs), parent(parent) {}
 
 bool RecordOps::Ask(const QString& text) {
-    return dialogs.MessageBox(parent, text, QStringLiteral("sure?"), MsgIcon::Question,
-                              MsgButtons::YesNo) == MsgResult::Yes;
+    return dialogs.MessageBox(parent, text, QCoreApplication::translate("RecordOps", "sure?"),
+                              MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes;
 }
 
 void RecordOps::ShowError(const QString& text) {
-    dialogs.MessageBox(parent, text, QStringLiteral("error"), MsgIcon::Error, MsgButtons::Ok);
+    dialogs.MessageBox(parent, text, QCoreApplication::translate("RecordOps", "error"),
+                       MsgIcon::Error, MsgButtons::Ok);
 }
 
 QString RecordOps::RecordNamed(const QString& shownName) {
-    return QStringLiteral("The record \"") + shownName + QLatin1Char('"');
+    return QCoreApplication::translate("RecordOps", "The record \"%1\"").arg(shownName);
 }
 
 bool RecordOps::KeptBeforeReplacing(const QString& path, const QString& shownName) {
@@ -27,25 +30,29 @@ bool RecordOps::KeptBeforeReplacing(const QString& path, const QString& shownNam
     return kept.moved() ||
            AskToGoOnWithoutTrash(
                dialogs, parent, RecordNamed(shownName), kept,
-               QStringLiteral("Replace it anyway? Its text is then lost for good."));
+               QCoreApplication::translate("RecordOps",
+                                           "Replace it anyway? Its text is then lost for good."));
 }
 
 void RecordOps::Add() {
     const std::optional<QString> chosen =
-        dialogs.OpenFileDialog(parent, QStringLiteral("Add file"), QStringLiteral("All files (*)"));
+        dialogs.OpenFileDialog(parent, QCoreApplication::translate("RecordOps", "Add file"),
+                               QCoreApplication::translate("RecordOps", "All files (*)"));
     if (!chosen)
         return;
 
     RecordFileCopy copy(*chosen, records.RecordFolderPath());
     if (copy.SourceError().ok()) {
         if (copy.DestinationIsSource()) {
-            ShowError(QStringLiteral("The file \"") + ShownFileName(copy.FileName()) +
-                      QStringLiteral("\" is this record itself and cannot be added again."));
+            ShowError(
+                QCoreApplication::translate(
+                    "RecordOps", "The file \"%1\" is this record itself and cannot be added again.")
+                    .arg(ShownFileName(copy.FileName())));
         } else {
             const bool exists = copy.DestinationExists();
             if (!exists ||
-                (Ask(QStringLiteral("Really replace recordset \"") +
-                     ShownFileName(copy.FileName()) + QStringLiteral("\"?")) &&
+                (Ask(QCoreApplication::translate("RecordOps", "Really replace recordset \"%1\"?")
+                         .arg(ShownFileName(copy.FileName()))) &&
                  KeptBeforeReplacing(copy.DestinationPath(), ShownFileName(copy.FileName()))))
                 copy.CopyIn(exists); // a failed copy is not reported
         }
@@ -69,8 +76,8 @@ void RecordOps::Remove() {
     const int asked = records.SelectedIndex();
     const QString fileName = records.EntryFileName(asked);
     const QString path = records.EntryFullPath(asked);
-    if (!Ask(QStringLiteral("Really delete recordset \"") + records.EntryText(asked) +
-             QStringLiteral("\"?")))
+    if (!Ask(QCoreApplication::translate("RecordOps", "Really delete recordset \"%1\"?")
+                 .arg(records.EntryText(asked))))
         return;
 
     // To the trash, where the file manager can restore it; deleted for good
@@ -79,13 +86,14 @@ void RecordOps::Remove() {
     FileError error = trashed.error;
     if (trashed.outcome == TrashOutcome::NoTrash) {
         if (!AskToGoOnWithoutTrash(dialogs, parent, RecordNamed(records.EntryText(asked)), trashed,
-                                   QStringLiteral("Delete it for good?")))
+                                   QCoreApplication::translate("RecordOps", "Delete it for good?")))
             return;
         error = DeleteRecordFile(path);
     }
     if (!error.ok()) {
-        ShowError(ErrorLayoutText(QStringLiteral("An error occured while deleting the record:"),
-                                  error.number, error.description));
+        ShowError(ErrorLayoutText(
+            QCoreApplication::translate("RecordOps", "An error occured while deleting the record:"),
+            error.number, error.description));
         return;
     }
     const std::vector<RecordEntry>& entries = records.Entries();
@@ -101,7 +109,7 @@ void RecordOps::Remove() {
 
 namespace {
 
-const QString kInUse = QStringLiteral("A record named \"%1\" exists already.");
+const char* const kInUse = QT_TRANSLATE_NOOP("RecordOps", "A record named \"%1\" exists already.");
 
 } // namespace
 
@@ -115,7 +123,7 @@ QString RecordOps::Refusal(const QString& name, const QString& fileName, const Q
     // folder is read anew: the list may be behind it.
     for (const QString& other : ReadRecordFolder(folder).fileNames) {
         if (other != keeping && RecordDisplayName(other) == name)
-            return kInUse.arg(name);
+            return QCoreApplication::translate("RecordOps", kInUse).arg(name);
     }
     return QString();
 }
@@ -126,8 +134,9 @@ bool RecordOps::Failed(const FileError& error, const QString& intro, const QStri
     if (error.number == kErrFileAlreadyExists) {
         // Something that is no record (a folder, a link to nowhere) holds
         // the file name, or a record came in since the folder was read.
-        ShowError(QStringLiteral("The file \"") + ShownFileName(fileName) +
-                  QStringLiteral("\" exists already in the record folder."));
+        ShowError(QCoreApplication::translate(
+                      "RecordOps", "The file \"%1\" exists already in the record folder.")
+                      .arg(ShownFileName(fileName)));
     } else {
         ShowError(ErrorLayoutText(intro, error.number, error.description));
     }
@@ -142,9 +151,9 @@ void RecordOps::SelectFile(const QString& fileName) {
 }
 
 std::optional<QString> RecordOps::New(const QString& proposed) {
-    const std::optional<QString> name =
-        dialogs.InputBox(parent, QStringLiteral("Input the name of the new record:"),
-                         QStringLiteral("Notelode"), proposed);
+    const std::optional<QString> name = dialogs.InputBox(
+        parent, QCoreApplication::translate("RecordOps", "Input the name of the new record:"),
+        QStringLiteral("Notelode"), proposed);
     if (!name)
         return std::nullopt;
     const QString fileName = *name + QStringLiteral(".txt");
@@ -153,8 +162,10 @@ std::optional<QString> RecordOps::New(const QString& proposed) {
         ShowError(refusal);
         return std::nullopt;
     }
-    if (Failed(CreateEmptyRecordFile(records.RecordFolderPath() + QLatin1Char('/') + fileName),
-               QStringLiteral("An error occured while creating the record:"), fileName))
+    if (Failed(
+            CreateEmptyRecordFile(records.RecordFolderPath() + QLatin1Char('/') + fileName),
+            QCoreApplication::translate("RecordOps", "An error occured while creating the record:"),
+            fileName))
         return std::nullopt;
     SelectFile(fileName);
     return fileName;
@@ -178,9 +189,9 @@ std::optional<RecordOps::Renamed> RecordOps::Rename() {
     // box waits.
     const QString oldFileName = records.EntryFileName(row);
     const QString from = records.EntryFullPath(row);
-    const std::optional<QString> name =
-        dialogs.InputBox(parent, QStringLiteral("Input the new name of the record:"),
-                         QStringLiteral("Notelode"), records.EntryText(row));
+    const std::optional<QString> name = dialogs.InputBox(
+        parent, QCoreApplication::translate("RecordOps", "Input the new name of the record:"),
+        QStringLiteral("Notelode"), records.EntryText(row));
     if (!name)
         return std::nullopt;
     const QString newFileName = RenamedFileName(oldFileName, *name);
@@ -192,8 +203,10 @@ std::optional<RecordOps::Renamed> RecordOps::Rename() {
         return std::nullopt;
     }
     const QString to = records.RecordFolderPath() + QLatin1Char('/') + newFileName;
-    if (Failed(RenameRecordFile(from, to),
-               QStringLiteral("An error occured while renaming the record:"), newFileName))
+    if (Failed(
+            RenameRecordFile(from, to),
+            QCoreApplication::translate("RecordOps", "An error occured while renaming the record:"),
+            newFileName))
         return std::nullopt;
     SelectFile(newFileName);
     return Renamed{from, to};

@@ -1,5 +1,6 @@
 #include "record_search.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -100,23 +101,27 @@ RecordSearch::RecordSearch(RecordStore& records, Dialogs& dialogs, QWidget* pare
     : records(records), dialogs(dialogs), parent(parent) {}
 
 void RecordSearch::Warn(const QString& text) {
-    dialogs.MessageBox(parent, text, QStringLiteral("Search"), MsgIcon::Warning, MsgButtons::Ok);
+    dialogs.MessageBox(parent, text, QCoreApplication::translate("RecordSearch", "Search"),
+                       MsgIcon::Warning, MsgButtons::Ok);
 }
 
 int RecordSearch::SearchFor(SearchMatch match) {
     const bool beginning = match == SearchMatch::Beginning;
-    const std::optional<QString> answer =
-        dialogs.InputBox(parent,
-                         beginning ? QStringLiteral("Input the beginning you want to search for:")
-                                   : QStringLiteral("Input the entry you want to search for:"),
-                         QStringLiteral("Notelode"));
+    const std::optional<QString> answer = dialogs.InputBox(
+        parent,
+        beginning ? QCoreApplication::translate("RecordSearch",
+                                                "Input the beginning you want to search for:")
+                  : QCoreApplication::translate("RecordSearch",
+                                                "Input the entry you want to search for:"),
+        QStringLiteral("Notelode"));
     searchText = answer.value_or(QString());
     if (searchText.isEmpty())
         return -1;
     const int hit = FindString(records.Entries(), -1, searchText, match);
     if (hit < 0) {
-        Warn(beginning ? QStringLiteral("This beginning does not exist.")
-                       : QStringLiteral("This entry does not exist."));
+        Warn(beginning
+                 ? QCoreApplication::translate("RecordSearch", "This beginning does not exist.")
+                 : QCoreApplication::translate("RecordSearch", "This entry does not exist."));
         return -1;
     }
     records.Select(hit);
@@ -129,7 +134,7 @@ int RecordSearch::ContinueSearch(SearchMatch match) {
         return -1;
     const SearchStep step = ContinueStep(records.Entries(), searchFrom, searchText, match);
     if (step.passComplete) {
-        Warn(QStringLiteral("Search complete"));
+        Warn(QCoreApplication::translate("RecordSearch", "Search complete"));
         searchFrom = -1;
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include "records/record_search.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -107,15 +108,17 @@ RecordTextSearch::~RecordTextSearch() {
 }
 
 void RecordTextSearch::Warn(const QString& text) {
-    dialogs.MessageBox(parent, text, QStringLiteral("Search"), MsgIcon::Warning, MsgButtons::Ok);
+    dialogs.MessageBox(parent, text, QCoreApplication::translate("RecordTextSearch", "Search"),
+                       MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void RecordTextSearch::SearchFor() {
     if (Running())
         return;
-    const std::optional<QString> answer =
-        dialogs.InputBox(parent, QStringLiteral("Input the text you want to search for:"),
-                         QStringLiteral("Notelode"));
+    const std::optional<QString> answer = dialogs.InputBox(
+        parent,
+        QCoreApplication::translate("RecordTextSearch", "Input the text you want to search for:"),
+        QStringLiteral("Notelode"));
     searchText = answer.value_or(QString());
     if (searchText.isEmpty())
         return;
@@ -173,9 +176,9 @@ void RecordTextSearch::Done(int hit) {
     // while the search ran.
     int row = hit >= 0 ? records.RowOfFile(files[size_t(hit)]) : -1;
     if (!continuing && row < 0) {
-        Warn(QStringLiteral("This text does not exist."));
+        Warn(QCoreApplication::translate("RecordTextSearch", "This text does not exist."));
     } else if (continuing && (row < 0 || PassComplete(hit, startedFrom))) {
-        Warn(QStringLiteral("Search complete"));
+        Warn(QCoreApplication::translate("RecordTextSearch", "Search complete"));
         searchFrom = -1;
         row = -1;
     } else {

@@ -416,6 +416,10 @@ def make_program_folder():
     prog = os.path.join(WORK, "prog")
     os.makedirs(prog)
     shutil.copy2(EXE, os.path.join(prog, "Notelode"))
+    # The build's translations, where the program looks beside itself.
+    translations = os.path.join(os.path.dirname(EXE), "translations")
+    if os.path.isdir(translations):
+        shutil.copytree(translations, os.path.join(prog, "translations"))
     shutil.copytree(DATA, os.path.join(prog, "Data"),
                     ignore=shutil.ignore_patterns("CMakeLists.txt"))
     return prog

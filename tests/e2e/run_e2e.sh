@@ -22,6 +22,9 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/
 export XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
 # Nor the journals of the user's unsaved changes.
 export XDG_STATE_HOME=$work/home/.local/state
+# The scripts find the controls by their English names, whatever language
+# the user running them speaks; E2E_LANGUAGE starts the program in another.
+export LANGUAGE=${E2E_LANGUAGE:-en}
 # Nor a printer: Print must never send a page to a real one from a test.
 export CUPS_SERVER=$work/no-print-service
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"

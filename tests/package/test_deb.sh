@@ -9,6 +9,9 @@ set -euo pipefail
 src=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/notelode-deb-XXXXXX")
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+# The checks read the program's English texts, whatever language the user
+# running them speaks; the language checks below ask for theirs.
+export LANGUAGE=en
 
 failed=0
 check() { # check WHAT COMMAND...: runs the command, reports, counts failures
@@ -90,9 +93,15 @@ for path in ./usr/bin/notelode \
     ./usr/share/icons/hicolor/256x256/apps/notelode.png \
     ./usr/share/icons/hicolor/scalable/apps/notelode.svg \
     ./usr/share/man/man1/notelode.1.gz ./usr/share/doc/notelode/copyright \
-    ./usr/share/doc/notelode/changelog.gz ./usr/share/doc/notelode/using.html; do
+    ./usr/share/doc/notelode/changelog.gz ./usr/share/doc/notelode/using.html \
+    ./usr/share/notelode/translations/notelode_de.qm \
+    ./usr/share/notelode/translations/notelode_es.qm \
+    ./usr/share/notelode/translations/notelode_fr.qm; do
     check "the package holds $path" grep -q " $path\$" "$work/contents"
 done
+# Qt's own translations give the standard buttons the user's language.
+check "Recommends names qt6-translations-l10n" \
+    grep -qxF qt6-translations-l10n <(field Recommends | tr ',' '\n' | awk '{print $1}')
 check "every file and folder belongs to root" \
     test -z "$(awk '$2 != "root/root"' "$work/contents")"
 check "nothing outside /usr" test -z "$(awk '$6 !~ /^\.\/usr\//' "$work/contents")"
@@ -178,6 +187,18 @@ check "the AppStream metadata is valid" \
     "$root/usr/share/metainfo/org.example.notelode.metainfo.xml"
 check "the installed program answers --version" \
     test "$(env -u DISPLAY "$exe" --version)" = "Notelode Version $version"
+# The installed translations are found from /usr/bin.
+check "the installed program speaks German under LANGUAGE=de" \
+    grep -q '^Aufruf: notelode' <(env -u DISPLAY LANGUAGE=de "$exe" --help)
+check "the installed program speaks French under LANGUAGE=fr:de" \
+    grep -q '^Usage : notelode' <(env -u DISPLAY LANGUAGE=fr:de "$exe" --help)
+for lang in de es fr; do
+    check "the menu entry has a $lang comment" \
+        grep -q "^Comment\[$lang\]=" "$root/usr/share/applications/org.example.notelode.desktop"
+    check "the AppStream metadata has a $lang summary" \
+        grep -q "<summary xml:lang=\"$lang\">" \
+        "$root/usr/share/metainfo/org.example.notelode.metainfo.xml"
+done
 
 # cmake --install with a prefix chosen only then: the menu entry names the
 # program where it was put (quoted, for the blank), and the program finds its

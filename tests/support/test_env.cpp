@@ -27,6 +27,9 @@ void PrepareTestEnvironment() {
         QDir().mkpath(QString::fromLocal8Bit(sub));
         ::setenv(var, sub.constData(), 1);
     }
+    // The tests compare the English texts, whatever language the user
+    // running them speaks; the programs they start inherit it.
+    ::setenv("LANGUAGE", "en", 1);
     if (!::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QStandardPaths::setTestModeEnabled(true);

@@ -383,11 +383,7 @@ void TestMainWindow::deleteAndCtrlQ() {
     f.folder.writeFile("Data/first.txt", "one\r\n");
     f.folder.writeFile("Data/second.txt", "two\r\n");
     frmMain& w = f.Create();
-    // Its activation opens no tips window.
-    w.activatedOnce = true;
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(f.ShowActive());
     w.Form_Load();
     // The first record open and edited, the second selected.
     w.Records().Select(0);
@@ -496,10 +492,7 @@ void TestMainWindow::zoomKeepsColoursAndTheCaretsLine() {
                 QByteArray(i % 7 == 0 ? 5000 : 20, 'x') + "</p>\r\n";
     f.folder.writeFile("Data/page.html", page);
     frmMain& w = f.Create();
-    w.activatedOnce = true;
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(f.ShowActive());
     w.Form_Load();
     if (lazy)
         w.Document().SetBackgroundLoad({1024, 512});

@@ -255,15 +255,7 @@ namespace {
 
 // The text of a file read in pieces of `pieceBytes`, and whether it could be.
 std::optional<QString> TextInPieces(const QString& path, qsizetype pieceBytes) {
-    class Whole : public TextPieces {
-    public:
-        QString text;
-        void Restart() override { text.clear(); }
-        bool Take(QStringView piece) override {
-            text += piece;
-            return true;
-        }
-    } whole;
+    WholeTextPieces whole;
     if (!ReadRecordText(path, whole, pieceBytes).ok())
         return std::nullopt;
     return whole.text;

@@ -90,7 +90,7 @@ JournalWriter::~JournalWriter() {
         ::close(fd);
 }
 
-void JournalWriter::Append(const QByteArray& bytes) {
+template <class Add> void JournalWriter::HandOver(Add add) {
     bool first = false;
     {
         const std::lock_guard lock(mutex);
@@ -98,11 +98,15 @@ void JournalWriter::Append(const QByteArray& bytes) {
             return;
         ++handedOver;
         first = !HasPending();
-        pending.append(bytes);
+        add();
     }
     // While the thread gathers it needs no wake-up for each key.
     if (first)
         wake.notify_one();
+}
+
+void JournalWriter::Append(const QByteArray& bytes) {
+    HandOver([&] { pending.append(bytes); });
 }
 
 namespace {
@@ -128,18 +132,10 @@ bool Fold(JournalEdit& last, const JournalEdit& edit) {
 } // namespace
 
 void JournalWriter::AppendEdit(JournalEdit edit) {
-    bool first = false;
-    {
-        const std::lock_guard lock(mutex);
-        if (failed)
-            return;
-        ++handedOver;
-        first = !HasPending();
+    HandOver([&] {
         if (pendingEdits.empty() || !Fold(pendingEdits.back(), edit))
             pendingEdits.push_back(std::move(edit));
-    }
-    if (first)
-        wake.notify_one();
+    });
 }
 
 bool JournalWriter::Flush(int timeoutMs) {

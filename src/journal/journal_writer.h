@@ -77,6 +77,9 @@ private:
     std::condition_variable wake;
     std::condition_variable synced;
     bool HasPending() const { return !pending.isEmpty() || !pendingEdits.empty(); }
+    // Hands something to the writer under the lock (`add` puts it in the
+    // pending bytes or edits), waking the thread for the first of a batch.
+    template <class Add> void HandOver(Add add);
 
     QByteArray pending; // written before pendingEdits
     std::vector<JournalEdit> pendingEdits;

@@ -97,3 +97,14 @@ public:
     // The reader stops at once, giving nothing more.
     virtual bool Stopped() const { return false; }
 };
+
+// Pieces gathered into the whole text, for a reader that needs all of it.
+class WholeTextPieces : public TextPieces {
+public:
+    QString text;
+    void Restart() override { text.clear(); }
+    bool Take(QStringView piece) override {
+        text += piece;
+        return true;
+    }
+};

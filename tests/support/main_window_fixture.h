@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTest>
+
 #include "app/frm_main.h"
 #include "app/mod_sound.h"
 #include "platform/printer.h"
@@ -52,5 +54,13 @@ struct MainWindowFixture {
         window = std::make_unique<frmMain>(
             frmMainServices{dialogs, *settings, printer, browser, sound, folder.data()});
         return *window;
+    }
+    // The window shown and active, so that its window-wide keys work, with no
+    // tips window opening over it; false when it did not become active.
+    bool ShowActive() {
+        window->activatedOnce = true;
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
     }
 };

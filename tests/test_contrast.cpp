@@ -67,8 +67,6 @@ QList<Seen> HtmlColours() {
                 found.contains(f.foreground().color().rgb()))
                 continue;
             found.insert(f.foreground().color().rgb());
-            // Which of the scan's colours this is: the one in the same place
-            // on a light view, found by the order they come in.
             seen.append({QStringLiteral("HTML ") + it.fragment().text(), f.foreground().color(),
                          base, QColor()});
         }

@@ -154,3 +154,27 @@ bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<
         InsertShortLines(c, lines.sliced(runStart, runEnd - runStart), cancel, joinLines);
     return true;
 }
+
+bool FillPlainDocument(QTextDocument& doc, QString&& lines, const std::atomic<bool>* cancel) {
+    QString text = std::move(lines);
+    if (!doc.isEmpty() || LongestLine(text) > kPieceChars)
+        return FillPlainDocument(doc, QStringView(text), cancel);
+    // The runs of lines go in from the last, each before those in already,
+    // and the text they came from gives its memory back behind them: the
+    // record is held once, in the document, not twice.
+    QTextCursor c(&doc);
+    while (text.size() > kCancelCheckChars) {
+        const qsizetype from = text.lastIndexOf(u'\n', text.size() - kCancelCheckChars - 1) + 1;
+        if (from <= 0)
+            break;
+        c.setPosition(0);
+        c.insertText(JoinLines(QStringView(text).sliced(from), kPlainBlockLines));
+        text.truncate(from);
+        text.squeeze();
+        if (Cancelled(cancel))
+            return false;
+    }
+    c.setPosition(0);
+    c.insertText(JoinLines(text, kPlainBlockLines));
+    return false;
+}

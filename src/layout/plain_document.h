@@ -20,5 +20,10 @@ constexpr int kPlainBlockLines = 64;
 bool FillPlainDocument(QTextDocument& doc, QStringView lines,
                        const std::atomic<bool>* cancel = nullptr, int joinLines = kPlainBlockLines);
 
+// The same for an empty document, taking the text: the memory of the lines
+// already in is given back as it goes.
+bool FillPlainDocument(QTextDocument& doc, QString&& lines,
+                       const std::atomic<bool>* cancel = nullptr);
+
 // The length of the longest line of `lines`.
 qsizetype LongestLine(QStringView lines);

@@ -1,39 +1,26 @@
-"""End-to-end test: a start with no session bus. The program runs in a
-private X server with a clean environment and no DBUS_SESSION_BUS_ADDRESS,
-where libdbus would start a bus of its own for Qt's accessibility bridge
-(dbus-launch --autolaunch, which leaves a dbus-daemon running for the rest
-of the X session). Quit by SIGTERM, the program must leave no process of
-its own behind. A dbus-send in the same place shows afterwards that a bus
-really is started there, so the check cannot pass for want of one.
-    e2e_session_bus.py NOTELODE_EXECUTABLE SOURCE_DATA_FOLDER"""
+"""End-to-end test: a start with no session bus. The program runs in the
+private X server with a clean environment of its own and no
+DBUS_SESSION_BUS_ADDRESS, where libdbus would start a bus for Qt's
+accessibility bridge (dbus-launch --autolaunch, which leaves a dbus-daemon
+running for the rest of the X session). Quit by SIGTERM, the program must
+leave no process of its own behind. A dbus-send in the same place shows
+afterwards that a bus really is started there, so the check cannot pass for
+want of one."""
 
 import os
 import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import uuid
 
-EXE, DATA = sys.argv[1], sys.argv[2]
-# Each wait ends as soon as what it waits for happens; the bound only stops
-# a run that hangs, with room for a loaded machine (Xvfb alone has taken
-# twenty seconds to come up).
-PATIENCE = 120
+from e2e_notelode import WORK, EXE, DATA, PATIENCE, check, wait_for, main
+
 # How long a process may go on after the program's exit before it counts
 # as left behind (a bus's helpers end on their own within moments when
 # they have no reason to stay).
 SETTLE = 5
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
 
 
 def marked(mark):
@@ -72,22 +59,7 @@ def end(processes):
             pass
 
 
-def start_x_server(work):
-    """Xvfb on a free display, which it names itself."""
-    read_end, write_end = os.pipe()
-    log = open(os.path.join(work, "xvfb.log"), "wb")
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=log, stderr=log)
-    os.close(write_end)
-    with os.fdopen(read_end) as named:
-        display = named.readline().strip()
-    if not display:
-        sys.exit("Xvfb did not start: " + open(os.path.join(work, "xvfb.log")).read())
-    return xvfb, ":" + display
-
-
-def clean_environment(work, display, mark):
+def clean_environment(work, mark):
     """A home of its own, an empty runtime folder (no bus socket in it),
     the display, and nothing of the session running this test."""
     home = os.path.join(work, "home")
@@ -102,7 +74,7 @@ def clean_environment(work, display, mark):
         "XDG_CACHE_HOME": os.path.join(home, ".cache"),
         "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
         "XDG_RUNTIME_DIR": runtime,
-        "DISPLAY": display,
+        "DISPLAY": os.environ["DISPLAY"],
         "LANGUAGE": "en",
         "QT_QPA_PLATFORM": "xcb",
         # Nor a printer.
@@ -118,70 +90,47 @@ def window_shown(pid, env):
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
-def run(work):
-    for tool in ("Xvfb", "xdotool", "dbus-launch", "dbus-send"):
+def run():
+    for tool in ("xdotool", "dbus-launch", "dbus-send"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is not installed (tools/notelode.sh test installs it)")
-    xvfb, display = start_x_server(work)
+    program_mark = b"NOTELODE_SESSION_BUS_TEST=" + uuid.uuid4().hex.encode()
+    env = clean_environment(os.path.join(WORK, "program"), program_mark)
+    data = os.path.join(WORK, "Data")
+    shutil.copytree(DATA, data, ignore=shutil.ignore_patterns("CMakeLists.txt"))
+    with open(os.path.join(WORK, "notelode.log"), "ab") as log:
+        program = subprocess.Popen([EXE, "--data", data], env=env, stdout=log, stderr=log,
+                                   start_new_session=True)
+    # The accessibility bridge reaches for the bus while Qt starts, before
+    # the first window is shown.
+    wait_for("the program's window",
+             lambda: program.poll() is not None or window_shown(program.pid, env))
+    check(program.poll() is None, "the program shows its window")
+    program.send_signal(signal.SIGTERM)
     try:
-        program_mark = b"NOTELODE_SESSION_BUS_TEST=" + uuid.uuid4().hex.encode()
-        env = clean_environment(work, display, program_mark)
-        data = os.path.join(work, "Data")
-        shutil.copytree(DATA, data, ignore=shutil.ignore_patterns("CMakeLists.txt"))
+        status = program.wait(PATIENCE)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        status = program.wait()
+    check(status == 0, f"SIGTERM ends the program at once (status {status})")
+    left = left_behind(program_mark)
+    end(left)
+    check(not left, "nothing the program started is left running: "
+          + (", ".join(f"{c} ({p})" for p, c in sorted(left.items())) or "nothing"))
 
-        log_path = os.path.join(work, "notelode.log")
-        with open(log_path, "wb") as log:
-            program = subprocess.Popen([EXE, "--data", data], env=env, stdout=log, stderr=log,
-                                       start_new_session=True)
-        # The accessibility bridge reaches for the bus while Qt starts,
-        # before the first window is shown.
-        deadline = time.monotonic() + PATIENCE
-        while not window_shown(program.pid, env):
-            if program.poll() is not None or time.monotonic() > deadline:
-                break
-            time.sleep(0.05)
-        check(program.poll() is None, "the program shows its window")
-        program.send_signal(signal.SIGTERM)
-        try:
-            status = program.wait(PATIENCE)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            status = program.wait()
-        check(status == 0, f"SIGTERM ends the program at once (status {status})")
-        left = left_behind(program_mark)
-        end(left)
-        if not check(not left, "nothing the program started is left running"):
-            print("     left running: " + ", ".join(f"{c} ({p})" for p, c in sorted(left.items())))
-            print("     the program's output:\n" + open(log_path, errors="replace").read())
-
-        # The same place for a plain D-Bus client: libdbus starts a bus,
-        # and the check above sees it.
-        control_mark = b"NOTELODE_SESSION_BUS_CONTROL=" + uuid.uuid4().hex.encode()
-        control_env = clean_environment(os.path.join(work, "control"), display, control_mark)
-        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"], env=control_env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PATIENCE)
-        started = left_behind(control_mark)
-        end(started)
-        check("dbus-daemon" in started.values(),
-              "a D-Bus client in the same place leaves a bus running (so the check can fail): "
-              + (", ".join(sorted(started.values())) or "nothing"))
-    finally:
-        xvfb.kill()
-        xvfb.wait()
-
-
-def main():
-    work = tempfile.mkdtemp(prefix="notelode-session-bus-")
-    try:
-        run(work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        sys.exit(1)
-    print("all checks passed")
+    # The same place for a plain D-Bus client: libdbus starts a bus, and the
+    # check above sees it.
+    control_mark = b"NOTELODE_SESSION_BUS_CONTROL=" + uuid.uuid4().hex.encode()
+    control_env = clean_environment(os.path.join(WORK, "control"), control_mark)
+    subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                    "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"], env=control_env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PATIENCE)
+    started = left_behind(control_mark)
+    end(started)
+    check("dbus-daemon" in started.values(),
+          "a D-Bus client in the same place leaves a bus running (so the check can fail): "
+          + (", ".join(sorted(started.values())) or "nothing"))
 
 
 if __name__ == "__main__":
-    main()
+    main(run, "start with no session bus")

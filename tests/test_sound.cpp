@@ -343,7 +343,8 @@ void TestSound::firstSoundIsQuiet_data() {
 
 // The first sound of a process is where Qt's audio looks for the server:
 // with none, as on a machine that runs none, the click is silent and so is
-// stderr; with one, the output is found and stderr stays as quiet.
+// stderr; with one, the output is found and stderr stays as quiet. Other
+// messages still reach stderr.
 void TestSound::firstSoundIsQuiet() {
     QFETCH(bool, withServer);
     if (withServer && !noServer.isEmpty())
@@ -377,6 +378,7 @@ void TestSound::firstSoundIsQuiet() {
     // The audio system was asked and answered as the server's presence says.
     QVERIFY2((out == QStringLiteral("output: none\n")) != withServer, qPrintable(out));
     QVERIFY2(!err.contains(QStringLiteral("PulseAudio"), Qt::CaseInsensitive), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("sound probe: played\n")), qPrintable(err));
 }
 
 NOTELODE_TEST_MAIN(TestSound)

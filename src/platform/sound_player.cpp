@@ -49,7 +49,10 @@ void DropNoServerWarning(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 QAudioDevice DefaultOutput() {
-    passOn = qInstallMessageHandler(DropNoServerWarning);
+    // The handler to pass on to is known before the filter can be called
+    // (another thread may log at any moment).
+    passOn = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(DropNoServerWarning);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     qInstallMessageHandler(passOn);
     return device;

@@ -53,7 +53,7 @@ QAudioDevice DefaultOutput() {
     // (another thread may log at any moment).
     passOn = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(DropNoServerWarning);
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QAudioDevice device = QMediaDevices::defaultAudioOutput();
     qInstallMessageHandler(passOn);
     return device;
 }

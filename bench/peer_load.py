@@ -8,7 +8,8 @@ alone) on the current display, with a home and settings of its own (set up by a 
 watches the process's processor time: the file is in once the process has
 used under a tenth of the processor for a second (or ended); the time is
 that of its last busy moment. Prints the time to that idle
-for FILE less that for SMALL, and the peak resident memory of the
+for FILE less that for SMALL, the processor time used until then less that
+for SMALL (cpu_ms), and the peak resident memory of the
 process. Each is the median of three runs, interleaved.
 """
 import os
@@ -52,6 +53,7 @@ def run(command, path, home):
             if now - start > 2.0 and now - last_busy > 1.0:
                 break
         idle_at = last_busy - start
+        cpu_used = samples[-1][1]
     finally:
         try:
             os.killpg(proc.pid, signal.SIGKILL)
@@ -61,7 +63,7 @@ def run(command, path, home):
         _, _, usage = os.wait4(proc.pid, 0)
         proc.returncode = 0
     peak = usage.ru_maxrss
-    return idle_at, peak
+    return idle_at, peak, cpu_used
 
 
 def main():
@@ -77,16 +79,20 @@ def main():
     # in a new home does work of its own.
     home = tempfile.mkdtemp(prefix="peer-home-")
     run(command, small, home)
-    big_runs, small_runs, peaks = [], [], []
+    big_runs, small_runs, peaks, big_cpu, small_cpu = [], [], [], [], []
     for _ in range(3):
-        t, peak = run(command, files[0], home)
+        t, peak, cpu = run(command, files[0], home)
         big_runs.append(t)
         peaks.append(peak)
-        small_runs.append(run(command, small, home)[0])
+        big_cpu.append(cpu)
+        t, _, cpu = run(command, small, home)
+        small_runs.append(t)
+        small_cpu.append(cpu)
     shutil.rmtree(home, ignore_errors=True)
     ms = (statistics.median(big_runs) - statistics.median(small_runs)) * 1000
+    cpu_ms = (statistics.median(big_cpu) - statistics.median(small_cpu)) * 1000
     print(f"peer-load {os.path.basename(command[0])} file={os.path.basename(files[0])} "
-          f"whole_ms={ms:.0f} peak_mib={statistics.median(peaks) / 1024:.0f}")
+          f"whole_ms={ms:.0f} cpu_ms={cpu_ms:.0f} peak_mib={statistics.median(peaks) / 1024:.0f}")
 
 
 if __name__ == "__main__":

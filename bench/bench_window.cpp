@@ -2,6 +2,8 @@
 //   open-window FILE [--baseline] [--keys N]
 // first_paint_ms= from the Open to the view's first paint after it (a large
 //            record shows its first part while the rest loads)
+// full_paint_ms= from the Open to the first paint with text down to the
+//            view's bottom (where the record is that long)
 // ms=        from the Open to the first idle of the event loop once the view
 //            has painted the new text
 // done_ms=   from the Open until the whole record is in the view
@@ -13,6 +15,15 @@
 //            painted it there
 // key_ms=    with --keys N: the median of N keys typed at the end of the text,
 //            each until the view has painted it
+// first_keys_ms= with --keys N: the first three of those keys one by one,
+//            which the median hides (the first keys may do work once)
+// key_max_ms= with --keys N: the slowest of them
+// moves_ms=  with --keys N: Backspace, Left, Right, End pressed after them,
+//            one by one, each until the view has painted it
+// With --keys-early the keys come as soon as the whole record is in, before
+// the process goes quiet (busy_ms and lag_ms then include them).
+// With --ctrl-end, end_ms is a Ctrl+End key pressed in the view (as the
+// reader does it) rather than the caret set there.
 // middle_ms= with --moves: the scroll bar dragged to the middle of the
 //            record until the view has painted the lines there
 // rewrap_ms= with --moves: wrapping switched (on, or off where it was on)
@@ -49,6 +60,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -97,22 +110,31 @@ void RunUntilPaintedAndIdle(const PaintWatch& watch, int paintsBefore) {
     QObject::disconnect(c);
 }
 
-// When the view first painted after the Open.
+// When the view first painted after the Open, and when it first painted
+// with text down to its bottom.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QWidget* viewport, const QElapsedTimer& clock) : clock(clock) {
-        viewport->installEventFilter(this);
+    FirstPaint(QTextEdit& view, const QElapsedTimer& clock) : view(view), clock(clock) {
+        view.viewport()->installEventFilter(this);
     }
     double ms = -1;
+    double fullMs = -1;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && ms < 0)
-            ms = double(clock.nsecsElapsed()) / 1e6;
+        if (event->type() != QEvent::Paint)
+            return false;
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (ms < 0)
+            ms = now;
+        if (fullMs < 0 && view.document()->documentLayout()->documentSize().height() >=
+                              view.verticalScrollBar()->value() + view.viewport()->height())
+            fullMs = now;
         return false;
     }
 
 private:
+    QTextEdit& view;
     const QElapsedTimer& clock;
 };
 
@@ -235,6 +257,9 @@ QString SplitLongLines(const QString& text, qsizetype most) {
 struct Keys {
     double endMs = 0;
     double keyMs = 0;
+    double keyMaxMs = 0;
+    std::vector<double> firstMs;
+    std::vector<double> movesMs;
 };
 
 struct Moves {
@@ -262,28 +287,53 @@ Moves MoveAround(QTextEdit& view, const PaintWatch& watch) {
     return result;
 }
 
-Keys TypeKeys(QTextEdit& view, const PaintWatch& watch, int count) {
-    Keys result;
-    result.endMs = TimeMs([&] {
-        QTextCursor end = view.textCursor();
-        end.movePosition(QTextCursor::End);
-        view.setTextCursor(end);
-        RunUntilPaintedAndIdle(watch, watch.paints);
+// A key pressed and let go in the view, until the view has painted it.
+double PressKey(QTextEdit& view, const PaintWatch& watch, int key, Qt::KeyboardModifiers modifiers,
+                const QString& text) {
+    const int before = watch.paints;
+    return TimeMs([&] {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(view.viewport(), &press);
+        QApplication::sendEvent(view.viewport(), &release);
+        RunUntilPaintedAndIdle(watch, before);
     });
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) {
-        const int before = watch.paints;
-        times.push_back(TimeMs([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(view.viewport(), &press);
-            QApplication::sendEvent(view.viewport(), &release);
-            RunUntilPaintedAndIdle(watch, before);
-        }));
+}
+
+Keys TypeKeys(QTextEdit& view, const PaintWatch& watch, int count, bool ctrlEnd) {
+    Keys result;
+    if (ctrlEnd) {
+        result.endMs = PressKey(view, watch, Qt::Key_End, Qt::ControlModifier, QString());
+    } else {
+        result.endMs = TimeMs([&] {
+            QTextCursor end = view.textCursor();
+            end.movePosition(QTextCursor::End);
+            view.setTextCursor(end);
+            RunUntilPaintedAndIdle(watch, watch.paints);
+        });
     }
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i)
+        times.push_back(PressKey(view, watch, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    result.firstMs.assign(times.begin(), times.begin() + std::min<qsizetype>(times.size(), 3));
+    for (const int key :
+         {int(Qt::Key_Backspace), int(Qt::Key_Left), int(Qt::Key_Right), int(Qt::Key_End)})
+        result.movesMs.push_back(PressKey(view, watch, key, Qt::NoModifier, QString()));
     std::sort(times.begin(), times.end());
     result.keyMs = times.empty() ? 0 : times[times.size() / 2];
+    result.keyMaxMs = times.empty() ? 0 : times.back();
     return result;
+}
+
+// "a,b,c" of the times.
+std::string JoinMs(const std::vector<double>& times) {
+    std::string out;
+    for (const double t : times) {
+        char one[32];
+        std::snprintf(one, sizeof one, "%s%.1f", out.empty() ? "" : ",", t);
+        out += one;
+    }
+    return out;
 }
 
 int OpenWindow(const QStringList& argsIn) {
@@ -291,6 +341,8 @@ int OpenWindow(const QStringList& argsIn) {
     const bool baseline = args.removeAll(QStringLiteral("--baseline")) > 0;
     const bool moves = args.removeAll(QStringLiteral("--moves")) > 0;
     const bool stay = args.removeAll(QStringLiteral("--stay")) > 0;
+    const bool ctrlEnd = args.removeAll(QStringLiteral("--ctrl-end")) > 0;
+    const bool keysEarly = args.removeAll(QStringLiteral("--keys-early")) > 0;
     int keys = 0;
     const qsizetype keysAt = args.indexOf(QStringLiteral("--keys"));
     if (keysAt >= 0 && keysAt + 1 < args.size()) {
@@ -348,7 +400,7 @@ int OpenWindow(const QStringList& argsIn) {
     QElapsedTimer clock;
     clock.start();
     const int paintsBefore = watch.paints;
-    const FirstPaint firstPaint(view.viewport(), clock);
+    const FirstPaint firstPaint(view, clock);
     double doneMs = -1;
     if (baseline) {
         QByteArray bytes;
@@ -374,18 +426,28 @@ int OpenWindow(const QStringList& argsIn) {
     const long loadPeakKiB = PeakRssKiB();
     RunUntilPaintedAndIdle(watch, paintsBefore);
     const double idleMs = double(clock.nsecsElapsed()) / 1e6;
+    std::optional<Keys> typed;
+    if (keys > 0 && keysEarly) {
+        while (!baseline && doneMs < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        typed = TypeKeys(view, watch, keys, ctrlEnd);
+    }
     const Settled settled = RunUntilQuiet(clock);
     if (baseline) {
         doneMs = loadMs;
         donePeakKiB = loadPeakKiB;
     }
     const char* name = baseline ? "open-window-baseline" : "open-window";
-    std::printf("%s load_ms=%.1f first_paint_ms=%.1f ms=%.1f done_ms=%.1f busy_ms=%.1f "
-                "lag_ms=%.1f",
-                name, loadMs, firstPaint.ms, idleMs, doneMs, settled.busyMs, settled.lagMs);
+    std::printf("%s load_ms=%.1f first_paint_ms=%.1f full_paint_ms=%.1f ms=%.1f done_ms=%.1f "
+                "busy_ms=%.1f lag_ms=%.1f",
+                name, loadMs, firstPaint.ms, firstPaint.fullMs, idleMs, doneMs, settled.busyMs,
+                settled.lagMs);
     if (keys > 0) {
-        const Keys typed = TypeKeys(view, watch, keys);
-        std::printf(" end_ms=%.1f key_ms=%.1f", typed.endMs, typed.keyMs);
+        if (!typed)
+            typed = TypeKeys(view, watch, keys, ctrlEnd);
+        std::printf(" end_ms=%.1f key_ms=%.1f first_keys_ms=%s key_max_ms=%.1f moves_ms=%s",
+                    typed->endMs, typed->keyMs, JoinMs(typed->firstMs).c_str(), typed->keyMaxMs,
+                    JoinMs(typed->movesMs).c_str());
     }
     if (moves) {
         const Moves moved = MoveAround(view, watch);
@@ -409,10 +471,10 @@ int OpenWindow(const QStringList& argsIn) {
     return 0;
 }
 
-const BenchCommand
-    openWindowCommand("open-window",
-                      "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX] "
-                      "[--settle-max-ms MS] [--design=slices] [--moves] [--stay]",
-                      OpenWindow, BenchDisplay::Real);
+const BenchCommand openWindowCommand(
+    "open-window",
+    "open-window FILE [--baseline [--split N]] [--keys N [--ctrl-end] [--keys-early]] "
+    "[--wrap-px PX] [--settle-max-ms MS] [--design=slices] [--moves] [--stay]",
+    OpenWindow, BenchDisplay::Real);
 
 } // namespace

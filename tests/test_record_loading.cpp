@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -30,6 +31,8 @@ class TestRecordLoading : public QObject {
 private slots:
     void firstPartEndsOnAWholeCharacter_data();
     void firstPartEndsOnAWholeCharacter();
+    void firstPartFillsTheView_data();
+    void firstPartFillsTheView();
     void backgroundLoadEqualsOneGo_data();
     void backgroundLoadEqualsOneGo();
     void readersWaitForTheWholeRecord_data();
@@ -53,9 +56,11 @@ private slots:
 
 namespace {
 
-// Tiny limits, so that records of a few lines load as a large one does.
+// Tiny limits, so that records of a few lines load as a large one does; the
+// first part takes no more to fill the view's rows but where a test says so.
 constexpr qint64 kFromBytes = 16;
 constexpr qsizetype kShownBytes = 24;
+constexpr qsizetype kNoRowBytes = 0;
 
 QByteArray Lines(int count) {
     QByteArray out;
@@ -85,7 +90,7 @@ struct Loading {
     TestProgramFolder folder;
     RichTextBox box;
     QString path;
-    BackgroundLoad rule{kFromBytes, kShownBytes};
+    BackgroundLoad rule{kFromBytes, kShownBytes, kNoRowBytes};
     explicit Loading(const QByteArray& bytes) {
         path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
     }
@@ -145,6 +150,44 @@ void TestRecordLoading::firstPartEndsOnAWholeCharacter() {
     QFETCH(QByteArray, head);
     QFETCH(QString, shown);
     QCOMPARE(PreviewRecordLines(head), shown);
+}
+
+void TestRecordLoading::firstPartFillsTheView_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("wraps");
+    const QByteArray oneLine = QByteArray("word ").repeated(40 * int(kMaxBlockChars) / 5);
+    QTest::newRow("one long line, unwrapped") << oneLine << false;
+    QTest::newRow("one long line ended, unwrapped") << oneLine + "\r\n" << false;
+    QTest::newRow("short lines, unwrapped") << Lines(2000) << false;
+    QTest::newRow("one long line, wrapped") << oneLine << true;
+}
+
+void TestRecordLoading::firstPartFillsTheView() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, wraps);
+    Loading l(bytes);
+    l.rule.rowBytes = BackgroundLoad::kRowBytes;
+    l.box.resize(300, 200);
+    l.box.SetRightMargin(wraps ? 0 : RichTextBox::kNoWrapMargin);
+    l.Open();
+    // The first part is a row a block: a line, or a piece of a long one.
+    const QTextDocument& shown = *l.box.document();
+    const double rowsShown =
+        l.box.viewport()->height() / QFontMetricsF(shown.defaultFont()).lineSpacing();
+    if (wraps) {
+        // Wrapped, the bytes the rule gives make rows enough.
+        QVERIFY(shown.characterCount() - 1 <= kShownBytes);
+    } else {
+        QVERIFY(shown.blockCount() >= rowsShown);
+    }
+    QVERIFY(l.box.IsLoading());
+    // It is the record's beginning, its last line maybe cut short.
+    const QStringList first = Blocks(shown);
+    l.box.FinishLoading();
+    const QStringList all = Blocks(*l.box.document());
+    QVERIFY(first.size() <= all.size());
+    QCOMPARE(first.first(first.size() - 1), all.first(first.size() - 1));
+    QVERIFY(all[first.size() - 1].startsWith(first.back()));
 }
 
 void TestRecordLoading::backgroundLoadEqualsOneGo_data() {

@@ -21,6 +21,29 @@ namespace {
 // The classic BASIC number for the failure.
 constexpr int kErrOutOfMemory = 7;
 
+// How many rows `lines` make in a view that does not wrap, counted up to
+// `most`: a line too long for a block shows a row for each of its pieces.
+int UnwrappedRows(QStringView lines, int most) {
+    int rows = 0;
+    for (qsizetype at = 0; at <= lines.size() && rows < most;) {
+        qsizetype end = lines.indexOf(u'\n', at);
+        if (end < 0)
+            end = lines.size();
+        rows += int(std::max<qsizetype>((end - at + kMaxBlockChars - 1) / kMaxBlockChars, 1));
+        at = end + 1;
+    }
+    return rows;
+}
+
+QByteArray ReadHead(int fd, qsizetype bytes) {
+    // Read without moving the file's offset, from which the whole record is
+    // read next.
+    QByteArray head(bytes, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(std::max<ssize_t>(got, 0));
+    return head;
+}
+
 } // namespace
 
 RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, ViewFormat format)
@@ -118,16 +141,26 @@ FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const View
         return error;
     if (qint64(st.st_size) < rule.fromBytes)
         return ReadOpenedRecordFile(fd, path, st, opened.content);
-    // Read without moving the file's offset, from which the whole record is
-    // read next: the file opened here, whatever becomes of its name.
-    QByteArray head(qsizetype(std::min<qint64>(st.st_size, rule.previewBytes)), Qt::Uninitialized);
-    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
-    head.truncate(std::max<ssize_t>(got, 0));
+    // Read from the file opened here, whatever becomes of its name.
+    QByteArray head = ReadHead(fd, qsizetype(std::min<qint64>(st.st_size, rule.previewBytes)));
     if (IsRichText(head)) {
         opened.content.rich = std::make_unique<QTextDocument>();
         ReadRtf(head, *opened.content.rich);
     } else {
         opened.content.lines = PreviewRecordLines(head);
+        // Unwrapped, a long line is a row a piece: the first part of a
+        // record of long lines would fill only the top of the view.
+        const qint64 most =
+            std::min<qint64>(st.st_size, head.size() + qint64(format.rows) * rule.rowBytes);
+        while (UnwrappedRows(opened.content.lines, format.rows) < format.rows &&
+               head.size() < most) {
+            const qsizetype asked = qsizetype(std::min<qint64>(most, 2 * qint64(head.size()) + 1));
+            head = ReadHead(fd, asked);
+            opened.content.lines = PreviewRecordLines(head);
+            // A file that shrank since it was opened ends here.
+            if (head.size() < asked)
+                break;
+        }
     }
     opened.rest = std::make_unique<RecordLoader>(fd, path, st, format);
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/record_file.h"
+#include "platform/text_offsets.h"
 
 #include <QFont>
 #include <QString>
@@ -35,6 +36,10 @@ struct ViewFormat {
     QFont font;
     QTextOption option;
     qreal pageWidth = 0;
+    // How many lines the view shows at once where it does not wrap (0 where
+    // it wraps): there a long line shows a row for each of its pieces, and
+    // the first part of a large record is read until it fills them.
+    int rows = 0;
 };
 
 // Reads a record and builds its document on a worker thread, so the window
@@ -78,12 +83,17 @@ private:
 };
 
 // From which file size a record loads in the background, and how many of its
-// first bytes show meanwhile.
+// first bytes show meanwhile: `previewBytes`, and where they make fewer rows
+// than the view shows (see ViewFormat::rows), up to `rowBytes` more for each
+// of its rows.
 struct BackgroundLoad {
     static constexpr qint64 kFromBytes = 1 << 20;
     static constexpr qsizetype kPreviewBytes = 64 << 10;
+    // A row is at most a block's characters, each at most four bytes.
+    static constexpr qsizetype kRowBytes = kMaxBlockChars * 4;
     qint64 fromBytes = kFromBytes;
     qsizetype previewBytes = kPreviewBytes;
+    qsizetype rowBytes = kRowBytes;
 };
 
 // A record opened for the view: read whole, or (a large one) its first part

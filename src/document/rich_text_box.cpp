@@ -15,6 +15,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -29,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -259,8 +261,12 @@ void RichTextBox::ShowRecord(RecordContent content) {
 }
 
 ViewFormat RichTextBox::Format() const {
+    const int rows = lineWrapMode() == NoWrap
+                         ? int(std::ceil(viewport()->height() /
+                                         QFontMetricsF(document()->defaultFont()).lineSpacing()))
+                         : 0;
     return {document()->defaultFont(), document()->defaultTextOption(),
-            document()->pageSize().width()};
+            document()->pageSize().width(), rows};
 }
 
 void RichTextBox::ShowOpened(OpenedRecord opened) {

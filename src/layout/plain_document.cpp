@@ -24,6 +24,20 @@ qsizetype PieceEnd(QStringView line, qsizetype from) {
     return end;
 }
 
+// The filling as one edit: outside an edit block each insert finds where
+// its cursor stands on the line, which breaks the whole block it ends in into
+// script runs, a third of the load of a record of long lines.
+class OneEdit {
+public:
+    explicit OneEdit(QTextDocument& doc) : cursor(&doc) { cursor.beginEditBlock(); }
+    ~OneEdit() { cursor.endEditBlock(); }
+    OneEdit(const OneEdit&) = delete;
+    OneEdit& operator=(const OneEdit&) = delete;
+
+private:
+    QTextCursor cursor;
+};
+
 bool Cancelled(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
@@ -98,6 +112,7 @@ qsizetype LongestLine(QStringView lines) {
 
 bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<bool>* cancel,
                        int joinLines) {
+    const OneEdit edit(doc);
     QTextCursor c(&doc);
     c.movePosition(QTextCursor::End);
     if (LongestLine(lines) <= kPieceChars) {
@@ -162,6 +177,7 @@ bool FillPlainDocument(QTextDocument& doc, QString&& lines, const std::atomic<bo
     // The runs of lines go in from the last, each before those in already,
     // and the text they came from gives its memory back behind them: the
     // record is held once, in the document, not twice.
+    const OneEdit edit(doc);
     QTextCursor c(&doc);
     while (text.size() > kCancelCheckChars) {
         const qsizetype from = text.lastIndexOf(u'\n', text.size() - kCancelCheckChars - 1) + 1;

@@ -21,7 +21,9 @@
 // moves_ms=  with --keys N: Backspace, Left, Right, End pressed after them,
 //            one by one, each until the view has painted it
 // With --keys-early the keys come as soon as the whole record is in, before
-// the process goes quiet (busy_ms and lag_ms then include them).
+// the process goes quiet (busy_ms and lag_ms then include them); with
+// --keys-now as soon as the view first painted and went idle, the first key
+// waiting for the rest of the record.
 // With --ctrl-end, end_ms is a Ctrl+End key pressed in the view (as the
 // reader does it) rather than the caret set there.
 // middle_ms= with --moves: the scroll bar dragged to the middle of the
@@ -342,7 +344,8 @@ int OpenWindow(const QStringList& argsIn) {
     const bool moves = args.removeAll(QStringLiteral("--moves")) > 0;
     const bool stay = args.removeAll(QStringLiteral("--stay")) > 0;
     const bool ctrlEnd = args.removeAll(QStringLiteral("--ctrl-end")) > 0;
-    const bool keysEarly = args.removeAll(QStringLiteral("--keys-early")) > 0;
+    const bool keysNow = args.removeAll(QStringLiteral("--keys-now")) > 0;
+    const bool keysEarly = args.removeAll(QStringLiteral("--keys-early")) > 0 || keysNow;
     int keys = 0;
     const qsizetype keysAt = args.indexOf(QStringLiteral("--keys"));
     if (keysAt >= 0 && keysAt + 1 < args.size()) {
@@ -428,7 +431,7 @@ int OpenWindow(const QStringList& argsIn) {
     const double idleMs = double(clock.nsecsElapsed()) / 1e6;
     std::optional<Keys> typed;
     if (keys > 0 && keysEarly) {
-        while (!baseline && doneMs < 0)
+        while (!baseline && !keysNow && doneMs < 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         typed = TypeKeys(view, watch, keys, ctrlEnd);
     }
@@ -473,7 +476,7 @@ int OpenWindow(const QStringList& argsIn) {
 
 const BenchCommand openWindowCommand(
     "open-window",
-    "open-window FILE [--baseline [--split N]] [--keys N [--ctrl-end] [--keys-early]] "
+    "open-window FILE [--baseline [--split N]] [--keys N [--ctrl-end] [--keys-early|--keys-now]] "
     "[--wrap-px PX] [--settle-max-ms MS] [--design=slices] [--moves] [--stay]",
     OpenWindow, BenchDisplay::Real);
 

@@ -2,6 +2,7 @@
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "highlight/format_dump.h"
+#include "layout/lazy_layout.h"
 #include "platform/text_offsets.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
@@ -187,6 +188,13 @@ void TestRecordLoading::backgroundLoadEqualsOneGo() {
     Loading l(bytes);
     RichTextBox oneGo;
     QVERIFY(LoadRecordInto(oneGo, l.path).ok());
+    // A record of a million characters and more, read in one go, is shown
+    // as one loaded in the background is: on the lazy layout.
+    if (!bytes.startsWith("{\\rtf"))
+        QCOMPARE(IsLazyLayout(oneGo.document()->documentLayout()),
+                 oneGo.document()->characterCount() > BackgroundLoad::kFromBytes);
+    QVERIFY(!oneGo.document()->isUndoAvailable());
+    QVERIFY(!oneGo.document()->isModified());
     QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
     l.Open();
     // Only the first part is in so far.

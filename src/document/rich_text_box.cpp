@@ -251,6 +251,13 @@ void RichTextBox::ShowRecord(RecordContent content) {
         if (LazyLayoutFits(*doc))
             doc->setDocumentLayout(new LazyLayout(doc, true));
         AttachDocument(doc);
+    } else if (content.lines.size() >= BackgroundLoad::kFromBytes) {
+        // Built as a record loaded in the background is, on the lazy layout:
+        // laid out by Qt, its lines would be laid out all at once.
+        PlainDocument built = BuildPlainDocument(std::move(content.lines), Format());
+        built.document->setParent(this);
+        AttachDocument(built.document.release(), built.needsShaping);
+        wrapsLines = built.wrapsLines;
     } else {
         ShowPlainText(content.lines);
         document()->setModified(false);

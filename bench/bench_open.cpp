@@ -3,6 +3,8 @@
 #include "bench.h"
 #include "document/record_document.h"
 #include "document/rich_text_box.h"
+#include "layout/lazy_layout.h"
+#include "layout/plain_document.h"
 #include "layout/shaping_policy.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
@@ -10,7 +12,11 @@
 #include <QFile>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -96,6 +102,77 @@ int OpenSteps(const QStringList& args) {
     return 0;
 }
 
+// Designs of a large plain record's whole text in memory, side by side on
+// the same decoded lines (three interleaved rounds, medians): Qt's document
+// with one block per line, with runs of lines sharing a block, and a text
+// store of the program's own (the text and an index of its line starts) as
+// an editor with its own buffer would keep. build_ms is the time to make
+// it, with the lazy layout's first pass for the documents; heap_mib what it
+// holds afterwards.
+int BuildDesigns(const QStringList& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: notelode-bench build-designs FILE\n");
+        return 2;
+    }
+    QByteArray bytes;
+    if (!ReadRegularFile(args[0], bytes).ok()) {
+        std::fprintf(stderr, "build-designs: cannot read %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    const QString lines = SplitRecordLines(DecodeText(bytes).text);
+    bytes = QByteArray();
+    const auto heapBytes = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd);
+    };
+    struct Design {
+        const char* name;
+        int joinLines; // 0: the own store
+        std::vector<double> ms;
+        double heapMib = 0;
+    };
+    std::vector<Design> designs = {{"block-per-line", 1, {}},
+                                   {"joined-16", 16, {}},
+                                   {"joined-64", kPlainBlockLines, {}},
+                                   {"joined-256", 256, {}},
+                                   {"own-store", 0, {}}};
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Design& d : designs) {
+            ::malloc_trim(0);
+            const double before = heapBytes();
+            std::unique_ptr<QTextDocument> doc;
+            QString store;
+            std::vector<qsizetype> lineStarts;
+            d.ms.push_back(TimeMs([&] {
+                if (d.joinLines == 0) {
+                    store = lines;
+                    store.detach();
+                    lineStarts.push_back(0);
+                    for (qsizetype at = store.indexOf(u'\n'); at >= 0;
+                         at = store.indexOf(u'\n', at + 1))
+                        lineStarts.push_back(at + 1);
+                    return;
+                }
+                doc = std::make_unique<QTextDocument>();
+                doc->setUndoRedoEnabled(false);
+                FillPlainDocument(*doc, lines, nullptr, d.joinLines);
+                doc->setUndoRedoEnabled(true);
+                doc->setDocumentLayout(new LazyLayout(doc.get(), false));
+            }));
+            d.heapMib = (heapBytes() - before) / (1 << 20);
+        }
+    }
+    std::printf("build-designs chars=%lld lines=%lld\n", qlonglong(lines.size()),
+                qlonglong(lines.count(u'\n') + 1));
+    for (Design& d : designs) {
+        std::sort(d.ms.begin(), d.ms.end());
+        std::printf("  %-15s build_ms=%8.1f heap_mib=%7.1f\n", d.name, d.ms[kRounds / 2],
+                    d.heapMib);
+    }
+    return 0;
+}
+
 // A record of about the given size: CR LF lines of mixed prose with a few
 // characters beyond ASCII, as a notes file would hold.
 int MakeRecord(const QStringList& args) {
@@ -128,6 +205,7 @@ int MakeRecord(const QStringList& args) {
 const BenchCommand openCommand("open", "open FILE [--dump-text]", Open);
 const BenchCommand baselineCommand("open-baseline", "open-baseline FILE", OpenBaseline);
 const BenchCommand stepsCommand("open-steps", "open-steps FILE", OpenSteps);
+const BenchCommand designsCommand("build-designs", "build-designs FILE", BuildDesigns);
 const BenchCommand makeRecordCommand("make-record", "make-record FILE MEGABYTES", MakeRecord);
 
 } // namespace

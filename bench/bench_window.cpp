@@ -20,6 +20,7 @@
 // height_px= how tall the part laid out by then is
 // done_peak_kib= the peak resident memory when the whole record was in
 // peak_kib=  the peak resident memory
+// --stay keeps the window up and idle afterwards, until the process is ended.
 // --baseline does the same for a bare shown QTextEdit given the decoded text;
 // --wrap-px 0 wraps at the view's edge, PX > 0 at that width.
 // It needs an X server (DISPLAY); the other benchmarks run offscreen.
@@ -289,6 +290,7 @@ int OpenWindow(const QStringList& argsIn) {
     QStringList args = argsIn;
     const bool baseline = args.removeAll(QStringLiteral("--baseline")) > 0;
     const bool moves = args.removeAll(QStringLiteral("--moves")) > 0;
+    const bool stay = args.removeAll(QStringLiteral("--stay")) > 0;
     int keys = 0;
     const qsizetype keysAt = args.indexOf(QStringLiteral("--keys"));
     if (keysAt >= 0 && keysAt + 1 < args.size()) {
@@ -398,13 +400,19 @@ int OpenWindow(const QStringList& argsIn) {
                                                  : MeasureLayoutProgress(*view.document()).bottom;
     std::printf(" blocks=%d height_px=%.0f done_peak_kib=%ld peak_kib=%ld\n",
                 view.document()->blockCount(), heightPx, donePeakKiB, PeakRssKiB());
+    if (stay) {
+        // For a watcher outside (bench/peer_load.py): the window stays up and
+        // idle, as an editor's does once the file is in.
+        std::fflush(stdout);
+        return QApplication::exec();
+    }
     return 0;
 }
 
 const BenchCommand
     openWindowCommand("open-window",
                       "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX] "
-                      "[--settle-max-ms MS] [--design=slices] [--moves]",
+                      "[--settle-max-ms MS] [--design=slices] [--moves] [--stay]",
                       OpenWindow, BenchDisplay::Real);
 
 } // namespace

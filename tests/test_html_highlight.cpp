@@ -692,9 +692,14 @@ void TestHtmlHighlight::loadedRecordColoursOnlyWhatItLaysOut() {
     QTextDocument* doc = view.box.document();
     auto* layout = qobject_cast<LazyLayout*>(doc->documentLayout());
     QVERIFY(layout);
-    QVERIFY2(
-        layout->LaidOutBlocks() < doc->blockCount() / 10,
-        qPrintable(QStringLiteral("%1 of %2").arg(layout->LaidOutBlocks()).arg(doc->blockCount())));
+    // Counted in characters: a block may hold many of the record's lines.
+    int laidOutChars = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.layout() && b.layout()->lineCount() > 0)
+            laidOutChars += b.length();
+    }
+    QVERIFY2(laidOutChars < doc->characterCount() / 10,
+             qPrintable(QStringLiteral("%1 of %2").arg(laidOutChars).arg(doc->characterCount())));
     // What the view shows after the run, the caret at the end, is laid out.
     QCoreApplication::processEvents();
     QVERIFY(view.box.viewport()->rect().contains(view.box.cursorRect().center()));

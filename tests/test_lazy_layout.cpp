@@ -802,7 +802,7 @@ void TestLazyLayout::loadedRecordIsLaidOutOnlyWhereShown() {
     QTest::keyClicks(&box, QStringLiteral("!"));
     QCoreApplication::processEvents();
     QVERIFY2(layout->LaidOutBlocks() < 100, qPrintable(QString::number(layout->LaidOutBlocks())));
-    QCOMPARE(box.textCursor().block().text(), QStringLiteral("line 19999!"));
+    QCOMPARE(box.SelStart(), box.Text().size());
     QVERIFY(box.viewport()->rect().contains(box.cursorRect().center()));
     QVERIFY(box.Text().endsWith(QStringLiteral("line 19998\r\nline 19999!")));
 }

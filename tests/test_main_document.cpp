@@ -700,11 +700,12 @@ void TestMainDocument::recordStillLoading_data() {
                                                   << u'x' + bigText;
     QTest::newRow("the HTML colouring colours the whole record") << WindowStep([](MainFixture& f) {
         f.window->mnuHTML->trigger();
-        const QTextBlock last = f.window->txtMain->document()->lastBlock();
-        QVERIFY(last.text().startsWith(QStringLiteral("<p>line 399")));
+        const QString text = f.window->txtMain->Text();
+        const qsizetype lastLine = text.lastIndexOf(QStringLiteral("\r\n")) + 2;
+        QVERIFY(text.sliced(lastLine).startsWith(QStringLiteral("<p>line 399")));
         // The tag name of the last line, bold as tags are.
-        QTextCursor c(last);
-        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+        QTextCursor c(f.window->txtMain->document());
+        c.setPosition(int(f.window->txtMain->Offsets().ToDoc(lastLine)) + 2);
         QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
     }) << big << QByteArray("small\r\n") << QStringLiteral("Big.txt")
                                                                  << bigText;

@@ -506,9 +506,13 @@ void TestMainWindow::zoomKeepsColoursAndTheCaretsLine() {
     const QString colours = FormatRunsDump(*w.txtMain->document());
     QVERIFY(colours.contains(QLatin1Char('\n')));
     QVERIFY(!w.Document().IsModified());
-    QTextCursor c = w.txtMain->textCursor();
-    c.setPosition(w.txtMain->document()->findBlockByNumber(300).position() + 3);
-    w.txtMain->setTextCursor(c);
+    // Three characters into line 300, however the lines share blocks.
+    const QString lines = w.txtMain->Text();
+    qsizetype line300 = 0;
+    for (int i = 0; i < 300; ++i)
+        line300 = lines.indexOf(QStringLiteral("\r\n"), line300) + 2;
+    w.txtMain->SetSelStart(line300 + 3);
+    const int caretAt = w.txtMain->textCursor().position();
     w.txtMain->ensureCursorVisible();
     const qreal heightBefore = w.txtMain->document()->documentLayout()->documentSize().height();
     const QString text = w.txtMain->Text();
@@ -526,8 +530,7 @@ void TestMainWindow::zoomKeepsColoursAndTheCaretsLine() {
     QCOMPARE(FormatRunsDump(*w.txtMain->document()), colours);
     QCOMPARE(w.txtMain->Text(), text);
     QCOMPARE(w.txtMain->document()->availableUndoSteps(), undoSteps);
-    QCOMPARE(w.txtMain->textCursor().block().blockNumber(), 300);
-    QCOMPARE(w.txtMain->textCursor().positionInBlock(), 3);
+    QCOMPARE(w.txtMain->textCursor().position(), caretAt);
     QVERIFY(w.txtMain->document()->documentLayout()->documentSize().height() > heightBefore * 1.3);
     QApplication::processEvents();
     QVERIFY(w.txtMain->viewport()->rect().contains(w.txtMain->cursorRect()));

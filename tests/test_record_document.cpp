@@ -260,8 +260,11 @@ void TestRecordDocument::lineEndsAreKept() {
     d.view.FinishLoading();
     QCOMPARE(d.doc.SaveEncoding(), encoding);
     // A line typed after the first one gets the record's line end too.
-    QTextCursor c(d.view.document()->firstBlock());
-    c.movePosition(QTextCursor::EndOfBlock);
+    const QString text = d.view.Text();
+    const qsizetype firstEnd =
+        text.contains(QStringLiteral("\r\n")) ? text.indexOf(QStringLiteral("\r\n")) : text.size();
+    QTextCursor c(d.view.document());
+    c.setPosition(int(d.view.Offsets().ToDoc(firstEnd)));
     c.insertBlock();
     c.insertText(QStringLiteral("new"));
     d.doc.EditTracking();

@@ -49,6 +49,8 @@ private slots:
     void unsavableBytesAfterTheFirstPart();
     void renamedWhileLoading();
     void failedOpenLeavesTheLoadGoing();
+    void linesSharingABlockActAsLines_data();
+    void linesSharingABlockActAsLines();
 };
 
 namespace {
@@ -65,12 +67,19 @@ QByteArray Lines(int count) {
 }
 
 // What a document holds, block by block, and which blocks are pieces.
+// The record's lines as the document holds them, each piece of a long line
+// marked: "|" starts a line, "+" goes on with the one before. Lines that share
+// a block count as lines of their own.
 QStringList Blocks(const QTextDocument& doc) {
     QStringList out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QStringList lines = b.text().split(QChar::LineSeparator);
         out << (b.blockFormat().boolProperty(kWrapsLineProperty) ? QStringLiteral("+")
                                                                  : QStringLiteral("|")) +
-                   b.text();
+                   lines.first();
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            out << QStringLiteral("|") + lines[i];
+    }
     return out;
 }
 
@@ -87,6 +96,18 @@ struct Loading {
         QVERIFY(box.IsLoading());
     }
 };
+
+// Shows the view that loads the record in the background beside one that
+// loaded it in one go, and starts the load.
+void ShowBesideOneGo(Loading& l, RichTextBox& oneGo) {
+    for (RichTextBox* view : {&l.box, &oneGo}) {
+        view->resize(300, 200);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+    }
+    QVERIFY(LoadRecordInto(oneGo, l.path).ok());
+    l.Open();
+}
 
 // A record document over a view that loads in the background, with the
 // record r.txt opened and still loading.
@@ -293,13 +314,8 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
     Loading l(Lines(100));
     // The same keys in a view that loaded the record in one go.
     RichTextBox oneGo;
-    for (RichTextBox* view : {&l.box, &oneGo}) {
-        view->resize(300, 200);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view));
-    }
-    QVERIFY(LoadRecordInto(oneGo, l.path).ok());
-    l.Open();
+    ShowBesideOneGo(l, oneGo);
+    QVERIFY(!QTest::currentTestFailed());
     for (RichTextBox* view : {&l.box, &oneGo}) {
         // Where a click put the caret in the part shown.
         QTextCursor c(view->document());
@@ -391,7 +407,7 @@ void TestRecordLoading::readyLoadFinishesFromTheEventLoop() {
     // The worker says when it is done; nothing else asks for the record.
     QVERIFY(loaded.wait(10000));
     QVERIFY(!l.box.IsLoading());
-    QCOMPARE(l.box.document()->blockCount(), 300);
+    QCOMPARE(Blocks(*l.box.document()).size(), 300);
 }
 
 void TestRecordLoading::openingAgainCancelsTheLoad_data() {
@@ -519,3 +535,100 @@ void TestRecordLoading::failedOpenLeavesTheLoadGoing() {
 
 NOTELODE_TEST_MAIN(TestRecordLoading)
 #include "test_record_loading.moc"
+
+void TestRecordLoading::linesSharingABlockActAsLines_data() {
+    QTest::addColumn<int>("line"); // where the caret starts: that line's start
+    QTest::addColumn<QTestEventList>("events");
+    QTest::addColumn<bool>("tripleClick");
+    const auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> list,
+                         const QString& typed) {
+        QTestEventList events;
+        for (const auto& [key, modifiers] : list)
+            events.addKeyClick(key, modifiers);
+        events.addKeyClicks(typed);
+        return events;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const QTestEventList nothing;
+    // Line 0 starts the first block, 63 ends it; the record has 300 lines.
+    QTest::newRow("End in a line of a block") << 5 << keys({{Qt::Key_End, none}}, "#") << false;
+    QTest::newRow("End on a block's last line") << 63 << keys({{Qt::Key_End, none}}, "#") << false;
+    QTest::newRow("Home after moving in the line")
+        << 7 << keys({{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Home, none}}, "#")
+        << false;
+    QTest::newRow("Down and Up across blocks") << 62
+                                               << keys({{Qt::Key_Down, none},
+                                                        {Qt::Key_Down, none},
+                                                        {Qt::Key_Down, none},
+                                                        {Qt::Key_Up, none}},
+                                                       "#")
+                                               << false;
+    QTest::newRow("Backspace at a line's start joins it to the one before")
+        << 9 << keys({{Qt::Key_Backspace, none}}, "#") << false;
+    QTest::newRow("Backspace at a block's first line")
+        << 64 << keys({{Qt::Key_Backspace, none}}, "#") << false;
+    QTest::newRow("Delete at a line's end")
+        << 9 << keys({{Qt::Key_End, none}, {Qt::Key_Delete, none}}, "#") << false;
+    QTest::newRow("Return in a line, then a word to the right")
+        << 20
+        << keys({{Qt::Key_Right, none},
+                 {Qt::Key_Return, none},
+                 {Qt::Key_Right, Qt::ControlModifier}},
+                "#")
+        << false;
+    QTest::newRow("Shift+Down and Shift+End select lines, typed over")
+        << 30 << keys({{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_End, Qt::ShiftModifier}}, "#")
+        << false;
+    QTest::newRow("word steps over a line end") << 40
+                                                << keys({{Qt::Key_End, none},
+                                                         {Qt::Key_Right, Qt::ControlModifier},
+                                                         {Qt::Key_Left, Qt::ControlModifier},
+                                                         {Qt::Key_Right, Qt::ControlModifier}},
+                                                        "#")
+                                                << false;
+    QTest::newRow("triple click on a line in a block") << 10 << nothing << true;
+    QTest::newRow("triple click on a block's first line") << 64 << nothing << true;
+    QTest::newRow("triple click on a block's last line") << 63 << nothing << true;
+    QTest::newRow("triple click on the record's last line") << 299 << nothing << true;
+    QTest::newRow("triple click, then typed over") << 12 << keys({}, "#") << true;
+}
+
+// A large record's lines share blocks, where a small one's each have a block
+// of their own: keys, clicks and the clipboard act on them as on lines all
+// the same.
+void TestRecordLoading::linesSharingABlockActAsLines() {
+    QFETCH(int, line);
+    QFETCH(QTestEventList, events);
+    QFETCH(bool, tripleClick);
+    Loading l(Lines(300));
+    RichTextBox oneGo;
+    ShowBesideOneGo(l, oneGo);
+    QVERIFY(!QTest::currentTestFailed());
+    l.box.FinishLoading();
+    QCOMPARE(oneGo.document()->blockCount(), 300);
+    QVERIFY(l.box.document()->blockCount() < 10);
+    const QString text = oneGo.Text();
+    qsizetype start = 0;
+    for (int i = 0; i < line; ++i)
+        start = text.indexOf(QStringLiteral("\r\n"), start) + 2;
+    for (RichTextBox* view : {&l.box, &oneGo}) {
+        view->SetSelStart(start + 2);
+        view->ensureCursorVisible();
+        QApplication::processEvents();
+        if (tripleClick) {
+            const QPoint at = view->cursorRect().center();
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        events.simulate(view);
+    }
+    QCOMPARE(l.box.SelStart(), oneGo.SelStart());
+    QCOMPARE(l.box.SelLength(), oneGo.SelLength());
+    QCOMPARE(l.box.Text(), oneGo.Text());
+    // A selection copies as the same text.
+    l.box.copy();
+    const QString copied = QApplication::clipboard()->text();
+    oneGo.copy();
+    QCOMPARE(copied, QApplication::clipboard()->text());
+}

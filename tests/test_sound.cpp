@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -33,6 +34,8 @@ private slots:
     void clickIsHeard();
     void unplayableFilesStaySilent_data();
     void unplayableFilesStaySilent();
+    void firstSoundIsQuiet_data();
+    void firstSoundIsQuiet();
 
 private:
     QString StartSoundServer();
@@ -330,6 +333,52 @@ void TestSound::unplayableFilesStaySilent() {
     // Nothing in its place either: no default sound, no noise.
     QTRY_VERIFY_WITH_TIMEOUT(SamplesAfter(mark) > kRate / 2, 10000);
     QVERIFY(Peak(mark) < kSilent);
+}
+
+void TestSound::firstSoundIsQuiet_data() {
+    QTest::addColumn<bool>("withServer");
+    QTest::newRow("no sound server") << false;
+    QTest::newRow("private sound server") << true;
+}
+
+// The first sound of a process is where Qt's audio looks for the server:
+// with none, as on a machine that runs none, the click is silent and so is
+// stderr; with one, the output is found and stderr stays as quiet. Other
+// messages still reach stderr.
+void TestSound::firstSoundIsQuiet() {
+    QFETCH(bool, withServer);
+    if (withServer && !noServer.isEmpty())
+        QSKIP(qPrintable(noServer));
+    const QTemporaryDir nowhere; // a runtime folder with no server's socket
+    QVERIFY(nowhere.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // As the program runs: no logging rules of the tests.
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (!withServer) {
+        // No server named, none in the runtime folder or on a display, and
+        // none spawned for the probe (libpulse would start one for a user).
+        for (const char* name : {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), nowhere.path());
+        const QString conf = nowhere.path() + QStringLiteral("/client.conf");
+        QFile file(conf);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("autospawn = no\n") > 0);
+        file.close();
+        env.insert(QStringLiteral("PULSE_CLIENTCONFIG"), conf);
+    }
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(SOUND_PROBE), {kShippedClick});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
+    // The audio system was asked and answered as the server's presence says.
+    QVERIFY2((out == QStringLiteral("output: none\n")) != withServer, qPrintable(out));
+    QVERIFY2(!err.contains(QStringLiteral("PulseAudio"), Qt::CaseInsensitive), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("sound probe: played\n")), qPrintable(err));
 }
 
 NOTELODE_TEST_MAIN(TestSound)

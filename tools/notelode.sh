@@ -30,9 +30,11 @@ packages=(
   fonts-liberation fonts-dejavu-core
 )
 # The formatting check, the end-to-end test's X server and accessibility
-# bus, the fuzzer's compiler, what the tests use to inspect results (PDF
-# text, sound recording), the package test's checkers and a Devanagari
-# font for the check that scripts which need shaping are still shaped.
+# bus (dbus-x11's dbus-launch also shows that a start with no session bus
+# leaves none behind), the fuzzer's compiler, what the tests use to inspect
+# results (PDF text, sound recording), the package test's checkers and a
+# Devanagari font for the check that scripts which need shaping are still
+# shaped.
 if [ "$mode" = test ]; then
   packages+=(
     git clang-format

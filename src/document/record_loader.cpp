@@ -82,13 +82,13 @@ void RecordLoader::Build(LoadedRecord& loaded) {
     RecordContent& content = loaded.content;
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
-    loaded.wrapsLines = FillPlainDocument(*doc, content.lines, &cancel);
+    loaded.needsShaping = NeedsShaping(content.lines);
+    // The text goes to live in the document.
+    loaded.wrapsLines = FillPlainDocument(*doc, std::move(content.lines), &cancel);
+    content.lines = QString();
     doc->setUndoRedoEnabled(true);
     if (cancel)
         return;
-    loaded.needsShaping = NeedsShaping(content.lines);
-    // The text now lives in the document.
-    content.lines = QString();
     PrepareForView(*doc, loaded.needsShaping, false);
     loaded.document = std::move(doc);
 }

@@ -13,6 +13,7 @@
 #include "rtf/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -203,7 +204,8 @@ void RichTextBox::ShowPlainText(const QString& lines) {
     doc->setUndoRedoEnabled(false);
     QTextCursor c(doc);
     c.beginEditBlock();
-    wrapsLines = FillPlainDocument(*doc, lines);
+    // A record this small keeps a block for each line, as Qt would give it.
+    wrapsLines = FillPlainDocument(*doc, lines, nullptr, 1);
     c.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 }
@@ -471,8 +473,10 @@ void RichTextBox::SetZoom(int percent) {
     const bool caretShown = viewport()->rect().intersects(caret);
     document()->setDefaultFont(font);
     verticalScrollBar()->setValue(verticalScrollBar()->value() + cursorRect().top() - caret.top());
-    if (caretShown)
+    if (caretShown) {
         ensureCursorVisible();
+        KeepCaretInView();
+    }
 }
 
 void RichTextBox::wheelEvent(QWheelEvent* event) {
@@ -670,7 +674,53 @@ void RichTextBox::mousePressEvent(QMouseEvent* event) {
     ScrollBack();
     emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
     const UserInput input(userInput);
+    // Where a third click lands, before Qt's selection of its block scrolls
+    // to the block's end.
+    const bool tripleClick = IsTripleClick(event);
+    const int clicked = tripleClick ? cursorForPosition(event->position().toPoint()).position() : 0;
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QTextEdit::mousePressEvent(event);
+    if (tripleClick)
+        SelectClickedLine(clicked, scrolled);
+}
+
+void RichTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        lastDoubleClick = DoubleClick{event->timestamp(), event->position().toPoint()};
+    const UserInput input(userInput);
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+bool RichTextBox::IsTripleClick(const QMouseEvent* event) const {
+    // As Qt's view tells one: a press soon after a double click, and near it.
+    return event->button() == Qt::LeftButton && lastDoubleClick &&
+           event->timestamp() - lastDoubleClick->timestamp <
+               quint64(QApplication::doubleClickInterval()) &&
+           (event->position().toPoint() - lastDoubleClick->pos).manhattanLength() <
+               QApplication::startDragDistance();
+}
+
+void RichTextBox::SelectClickedLine(int clicked, QPoint scrolled) {
+    const QTextCursor selected = textCursor();
+    const QTextBlock block = document()->findBlock(clicked);
+    const QString text = block.text();
+    if (!selected.hasSelection() || !text.contains(QChar::LineSeparator))
+        return;
+    const int at = std::clamp(clicked - block.position(), 0, int(text.size()));
+    const int start = at == 0 ? 0 : int(text.lastIndexOf(QChar::LineSeparator, at - 1)) + 1;
+    int end = int(text.indexOf(QChar::LineSeparator, at));
+    // Qt's selection of a block takes its separator too where it did.
+    const bool withSeparator = selected.selectionEnd() > block.position() + int(text.size());
+    if (end < 0)
+        end = withSeparator ? block.length() : int(text.size());
+    else if (withSeparator)
+        ++end;
+    QTextCursor line(document());
+    line.setPosition(block.position() + start);
+    line.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+    setTextCursor(line);
+    horizontalScrollBar()->setValue(scrolled.x());
+    verticalScrollBar()->setValue(scrolled.y());
 }
 
 void RichTextBox::mouseMoveEvent(QMouseEvent* event) {

@@ -123,6 +123,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -175,6 +176,11 @@ private:
     // Scrolls until the caret stays in view on a layout that learns heights
     // as it shows blocks.
     void KeepCaretInView();
+    // A click that follows a double click selects the line clicked, which
+    // Qt's view takes to be the whole block: a large record's lines share
+    // blocks.
+    bool IsTripleClick(const QMouseEvent* event) const;
+    void SelectClickedLine(int clicked, QPoint scrolled);
 
     LayoutDriver* layoutDriver = nullptr;
     TextEncoding loadedEncoding = TextEncoding::Utf8;
@@ -190,6 +196,12 @@ private:
         int docPosition = 0;
     };
     std::optional<PendingStart> pendingStart;
+
+    struct DoubleClick {
+        quint64 timestamp = 0;
+        QPoint pos;
+    };
+    std::optional<DoubleClick> lastDoubleClick;
 
     std::unique_ptr<RecordLoader> loader;
     // The scrolling that a document swapped in still waits for.

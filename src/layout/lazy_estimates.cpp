@@ -155,17 +155,19 @@ qint32 LazyLayout::Estimate(const QTextBlock& block, qint32 length, int breaks) 
     default:
         break;
     }
-    // Each line separator (a line break of a formatted record) starts a
-    // line of its own.
+    // Each line separator (a line break of a formatted record, or the end of
+    // one of the lines of a plain record that share a block) starts a line
+    // of its own. A plain record's lines mostly fit the width each: their
+    // block is as tall as its lines, or as its characters fill lines.
     double lines = 1;
     if (Wraps())
         lines = std::max(1.0, std::ceil(double(length) * average / room));
+    if (!formatted)
+        return ToUnits(std::max(lines, double(breaks) + 1) * line);
     return ToUnits((lines + breaks) * line);
 }
 
-int LazyLayout::LineBreaks(const QTextBlock& block) const {
-    if (!formatted)
-        return 0;
+int LazyLayout::LineBreaks(const QTextBlock& block) {
     const QString text = block.text();
     return int(std::count(text.cbegin(), text.cend(), QChar::LineSeparator));
 }

@@ -114,9 +114,26 @@ void LazyLayout::Rebuild() {
     lengths.assign(size_t(count), 0);
     heights.assign(size_t(count), 0);
     gaps.assign(size_t(count), 0);
+    breaks.assign(size_t(count), 0);
+    // A formatted record's line breaks are counted in its text at once:
+    // asked for block by block, the text of its many short paragraphs costs
+    // more than all the rest of an estimate. A plain record's blocks are
+    // long enough to be asked for one by one, which keeps a second copy of
+    // a large record's text out of memory.
+    const QString text = formatted ? doc->toRawText() : QString();
+    const QChar* at = text.constData();
+    const QChar* end = at + text.size();
     int n = 0;
     for (QTextBlock b = doc->begin(); b.isValid() && n < count; b = b.next(), ++n) {
-        lengths[size_t(n)] = b.isVisible() ? b.length() : -b.length();
+        const qint32 length = b.length();
+        lengths[size_t(n)] = b.isVisible() ? length : -length;
+        if (formatted) {
+            const QChar* next = std::min(at + length, end);
+            breaks[size_t(n)] = qint32(std::count(at, next, QChar::LineSeparator));
+            at = next;
+        } else {
+            breaks[size_t(n)] = LineBreaks(b);
+        }
         if (!uniform)
             gaps[size_t(n)] = GapBefore(b);
     }
@@ -133,25 +150,16 @@ void LazyLayout::EstimateAll(bool keepLaidOut) {
     // comes and goes with it. A hidden block (its length kept negative)
     // takes no room.
     keepLaidOut = keepLaidOut && laidOut.size() == heights.size();
-    if (uniform && !formatted) {
+    if (uniform) {
         for (size_t i = 0; i < heights.size(); ++i) {
             if (!(keepLaidOut && laidOut[i]))
-                heights[i] = lengths[i] < 0 ? 0 : Estimate(QTextBlock(), lengths[i], 0);
+                heights[i] = lengths[i] < 0 ? 0 : Estimate(QTextBlock(), lengths[i], breaks[i]);
         }
     } else {
-        // The line breaks counted in the text at once: asked for block by
-        // block, the text costs more than all the rest of an estimate.
-        const QString text = formatted ? doc->toRawText() : QString();
-        const QChar* at = text.constData();
-        const QChar* end = at + text.size();
         size_t i = 0;
         for (QTextBlock b = doc->begin(); b.isValid() && i < heights.size(); b = b.next(), ++i) {
-            const qint32 length = std::abs(lengths[i]);
-            const QChar* next = std::min(at + length, end);
-            const int breaks = int(std::count(at, next, QChar::LineSeparator));
-            at = next;
             if (!(keepLaidOut && laidOut[i]))
-                heights[i] = lengths[i] < 0 ? 0 : gaps[i] + Estimate(b, lengths[i], breaks);
+                heights[i] = lengths[i] < 0 ? 0 : gaps[i] + Estimate(b, lengths[i], breaks[i]);
         }
     }
     laidOut.assign(heights.size(), 0);
@@ -186,10 +194,12 @@ void LazyLayout::Splice(int from, int charsAdded) {
     std::vector<qint32> newHeights(static_cast<size_t>(changedNew));
     std::vector<qint32> newGaps(static_cast<size_t>(changedNew));
     std::vector<qint32> newLengths(static_cast<size_t>(changedNew));
+    std::vector<qint32> newBreaks(static_cast<size_t>(changedNew));
     QTextBlock b = first;
     for (int i = 0; i < changedNew && b.isValid(); ++i, b = b.next()) {
         const qint32 length = b.length();
         newLengths[size_t(i)] = b.isVisible() ? length : -length;
+        newBreaks[size_t(i)] = LineBreaks(b);
         const size_t old = size_t(firstNumber) + size_t(i);
         const qint32 gap = GapBefore(b);
         newGaps[size_t(i)] = gap;
@@ -202,7 +212,7 @@ void LazyLayout::Splice(int from, int charsAdded) {
         else if (i < changedOld && !Wraps() && kept > 0)
             newHeights[size_t(i)] = gap + kept;
         else
-            newHeights[size_t(i)] = gap + Estimate(b, length, LineBreaks(b));
+            newHeights[size_t(i)] = gap + Estimate(b, length, newBreaks[size_t(i)]);
     }
     const auto at = [firstNumber](auto& v) { return v.begin() + firstNumber; };
     // The page is as wide as the widest line there is: if it was one of
@@ -218,6 +228,7 @@ void LazyLayout::Splice(int from, int charsAdded) {
             heights[n] = newHeights[size_t(i)];
             gaps[n] = newGaps[size_t(i)];
             lengths[n] = newLengths[size_t(i)];
+            breaks[n] = newBreaks[size_t(i)];
             laidOut[n] = 0;
             widths[n] = 0;
         }
@@ -228,6 +239,8 @@ void LazyLayout::Splice(int from, int charsAdded) {
         gaps.insert(at(gaps), newGaps.begin(), newGaps.end());
         lengths.erase(at(lengths), at(lengths) + changedOld);
         lengths.insert(at(lengths), newLengths.begin(), newLengths.end());
+        breaks.erase(at(breaks), at(breaks) + changedOld);
+        breaks.insert(at(breaks), newBreaks.begin(), newBreaks.end());
         laidOut.erase(at(laidOut), at(laidOut) + changedOld);
         laidOut.insert(at(laidOut), size_t(changedNew), quint8(0));
         widths.erase(at(widths), at(widths) + changedOld);

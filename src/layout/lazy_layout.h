@@ -105,7 +105,7 @@ private:
     void MeasureFont(const QFont& font, double* line, double* average) const;
     qint32 GapBefore(const QTextBlock& block) const;
     qint32 Estimate(const QTextBlock& block, qint32 length, int breaks) const;
-    int LineBreaks(const QTextBlock& block) const;
+    static int LineBreaks(const QTextBlock& block);
     void Rebuild();
     void EstimateAll(bool keepLaidOut);
     void Splice(int from, int charsAdded);
@@ -133,11 +133,13 @@ private:
     // -1 where fonts differ.
     int oneFont = -1;
     // Per block: the room it takes in 64ths of a pixel (the margin above it
-    // and its lines), that margin on its own, its length in characters, and
-    // whether the height is one laid out with the current setting.
+    // and its lines), that margin on its own, its length in characters, its
+    // line separators, and whether the height is one laid out with the
+    // current setting.
     mutable std::vector<qint32> heights;
     std::vector<qint32> gaps;
     std::vector<qint32> lengths;
+    std::vector<qint32> breaks;
     mutable std::vector<quint8> laidOut;
     mutable HeightSums sums;
     int knownChars = 0;

@@ -28,19 +28,57 @@ bool Cancelled(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
+// A run of short lines shares a block, its lines ended by line separators:
+// Qt's document spends microseconds on every block it makes, which for a
+// record of millions of lines was nearly all of its load. A line separator
+// is a line end of the record's as much as a block's end is, and takes one
+// position in the document as well.
+// Turns the line ends of `run` (whole lines, each ended by '\n' but maybe
+// the last) into line separators, but for those that end a block: one
+// before a line that would make its block longer than a block's most, or
+// give it more than `joinLines` lines. The run's last line end stays a
+// block's end.
+QString JoinLines(QStringView run, int joinLines) {
+    QString joined = run.toString();
+    QChar* chars = joined.data();
+    const qsizetype size = joined.size();
+    qsizetype blockStart = 0;
+    int blockLines = 0;
+    qsizetype pending = -1; // the line end before the line being looked at
+    for (qsizetype at = 0; at < size;) {
+        const qsizetype found = run.indexOf(u'\n', at);
+        const qsizetype end = found < 0 ? size : found;
+        if (pending >= 0) {
+            if (end - blockStart > kMaxBlockChars || blockLines >= joinLines) {
+                blockStart = pending + 1;
+                blockLines = 0;
+            } else {
+                chars[pending] = QChar::LineSeparator;
+            }
+        }
+        ++blockLines;
+        if (found < 0)
+            break;
+        pending = found;
+        at = found + 1;
+    }
+    return joined;
+}
+
 // Inserts runs of short lines a bounded amount at a time, each run ending
-// after a line end, so the document is the same as from one insertion.
-bool InsertShortLines(QTextCursor& c, QStringView text, const std::atomic<bool>* cancel) {
+// after a line end, which then ends a block.
+bool InsertShortLines(QTextCursor& c, QStringView text, const std::atomic<bool>* cancel,
+                      int joinLines) {
     while (text.size() > kCancelCheckChars) {
         const qsizetype end = text.indexOf(u'\n', kCancelCheckChars);
         if (end < 0)
             break;
-        c.insertText(text.first(end + 1).toString());
+        c.insertText(JoinLines(text.first(end + 1), joinLines));
         text = text.sliced(end + 1);
         if (Cancelled(cancel))
             return false;
     }
-    c.insertText(text.toString());
+    c.insertText(JoinLines(text, joinLines));
     return !Cancelled(cancel);
 }
 
@@ -58,11 +96,12 @@ qsizetype LongestLine(QStringView lines) {
     return longest;
 }
 
-bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<bool>* cancel) {
+bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<bool>* cancel,
+                       int joinLines) {
     QTextCursor c(&doc);
     c.movePosition(QTextCursor::End);
     if (LongestLine(lines) <= kPieceChars) {
-        InsertShortLines(c, lines, cancel);
+        InsertShortLines(c, lines, cancel, joinLines);
         return false;
     }
     QTextBlockFormat wrap;
@@ -91,7 +130,7 @@ bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<
             continue;
         }
         // The run of short lines before this one, with its line end.
-        if (!InsertShortLines(c, lines.sliced(runStart, at - runStart), cancel))
+        if (!InsertShortLines(c, lines.sliced(runStart, at - runStart), cancel, joinLines))
             return true;
         for (qsizetype from = 0; from < line.size();) {
             const qsizetype to = PieceEnd(line, from);
@@ -112,6 +151,30 @@ bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<
         runEnd = at;
     }
     if (runEnd > runStart)
-        InsertShortLines(c, lines.sliced(runStart, runEnd - runStart), cancel);
+        InsertShortLines(c, lines.sliced(runStart, runEnd - runStart), cancel, joinLines);
     return true;
+}
+
+bool FillPlainDocument(QTextDocument& doc, QString&& lines, const std::atomic<bool>* cancel) {
+    QString text = std::move(lines);
+    if (!doc.isEmpty() || LongestLine(text) > kPieceChars)
+        return FillPlainDocument(doc, QStringView(text), cancel);
+    // The runs of lines go in from the last, each before those in already,
+    // and the text they came from gives its memory back behind them: the
+    // record is held once, in the document, not twice.
+    QTextCursor c(&doc);
+    while (text.size() > kCancelCheckChars) {
+        const qsizetype from = text.lastIndexOf(u'\n', text.size() - kCancelCheckChars - 1) + 1;
+        if (from <= 0)
+            break;
+        c.setPosition(0);
+        c.insertText(JoinLines(QStringView(text).sliced(from), kPlainBlockLines));
+        text.truncate(from);
+        text.squeeze();
+        if (Cancelled(cancel))
+            return false;
+    }
+    c.setPosition(0);
+    c.insertText(JoinLines(text, kPlainBlockLines));
+    return false;
 }

@@ -34,6 +34,30 @@ QAudioFormat::SampleFormat FormatOf(WaveSound::Sample sample) {
     return QAudioFormat::Unknown;
 }
 
+// Qt Multimedia looks for the sound server the first time it is asked for a
+// device, and with none running it says so on stderr as a plain warning (no
+// category a logging rule could turn off). No server is a normal state and
+// the click is then silent by design, so exactly that line is dropped while
+// the player asks; every other message goes on as before.
+constexpr QLatin1StringView kNoServerWarning("PulseAudioService: pa_context_connect() failed");
+QtMessageHandler passOn = nullptr;
+
+void DropNoServerWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text == kNoServerWarning)
+        return;
+    passOn(type, context, text);
+}
+
+QAudioDevice DefaultOutput() {
+    // The handler to pass on to is known before the filter can be called
+    // (another thread may log at any moment).
+    passOn = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(DropNoServerWarning);
+    QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    qInstallMessageHandler(passOn);
+    return device;
+}
+
 void Release(QAudioSink* sink) {
     sink->disconnect();
     sink->stop();
@@ -60,7 +84,7 @@ void QtSoundPlayer::Play(const QString& filePath) {
     std::optional<WaveSound> sound = ParseWave(bytes);
     if (!sound)
         return;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = DefaultOutput();
     if (device.isNull())
         return;
     QAudioFormat format;

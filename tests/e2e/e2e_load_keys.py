@@ -18,11 +18,11 @@ TYPED = "xyz"
 
 
 def big_record():
-    """Some 16 MB of numbered CR LF lines, with letters beyond ASCII: a
-    record the program loads in the background for a good while, even on a
+    """Some 44 MB of numbered CR LF lines, with letters beyond ASCII: a
+    record whose load after its first part takes a quarter of a second on a
     fast machine, and in which text typed anywhere but at its end shows."""
     lines = [("%07d Einkaufsliste: \u00c4pfel, Birnen, K\u00e4se \u2013 und Milch.\r\n" % i)
-             .encode("utf-8") for i in range(300000)]
+             .encode("utf-8") for i in range(720000)]
     return b"".join(lines)
 
 
@@ -53,13 +53,13 @@ def steps():
     shown = wait_for("the first part of the record",
                      lambda: (lambda t: t.characterCount
                               if (t.getText(0, 7) == "0000000") else None)(view.queryText()))
-    check(shown < whole, "the view shows the first part while the rest loads (%d of %d characters)"
-          % (shown, whole))
-
     # The keys reach a program that is busy, as a loaded machine's often
     # is: the click, Ctrl+End and the typing all wait for it together, and
-    # it takes them in one turn of its event loop, the load still going.
+    # it takes them in one turn of its event loop. It stops right after
+    # showing the first part, far sooner than the rest can load.
     proc.send_signal(signal.SIGSTOP)
+    check(shown < whole, "the view shows the first part while the rest loads (%d of %d characters)"
+          % (shown, whole))
     try:
         xdotool("mousemove", x, y, "click", 1)
         key("ctrl+End")
@@ -87,8 +87,7 @@ def steps():
     # that line, as Ctrl+End puts the caret at its end.
     expected = original[:-2] + TYPED.encode() + b"\r\n"
     saved = wait_for("the record written",
-                     lambda: (lambda b: b if b is not None and b != original else None)(
-                         read_file(path)))
+                     lambda: os.path.getsize(path) != len(original) and read_file(path))
     check(saved == expected, "Save wrote the record's bytes with the typing at the end "
           "(%d bytes, %d expected; ends %r)" % (len(saved), len(expected), saved[-30:]))
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))

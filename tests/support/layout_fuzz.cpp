@@ -139,12 +139,19 @@ public:
             qt.SetRightMargin(qt.RightMargin());
         } else {
             // Read as a large record is: in the background, into a document
-            // on the lazy layout. Qt's view shows the lines as read.
+            // on the lazy layout, its lines sharing blocks. Qt's view shows
+            // the same document on its own layout.
             const QString text = r.Lines(int(40 + r.Below(200)));
             const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), text.toUtf8());
             OpenRecordInto(lazy, path, {16, 24});
             lazy.FinishLoading();
-            qt.SetText(lazy.document()->toPlainText());
+            RecordContent copy;
+            copy.rich.reset(lazy.document()->clone());
+            copy.rich->clearUndoRedoStacks();
+            qt.ShowRecord(std::move(copy));
+            qt.document()->setDocumentLayout(nullptr);
+            qt.document()->documentLayout();
+            qt.SetRightMargin(qt.RightMargin());
         }
         Idle();
     }

@@ -165,6 +165,11 @@ void TestRecordLoading::backgroundLoadEqualsOneGo_data() {
         << QByteArray("\xFF\xFE") + QByteArray("a\0=\xD8\x00\xDE\r\0\n\0", 10).repeated(300);
     QTest::newRow("CR alone, no final line end") << QByteArray("one\rtwo\r").repeated(40) + "end";
     QTest::newRow("empty lines only") << QByteArray("\r\n").repeated(100);
+    // Over a megabyte: read a piece at a time, and put into the document a
+    // run of lines at a time from the last one up.
+    QTest::newRow("a megabyte and more of lines") << Lines(120000);
+    QTest::newRow("a megabyte and more, a long line among them")
+        << Lines(60000) + QByteArray(9000, 'w') + "\r\n" + Lines(60000);
     // Rich text too: the first part is read as rich text on its own, the
     // groups it leaves open ending with it.
     const QByteArray header = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}"

@@ -1,19 +1,21 @@
 """End-to-end test: keys while a large record loads. A click into the view,
-Ctrl+End and typing, all pressed while the view still shows only the first
-part of a record of many megabytes, act on the whole record once it is in:
-the typing lands at its end, the view shows it there, and Save writes the
-record's bytes with the typing at the end."""
+typing there, Ctrl+End and typing again, all pressed while the view still
+shows only the first part of a record of many megabytes, act on the whole
+record once it is in: the first typing lands where the click put the caret
+(the typing acts on the part shown at once), the last at the record's end,
+the view shows it there, and Save writes the record's bytes with both."""
 
 import os
 import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_notelode import (check, wait_for, find, pump, center, xdotool, click_entry, modal,
+from e2e_notelode import (check, wait_for, find, pump, xdotool, click_entry, modal,
                           alert_text, answer, key, press, read_file, check_exited,
                           make_program_folder, main, pyatspi)
 from e2e_journal import startup
 
+FIRST = "ab"
 TYPED = "xyz"
 
 
@@ -47,7 +49,9 @@ def steps():
     proc, frame, _ = startup(prog)
     records = wait_for("the record list", lambda: find(frame, role=pyatspi.ROLE_LIST))
     view = find(frame, name="Document")
-    x, y = center(view)
+    # The first line's start: the click puts the caret at the record's start.
+    ext = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = ext.x + 2, ext.y + 4
     click_entry(records, "Big")
     key("Return")
     shown = wait_for("the first part of the record",
@@ -62,16 +66,18 @@ def steps():
           % (shown, whole))
     try:
         xdotool("mousemove", x, y, "click", 1)
+        xdotool("type", "--delay", "0", FIRST)
         key("ctrl+End")
         xdotool("type", "--delay", "0", TYPED)
     finally:
         proc.send_signal(signal.SIGCONT)
 
     check(wait_for("the typing at the end",
-                   lambda: (lambda t: t.characterCount == whole + len(TYPED)
-                            and t.getText(whole - 6, whole + len(TYPED)) == "Milch." + TYPED)(
-                       view.queryText())),
-          "the typing during the load lands at the record's end")
+                   lambda: (lambda t, n: t.characterCount == n + len(TYPED)
+                            and t.getText(n - 6, n + len(TYPED)) == "Milch." + TYPED
+                            and t.getText(0, len(FIRST) + 7) == FIRST + "0000000")(
+                       view.queryText(), whole + len(FIRST))),
+          "the typing during the load lands at the record's start and at its end")
     check(caret_in_sight(view), "the view shows the record's end, where the caret is")
     # Nothing to wait for: the view must not go back to the top a moment
     # after the load, so a short pause and another look.
@@ -85,10 +91,10 @@ def steps():
     answer(alert, "Yes")
     # The last line's CR LF stays the record's end: the typing goes on
     # that line, as Ctrl+End puts the caret at its end.
-    expected = original[:-2] + TYPED.encode() + b"\r\n"
+    expected = FIRST.encode() + original[:-2] + TYPED.encode() + b"\r\n"
     saved = wait_for("the record written",
                      lambda: os.path.getsize(path) != len(original) and read_file(path))
-    check(saved == expected, "Save wrote the record's bytes with the typing at the end "
+    check(saved == expected, "Save wrote the record's bytes with the typing at both places "
           "(%d bytes, %d expected; ends %r)" % (len(saved), len(expected), saved[-30:]))
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name="Exit"))
     check_exited(proc, "Exit after the save ends the program without a question")

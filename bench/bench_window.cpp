@@ -289,15 +289,16 @@ Moves MoveAround(QTextEdit& view, const PaintWatch& watch) {
     return result;
 }
 
-// A key pressed and let go in the view, until the view has painted it.
-double PressKey(QTextEdit& view, const PaintWatch& watch, int key, Qt::KeyboardModifiers modifiers,
+// A key pressed and let go on `target` (the view or its viewport), until
+// the view has painted it.
+double PressKey(QWidget& target, const PaintWatch& watch, int key, Qt::KeyboardModifiers modifiers,
                 const QString& text) {
     const int before = watch.paints;
     return TimeMs([&] {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(view.viewport(), &press);
-        QApplication::sendEvent(view.viewport(), &release);
+        QApplication::sendEvent(&target, &press);
+        QApplication::sendEvent(&target, &release);
         RunUntilPaintedAndIdle(watch, before);
     });
 }
@@ -305,7 +306,8 @@ double PressKey(QTextEdit& view, const PaintWatch& watch, int key, Qt::KeyboardM
 Keys TypeKeys(QTextEdit& view, const PaintWatch& watch, int count, bool ctrlEnd) {
     Keys result;
     if (ctrlEnd) {
-        result.endMs = PressKey(view, watch, Qt::Key_End, Qt::ControlModifier, QString());
+        result.endMs =
+            PressKey(*view.viewport(), watch, Qt::Key_End, Qt::ControlModifier, QString());
     } else {
         result.endMs = TimeMs([&] {
             QTextCursor end = view.textCursor();
@@ -316,11 +318,12 @@ Keys TypeKeys(QTextEdit& view, const PaintWatch& watch, int count, bool ctrlEnd)
     }
     std::vector<double> times;
     for (int i = 0; i < count; ++i)
-        times.push_back(PressKey(view, watch, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        times.push_back(
+            PressKey(*view.viewport(), watch, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
     result.firstMs.assign(times.begin(), times.begin() + std::min<qsizetype>(times.size(), 3));
     for (const int key :
          {int(Qt::Key_Backspace), int(Qt::Key_Left), int(Qt::Key_Right), int(Qt::Key_End)})
-        result.movesMs.push_back(PressKey(view, watch, key, Qt::NoModifier, QString()));
+        result.movesMs.push_back(PressKey(*view.viewport(), watch, key, Qt::NoModifier, QString()));
     std::sort(times.begin(), times.end());
     result.keyMs = times.empty() ? 0 : times[times.size() / 2];
     result.keyMaxMs = times.empty() ? 0 : times.back();
@@ -473,6 +476,62 @@ int OpenWindow(const QStringList& argsIn) {
     }
     return 0;
 }
+
+// Keys while a record loads, as a user presses them in the real window:
+//   keys-during-load FILE [MS...]
+// For each MS (default 50 and 150): the record opened, at MS after the Open a
+// letter (letter_ms: until the view has painted it), then Ctrl+End (end_ms:
+// until painted at the record's end); loading= whether the load was still
+// going when the letter went in. Checks that the letter landed at the start
+// and the caret at the end.
+int KeysDuringLoad(const QStringList& args) {
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: notelode-bench keys-during-load FILE [MS...]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "keys-during-load: needs an X server (set DISPLAY)\n");
+        return 2;
+    }
+    QList<int> moments;
+    for (qsizetype i = 1; i < args.size(); ++i)
+        moments << args[i].toInt();
+    if (moments.isEmpty())
+        moments = {50, 150};
+    for (const int moment : moments) {
+        RichTextBox txtMain;
+        txtMain.resize(kViewWidth, kViewHeight);
+        PaintWatch watch(txtMain.viewport());
+        txtMain.show();
+        txtMain.activateWindow();
+        txtMain.setFocus();
+        while (!txtMain.windowHandle()->isExposed() || watch.paints == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        RunUntilQuiet(QElapsedTimer());
+        QElapsedTimer clock;
+        clock.start();
+        const FileError error = OpenRecordInto(txtMain, args[0]);
+        if (!error.ok()) {
+            std::fprintf(stderr, "keys-during-load: %d %s\n", error.number,
+                         qPrintable(error.description));
+            return 1;
+        }
+        while (clock.elapsed() < moment)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool loading = txtMain.IsLoading();
+        const double letterMs =
+            PressKey(txtMain, watch, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+        const double endMs = PressKey(txtMain, watch, Qt::Key_End, Qt::ControlModifier, QString());
+        const QString text = txtMain.Text();
+        const bool right = text.startsWith(u'q') && txtMain.SelStart() == text.size();
+        std::printf("keys-during-load at_ms=%d loading=%d letter_ms=%.1f end_ms=%.1f right=%d\n",
+                    moment, int(loading), letterMs, endMs, int(right));
+    }
+    return 0;
+}
+
+const BenchCommand duringCommand("keys-during-load", "keys-during-load FILE [MS...]",
+                                 KeysDuringLoad, BenchDisplay::Real);
 
 const BenchCommand openWindowCommand(
     "open-window",

@@ -2,6 +2,7 @@
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "highlight/format_dump.h"
+#include "layout/lazy_layout.h"
 #include "platform/text_offsets.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
@@ -39,7 +40,9 @@ private slots:
     void readersWaitForTheWholeRecord();
     void keysDuringTheLoadLandInPlace_data();
     void keysDuringTheLoadLandInPlace();
+    void clickAndScrollLeaveTheLoadGoing_data();
     void clickAndScrollLeaveTheLoadGoing();
+    void keyRightAfterGoingBackToAPlace();
     void readyLoadFinishesFromTheEventLoop();
     void openingAgainCancelsTheLoad_data();
     void openingAgainCancelsTheLoad();
@@ -206,6 +209,11 @@ void TestRecordLoading::backgroundLoadEqualsOneGo_data() {
         << QByteArray("\xFF\xFE") + QByteArray("a\0=\xD8\x00\xDE\r\0\n\0", 10).repeated(300);
     QTest::newRow("CR alone, no final line end") << QByteArray("one\rtwo\r").repeated(40) + "end";
     QTest::newRow("empty lines only") << QByteArray("\r\n").repeated(100);
+    // Over a megabyte: read a piece at a time, and put into the document a
+    // run of lines at a time from the last one up.
+    QTest::newRow("a megabyte and more of lines") << Lines(120000);
+    QTest::newRow("a megabyte and more, a long line among them")
+        << Lines(60000) + QByteArray(9000, 'w') + "\r\n" + Lines(60000);
     // Rich text too: the first part is read as rich text on its own, the
     // groups it leaves open ending with it.
     const QByteArray header = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}"
@@ -225,6 +233,13 @@ void TestRecordLoading::backgroundLoadEqualsOneGo() {
     Loading l(bytes);
     RichTextBox oneGo;
     QVERIFY(LoadRecordInto(oneGo, l.path).ok());
+    // A record of a million characters and more, read in one go, is shown
+    // as one loaded in the background is: on the lazy layout.
+    if (!bytes.startsWith("{\\rtf"))
+        QCOMPARE(IsLazyLayout(oneGo.document()->documentLayout()),
+                 oneGo.document()->characterCount() > BackgroundLoad::kFromBytes);
+    QVERIFY(!oneGo.document()->isUndoAvailable());
+    QVERIFY(!oneGo.document()->isModified());
     QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
     l.Open();
     // Only the first part is in so far.
@@ -324,34 +339,50 @@ void TestRecordLoading::readersWaitForTheWholeRecord() {
 void TestRecordLoading::keysDuringTheLoadLandInPlace_data() {
     QTest::addColumn<int>("caret");
     QTest::addColumn<QTestEventList>("keys");
+    // Whether the keys act on the part shown at once, the load going on.
+    QTest::addColumn<bool>("atOnce");
     QTestEventList typed;
     typed.addKeyClicks(QStringLiteral("xyz"));
-    QTest::newRow("typed in the first part") << 7 << typed;
+    QTest::newRow("typed in the first part") << 7 << typed << true;
     QTestEventList end;
     end.addKeyClick(Qt::Key_End, Qt::ControlModifier);
     end.addKeyClicks(QStringLiteral("z"));
-    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end;
+    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end << false;
     QTestEventList all;
     all.addKeyClick(Qt::Key_A, Qt::ControlModifier);
     all.addKeyClick(Qt::Key_Delete);
     all.addKeyClicks(QStringLiteral("q"));
-    QTest::newRow("Ctrl+A selects the whole record") << 3 << all;
+    QTest::newRow("Ctrl+A selects the whole record") << 3 << all << false;
     QTestEventList lines;
     lines.addKeyClick(Qt::Key_Return);
     lines.addKeyClick(Qt::Key_Down);
     lines.addKeyClick(Qt::Key_Backspace);
     lines.addKeyClicks(QStringLiteral("b"));
-    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines;
+    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines << true;
     QTestEventList down;
     for (int i = 0; i < 20; ++i)
         down.addKeyClick(Qt::Key_PageDown);
     down.addKeyClicks(QStringLiteral("p"));
-    QTest::newRow("Page Down past the first part") << 0 << down;
+    QTest::newRow("Page Down past the first part") << 0 << down << true;
+    QTestEventList selected;
+    selected.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
+    selected.addKeyClick(Qt::Key_End, Qt::ShiftModifier);
+    selected.addKeyClicks(QStringLiteral("over"));
+    QTest::newRow("a selection typed over") << 9 << selected << true;
+    QTestEventList thenEnd = typed;
+    thenEnd.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    thenEnd.addKeyClicks(QStringLiteral("!"));
+    QTest::newRow("typed, then Ctrl+End") << 7 << thenEnd << false;
+    QTestEventList thenClick = typed;
+    thenClick.addMouseClick(Qt::LeftButton, {}, QPoint(5, 5));
+    thenClick.addKeyClicks(QStringLiteral("c"));
+    QTest::newRow("typed, then a click") << 7 << thenClick << false;
 }
 
 void TestRecordLoading::keysDuringTheLoadLandInPlace() {
     QFETCH(int, caret);
     QFETCH(QTestEventList, keys);
+    QFETCH(bool, atOnce);
     Loading l(Lines(100));
     // The same keys in a view that loaded the record in one go.
     RichTextBox oneGo;
@@ -362,14 +393,53 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
         QTextCursor c(view->document());
         c.setPosition(caret);
         view->setTextCursor(c);
-        keys.simulate(view);
+        QWidget* target = view;
+        for (QTestEvent* event : keys) {
+            // Clicks go where the view takes them, keys to the view.
+            if (dynamic_cast<QTestMouseEvent*>(event))
+                target = view->viewport();
+            event->simulate(target);
+        }
     }
-    QVERIFY(!l.box.IsLoading());
+    QCOMPARE(l.box.IsLoading(), atOnce);
+    if (atOnce) {
+        // The part shown already shows what the keys did, up to its last
+        // line, which may go on in the record.
+        const QString shown = l.box.document()->toRawText();
+        const qsizetype lastLine = shown.lastIndexOf(QChar::ParagraphSeparator);
+        QVERIFY(lastLine > 0);
+        QCOMPARE(shown.left(lastLine), oneGo.document()->toRawText().left(lastLine));
+        QVERIFY(l.box.HasHeldKeys());
+    }
     QVERIFY(oneGo.Text() != QString::fromLatin1(Lines(100)).chopped(2));
+    QCOMPARE(l.box.Text(), oneGo.Text());
+    QVERIFY(!l.box.IsLoading());
+    QVERIFY(!l.box.HasHeldKeys());
+    QCOMPARE(l.box.textCursor().anchor(), oneGo.textCursor().anchor());
+    QCOMPARE(l.box.textCursor().position(), oneGo.textCursor().position());
+    // What the keys scrolled to stays, also once the view has put back the
+    // place of the part shown.
+    QApplication::processEvents();
+    const auto caretShown = [](RichTextBox& view) {
+        return view.viewport()->rect().contains(view.cursorRect());
+    };
+    QVERIFY(caretShown(oneGo));
+    QVERIFY(caretShown(l.box));
+    // One undo takes back what the keys did last, as in the other view.
+    l.box.undo();
+    oneGo.undo();
     QCOMPARE(l.box.Text(), oneGo.Text());
 }
 
+void TestRecordLoading::clickAndScrollLeaveTheLoadGoing_data() {
+    QTest::addColumn<bool>("loadEndsFirst");
+    QTest::newRow("a click while it loads") << false;
+    // The load ends from the event loop in the turn that handles the click.
+    QTest::newRow("a click right after it loaded") << true;
+}
+
 void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
+    QFETCH(bool, loadEndsFirst);
     Loading l(Lines(2000));
     l.rule.previewBytes = 4000;
     l.box.resize(300, 200);
@@ -378,12 +448,15 @@ void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
     l.Open();
     // Reading the part shown: scrolling down and a click on a line.
     l.box.verticalScrollBar()->setValue(300);
-    QTest::mouseClick(l.box.viewport(), Qt::LeftButton, {}, QPoint(2, 40));
-    const int clicked = l.box.textCursor().position();
     const int scrolled = l.box.verticalScrollBar()->value();
+    const int clicked = l.box.cursorForPosition(QPoint(2, 40)).position();
     QVERIFY(clicked > 0);
     QVERIFY(scrolled > 0);
-    QVERIFY(l.box.IsLoading());
+    if (loadEndsFirst)
+        l.box.FinishLoading();
+    QTest::mouseClick(l.box.viewport(), Qt::LeftButton, {}, QPoint(2, 40));
+    QCOMPARE(l.box.textCursor().position(), clicked);
+    QCOMPARE(l.box.IsLoading(), !loadEndsFirst);
     l.box.FinishLoading();
     // The scroll bars go back once the record is laid out that far.
     QApplication::processEvents();
@@ -397,6 +470,28 @@ void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
     c.setPosition(clicked);
     c.insertText(QStringLiteral("#"));
     QCOMPARE(l.box.Text(), oneGo.Text());
+}
+
+void TestRecordLoading::keyRightAfterGoingBackToAPlace() {
+    // A record read again goes back to the reader's place, and on Qt's own
+    // layout (a small record) its scroll bars once more after a turn of the
+    // event loop: a key that comes first keeps what it did.
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), Lines(300));
+    RichTextBox box;
+    box.resize(300, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(LoadRecordInto(box, path).ok());
+    box.verticalScrollBar()->setValue(300);
+    box.setTextCursor(box.cursorForPosition(QPoint(2, 40)));
+    const ViewPlace place = box.Place();
+    QVERIFY(LoadRecordInto(box, path).ok());
+    box.GoTo(place);
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
+    QVERIFY(box.viewport()->rect().contains(box.cursorRect()));
 }
 
 void TestRecordLoading::readyLoadFinishesFromTheEventLoop() {

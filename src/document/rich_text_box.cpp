@@ -253,6 +253,13 @@ void RichTextBox::ShowRecord(RecordContent content) {
         if (LazyLayoutFits(*doc))
             doc->setDocumentLayout(new LazyLayout(doc, true));
         AttachDocument(doc);
+    } else if (content.lines.size() >= BackgroundLoad::kFromBytes) {
+        // Built as a record loaded in the background is, on the lazy layout:
+        // laid out by Qt, its lines would be laid out all at once.
+        PlainDocument built = BuildPlainDocument(std::move(content.lines), Format());
+        built.document->setParent(this);
+        AttachDocument(built.document.release(), built.needsShaping);
+        wrapsLines = built.wrapsLines;
     } else {
         ShowPlainText(content.lines);
         document()->setModified(false);
@@ -270,6 +277,9 @@ ViewFormat RichTextBox::Format() const {
 }
 
 void RichTextBox::ShowOpened(OpenedRecord opened) {
+    // Keys held for the record loading are its edits before it goes.
+    if (held)
+        FinishLoading();
     loader.reset();
     if (!opened.rest) {
         const RecordContent& c = opened.content;
@@ -312,11 +322,14 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
         emit recordLoaded(facts);
         return;
     }
+    // Keys that acted on the part shown act again on the whole record, from
+    // where the first of them found the caret and the view.
+    const std::optional<HeldKeys> keys = std::exchange(held, std::nullopt);
     const QTextCursor shown = textCursor();
-    const int anchor = shown.anchor();
-    const int position = shown.position();
-    const int across = horizontalScrollBar()->value();
-    const int down = verticalScrollBar()->value();
+    const int anchor = keys ? keys->anchor : shown.anchor();
+    const int position = keys ? keys->position : shown.position();
+    const int across = keys ? keys->across : horizontalScrollBar()->value();
+    const int down = keys ? keys->down : verticalScrollBar()->value();
     const QPoint bottomRight(viewport()->width(), viewport()->height());
     const int lastShown = std::max(cursorForPosition(bottomRight).position(), position);
 
@@ -333,24 +346,56 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     c.setPosition(std::min(anchor, last));
     c.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
     setTextCursor(c);
-
-    // Setting the page height lays a large record out anew, as the swap did,
-    // each a pass over all of its blocks: one per turn of the event loop
-    // keeps the window answering. The scroll bars go back to where they stood
-    // once the record is laid out that far.
-    const QPointer<QTextDocument> swapped = doc;
-    QTimer::singleShot(0, this, [this, swapped, lastShown, across, down] {
-        if (!swapped || document() != swapped)
-            return;
-        WatchPageHeight();
-        swapped->documentLayout()->blockBoundingRect(
-            swapped->findBlock(std::min(lastShown, swapped->characterCount() - 1)));
-        horizontalScrollBar()->setValue(across);
-        verticalScrollBar()->setValue(down);
-    });
-    // Told after the scrolling is queued, so that whoever moves the view on
+    ScrollBackOnceLaidOut(doc, lastShown, across, down, true);
+    // Told after the scrolling is set, so that whoever moves the view on
     // hearing it (a record read again goes back to its place) comes last.
     emit recordLoaded(facts);
+    // Once the record is the document's, the keys are its edits.
+    if (keys && document() == doc) {
+        for (const std::unique_ptr<QKeyEvent>& key : keys->keys)
+            keyPressEvent(key.get());
+    }
+}
+
+void RichTextBox::ScrollBackOnceLaidOut(QTextDocument* doc, int lastShown, int across, int down,
+                                        bool pageHeight) {
+    // A record read again goes to its place right after its load: the page
+    // height it waits for stays due.
+    const bool due = pendingScroll && pendingScroll->doc == doc && pendingScroll->pageHeight;
+    pendingScroll = PendingScroll{doc, lastShown, across, down, pageHeight || due};
+    // Setting the page height lays a large record in Qt's layout out anew,
+    // as the swap did, each a pass over all of its blocks: one per turn of
+    // the event loop keeps the window answering. The lazy layout needs
+    // neither pass.
+    if (IsLazyLayout(doc->documentLayout()))
+        ScrollBack();
+    else
+        QTimer::singleShot(0, this, &RichTextBox::ScrollBack);
+}
+
+void RichTextBox::ScrollBack() {
+    if (!pendingScroll)
+        return;
+    const PendingScroll scroll = *pendingScroll;
+    pendingScroll.reset();
+    QTextDocument* doc = scroll.doc;
+    if (!doc || document() != doc)
+        return;
+    if (scroll.pageHeight)
+        WatchPageHeight();
+    doc->documentLayout()->blockBoundingRect(
+        doc->findBlock(std::min(scroll.lastShown, doc->characterCount() - 1)));
+    horizontalScrollBar()->setValue(scroll.across);
+    verticalScrollBar()->setValue(scroll.down);
+}
+
+void RichTextBox::ReadyForInput() {
+    // A key that came with the last of a load, or right after it, acts on
+    // the view as the user saw it: the scrolling that waits for the layout
+    // comes first, or it would undo what the key did (Ctrl+End scrolled back
+    // to the top) and a click would land on another line.
+    FinishLoading();
+    ScrollBack();
 }
 
 namespace {
@@ -409,16 +454,8 @@ void RichTextBox::GoTo(const ViewPlace& place) {
     verticalScrollBar()->setValue(place.down);
     // The layout may not reach that far yet: once it does (laid out up to
     // the last line that was in sight), the scroll bars go back again.
-    const QPointer<QTextDocument> shown = document();
-    const int lastShown = int(o.ToDoc(OffsetOf(text, {place.lastShownLine, 0})));
-    QTimer::singleShot(0, this, [this, shown, lastShown, place] {
-        if (!shown || document() != shown)
-            return;
-        shown->documentLayout()->blockBoundingRect(
-            shown->findBlock(std::min(lastShown, shown->characterCount() - 1)));
-        horizontalScrollBar()->setValue(place.across);
-        verticalScrollBar()->setValue(place.down);
-    });
+    ScrollBackOnceLaidOut(document(), int(o.ToDoc(OffsetOf(text, {place.lastShownLine, 0}))),
+                          place.across, place.down, false);
 }
 
 void RichTextBox::SetRightMargin(double twips) {
@@ -467,6 +504,7 @@ void RichTextBox::SetZoom(int percent) {
 }
 
 void RichTextBox::wheelEvent(QWheelEvent* event) {
+    ScrollBack();
     if (event->modifiers() & Qt::ControlModifier) {
         const int delta = event->angleDelta().y();
         if (delta != 0) {
@@ -545,12 +583,72 @@ void RichTextBox::SetSelItalic(bool italic) {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
-    // Every key waits for the whole record, even one that only moves the
-    // caret: Ctrl+End or Ctrl+A must reach the record's end, not the end of
-    // the part shown so far.
-    FinishLoading();
+    // A key that stays within the part shown acts on it at once, and again
+    // on the whole record once it is in. Any other waits for the whole
+    // record, even one that only moves the caret: Ctrl+End or Ctrl+A must
+    // reach the record's end, not the end of the part shown so far.
+    if (loader && ActsOnPartShown(event)) {
+        KeyOnPartShown(event);
+        return;
+    }
+    ReadyForInput();
     emit KeyDown(event->key(), event->modifiers());
     const UserInput input(userInput);
+    ActOnKey(event);
+}
+
+bool RichTextBox::ActsOnPartShown(const QKeyEvent* event) {
+    // A modifier pressed on its own does nothing yet.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        break;
+    }
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    return !text.isEmpty() &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+void RichTextBox::KeyOnPartShown(QKeyEvent* event) {
+    if (!held) {
+        const QTextCursor c = textCursor();
+        held = HeldKeys{c.anchor(),
+                        c.position(),
+                        horizontalScrollBar()->value(),
+                        verticalScrollBar()->value(),
+                        {}};
+    }
+    held->keys.emplace_back(event->clone());
+    // No edit of the record's yet: that is the key acting on the whole.
+    ActOnKey(event);
+}
+
+void RichTextBox::ActOnKey(QKeyEvent* event) {
     if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event))
         return;
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -654,9 +752,11 @@ void RichTextBox::StepOverJoins(QKeyEvent* event, int before) {
 
 void RichTextBox::mousePressEvent(QMouseEvent* event) {
     // The middle button pastes. A click of the left one only puts the caret
-    // into the part shown, which the whole record begins with.
-    if (event->button() != Qt::LeftButton)
+    // into the part shown, which the whole record begins with, unless keys
+    // acted on it: they act on the whole first.
+    if (event->button() != Qt::LeftButton || held)
         FinishLoading();
+    ScrollBack();
     emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
     const UserInput input(userInput);
     // Where a third click lands, before Qt's selection of its block scrolls
@@ -711,24 +811,25 @@ void RichTextBox::SelectClickedLine(int clicked, QPoint scrolled) {
 void RichTextBox::mouseMoveEvent(QMouseEvent* event) {
     // A drag of the selection starts here, and a move takes the text away
     // when the drop is done.
+    ScrollBack();
     const UserInput input(userInput);
     QTextEdit::mouseMoveEvent(event);
 }
 
 void RichTextBox::dropEvent(QDropEvent* event) {
-    FinishLoading();
+    ReadyForInput();
     const UserInput input(userInput);
     QTextEdit::dropEvent(event);
 }
 
 void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
-    FinishLoading();
+    ReadyForInput();
     const UserInput input(userInput);
     QTextEdit::inputMethodEvent(event);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
-    FinishLoading();
+    ReadyForInput();
     const UserInput input(userInput);
     const QTextCursor before = textCursor();
     const int firstBlock = document()->findBlock(before.selectionStart()).blockNumber();
@@ -741,11 +842,15 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
     if (!wrapsLines)
         return QTextEdit::createMimeDataFromSelection();
-    // The pieces of a long line copy as the one line they are.
+    // The pieces of a long line copy as the one line they are. A selection
+    // in the part of a record shown while it loads (the window system takes
+    // each one) is of that part: it does not wait for the rest.
     const QTextCursor c = textCursor();
-    const TextOffsets& o = Offsets();
+    const QString raw = document()->toRawText();
+    const std::vector<qsizetype> wraps = WrapPositions();
+    const TextOffsets o(raw, wraps);
     const qsizetype from = o.ToText(c.selectionStart());
-    QString text = Text().mid(from, o.ToText(c.selectionEnd()) - from);
+    QString text = ToCrLfText(raw, wraps).mid(from, o.ToText(c.selectionEnd()) - from);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     auto* data = new QMimeData;
     data->setText(text);

@@ -6,9 +6,12 @@
 #include "platform/text_codec.h"
 #include "platform/text_offsets.h"
 
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTextEdit>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class LayoutDriver;
 
@@ -62,6 +65,9 @@ public:
     // can be scrolled and read. recordLoaded says when the record is in.
     void ShowOpened(OpenedRecord opened);
     bool IsLoading() const { return bool(loader); }
+    // Keys pressed while the record loads that acted on the part shown, to
+    // act on the whole record once it is in (FinishLoading).
+    bool HasHeldKeys() const { return held.has_value(); }
     // Waits for a load in progress and shows the whole record.
     void FinishLoading();
     // What a document built for this view off the window's thread is given.
@@ -151,12 +157,29 @@ private:
     // The loaded record in the view, where the caret, the selection and the
     // scrolling of its first part were.
     void ShowLoaded(LoadedRecord loaded);
+    // Puts the scroll bars back where they stood on the text shown before
+    // `doc` was swapped in (or read again), once it is laid out as far as
+    // the last line that was in sight: at once on the program's own layout,
+    // on the next turn of the event loop on Qt's.
+    void ScrollBackOnceLaidOut(QTextDocument* doc, int lastShown, int across, int down,
+                               bool pageHeight);
+    void ScrollBack();
+    // Before the user's input acts: the whole record in the view, scrolled
+    // where the user saw it.
+    void ReadyForInput();
     // For the const readers, which must see the whole record.
     void CompleteLoad() const;
     void WatchPageHeight();
     // The vertical scroll bar's maximum for the one QTextEdit just set.
     int VerticalMaximum(int maximum) const;
     void KeepPageHeight();
+    // What a key does to the document, the caret and the view.
+    void ActOnKey(QKeyEvent* event);
+    // Keys that go only as far as the part of a loading record shown, so
+    // that they can act on it at once: typing, the caret keys and the edit
+    // keys without Ctrl or Alt.
+    static bool ActsOnPartShown(const QKeyEvent* event);
+    void KeyOnPartShown(QKeyEvent* event);
     // The keys at the joins between the pieces of a long line: they act on
     // the record's characters, never on a join alone.
     bool DeleteAcrossJoin(QKeyEvent* event);
@@ -193,6 +216,26 @@ private:
     std::optional<DoubleClick> lastDoubleClick;
 
     std::unique_ptr<RecordLoader> loader;
+    // Keys pressed during the load, and where the caret and the view stood
+    // before the first of them: on the whole record they act again from
+    // there, so that it ends as if they had waited for it.
+    struct HeldKeys {
+        int anchor = 0;
+        int position = 0;
+        int across = 0;
+        int down = 0;
+        std::vector<std::unique_ptr<QKeyEvent>> keys;
+    };
+    std::optional<HeldKeys> held;
+    // The scrolling that a document swapped in still waits for.
+    struct PendingScroll {
+        QPointer<QTextDocument> doc;
+        int lastShown = 0;
+        int across = 0;
+        int down = 0;
+        bool pageHeight = false; // the page height too, which lays Qt's layout out anew
+    };
+    std::optional<PendingScroll> pendingScroll;
     // Inside a handler of the user's input, where every change of the
     // document is the user's edit.
     int userInput = 0;

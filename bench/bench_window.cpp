@@ -240,6 +240,17 @@ Settled RunUntilQuiet(const QElapsedTimer& clock) {
     return result;
 }
 
+// Shows the view with the keyboard and waits until it has painted and the
+// process has gone quiet.
+void ShowQuiet(QTextEdit& view, const PaintWatch& watch) {
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    while (!view.windowHandle()->isExposed() || watch.paints == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    RunUntilQuiet(QElapsedTimer());
+}
+
 QString SplitLongLines(const QString& text, qsizetype most) {
     QString out;
     out.reserve(text.size() + text.size() / most + 1);
@@ -396,12 +407,7 @@ int OpenWindow(const QStringList& argsIn) {
         view.setLineWrapColumnOrWidth(wrapPx);
     }
     PaintWatch watch(view.viewport());
-    view.show();
-    view.activateWindow();
-    view.setFocus();
-    while (!view.windowHandle()->isExposed() || watch.paints == 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    RunUntilQuiet(QElapsedTimer());
+    ShowQuiet(view, watch);
 
     QElapsedTimer clock;
     clock.start();
@@ -502,12 +508,7 @@ int KeysDuringLoad(const QStringList& args) {
         RichTextBox txtMain;
         txtMain.resize(kViewWidth, kViewHeight);
         PaintWatch watch(txtMain.viewport());
-        txtMain.show();
-        txtMain.activateWindow();
-        txtMain.setFocus();
-        while (!txtMain.windowHandle()->isExposed() || watch.paints == 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        RunUntilQuiet(QElapsedTimer());
+        ShowQuiet(txtMain, watch);
         QElapsedTimer clock;
         clock.start();
         const FileError error = OpenRecordInto(txtMain, args[0]);

@@ -184,6 +184,7 @@ void TestRecordLoading::firstPartFillsTheView() {
         QVERIFY(shown.blockCount() >= rowsShown);
     }
     QVERIFY(l.box.IsLoading());
+    QCOMPARE(l.box.textCursor().position(), 0);
     // It is the record's beginning, its last line maybe cut short.
     const QStringList first = Blocks(shown);
     l.box.FinishLoading();

@@ -373,6 +373,8 @@ void TestRichTextBox::longLinesSaveTheirBytes() {
     const QString path = folder.writeFile(QStringLiteral("Data/long.txt"), bytes);
     RichTextBox box;
     QVERIFY(LoadRecordInto(box, path).ok());
+    // It opens at its start, as a record of short lines does.
+    QCOMPARE(box.textCursor().position(), 0);
     int longest = 0;
     for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
         longest = std::max(longest, b.length() - 1);

@@ -210,6 +210,9 @@ void RichTextBox::ShowPlainText(const QString& lines) {
     wrapsLines = FillPlainDocument(*doc, lines, nullptr, 1);
     c.endEditBlock();
     doc->setUndoRedoEnabled(undo);
+    // The caret went along with the text put in at it; a record opens at
+    // its start, as setPlainText leaves it.
+    setTextCursor(QTextCursor(doc));
 }
 
 std::vector<qsizetype> RichTextBox::WrapPositions() const {

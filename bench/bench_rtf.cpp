@@ -5,6 +5,11 @@
 //                     writes a document of about SIZE bytes with varied
 //                     formatting; PERCENT of the runs of words (33 unless
 //                     given) have a format of their own
+//   rtf-runs OUT SIZE [PLAIN]
+//                     writes about SIZE bytes of lines of words with a change
+//                     of format every few words (bold, italics, a colour of
+//                     the table, a size), and to PLAIN the same words and
+//                     line ends as plain text
 //   rtf-hostile OUT SIZE KIND
 //                     writes about SIZE bytes of one construct over and over
 //                     (KIND: see the usage), the worst a reader can meet
@@ -227,6 +232,66 @@ int GenerateRtf(const QStringList& args) {
     return 0;
 }
 
+// Lines of words whose format changes every two to four words, as a record
+// written with the toolbar at hand looks; the plain text gets the same words
+// and line ends, to open against it.
+int GenerateRuns(const QStringList& args) {
+    bool ok = args.size() == 2 || args.size() == 3;
+    const qsizetype size = ok ? args[1].toLongLong(&ok) : 0;
+    if (!ok || size <= 0) {
+        std::fprintf(stderr, "usage: notelode-bench rtf-runs OUT SIZE [PLAIN]\n");
+        return 2;
+    }
+    static const char* const words[] = {"record", "notes",  "folder", "text", "window",
+                                        "format", "the",    "of",     "and",  "a",
+                                        "list",   "search", "line",   "bold", "font"};
+    static const char* const changes[] = {"\\b ",    "\\b0 ",   "\\i ",   "\\i0 ",
+                                          "\\cf1 ",  "\\cf2 ",  "\\cf3 ", "\\cf0 ",
+                                          "\\fs20 ", "\\fs28 ", "\\fs24 "};
+    std::mt19937 random{20270102};
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                     "{\\colortbl;\\red192\\green0\\blue0;\\red0\\green128\\blue0;"
+                     "\\red0\\green0\\blue255;}\r\n\\pard\\f0\\fs24 ";
+    QByteArray plain;
+    rtf.reserve(size + 256);
+    plain.reserve(size);
+    while (rtf.size() < size) {
+        const int lineWords = 6 + pick(10);
+        int untilChange = 2 + pick(3);
+        for (int i = 0; i < lineWords; ++i) {
+            if (--untilChange == 0) {
+                rtf += changes[pick(std::size(changes))];
+                untilChange = 2 + pick(3);
+            }
+            const char* word = words[pick(std::size(words))];
+            rtf += word;
+            plain += word;
+            if (i + 1 < lineWords) {
+                rtf += ' ';
+                plain += ' ';
+            }
+        }
+        rtf += "\\par\r\n";
+        plain += "\r\n";
+    }
+    rtf += "}\r\n";
+    const std::pair<QString, const QByteArray*> outputs[] = {{args[0], &rtf},
+                                                             {args.value(2), &plain}};
+    for (const auto& [name, bytes] : outputs) {
+        if (name.isEmpty())
+            continue;
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+            return 1;
+        }
+        std::printf("wrote %lld bytes to %s\n", static_cast<long long>(bytes->size()),
+                    qPrintable(name));
+    }
+    return 0;
+}
+
 // One construct repeated: each row is the text before, the unit repeated and
 // the text after.
 struct HostileKind {
@@ -314,6 +379,7 @@ int OpenVersus(const QStringList& args) {
 const BenchCommand rtfCommand("rtf", "rtf FILE", BenchRtf);
 const BenchCommand rtfHostileCommand("rtf-hostile", "rtf-hostile OUT SIZE KIND", GenerateHostile);
 const BenchCommand openVsCommand("open-vs", "open-vs FILE BASELINE [RUNS]", OpenVersus);
+const BenchCommand rtfRunsCommand("rtf-runs", "rtf-runs OUT SIZE [PLAIN]", GenerateRuns);
 const BenchCommand rtfGenCommand("rtf-gen", "rtf-gen OUT SIZE [PERCENT]", GenerateRtf);
 
 } // namespace

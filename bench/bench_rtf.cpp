@@ -10,6 +10,10 @@
 //                     of format every few words (bold, italics, a colour of
 //                     the table, a size), and to PLAIN the same words and
 //                     line ends as plain text
+//   rtf-ways FILE     builds the document the reader makes of FILE again in
+//                     several ways, from its runs and paragraphs taken out
+//                     beforehand, against building its text alone: what the
+//                     document's own insertions cost, without the reading
 //   rtf-hostile OUT SIZE KIND
 //                     writes about SIZE bytes of one construct over and over
 //                     (KIND: see the usage), the worst a reader can meet
@@ -24,10 +28,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -232,6 +239,129 @@ int GenerateRtf(const QStringList& args) {
     return 0;
 }
 
+// A paragraph of a document as the reader left it: its formats and its runs.
+struct ParagraphCopy {
+    QTextBlockFormat block;
+    QTextCharFormat chars;
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+};
+
+std::vector<ParagraphCopy> CopyParagraphs(const QTextDocument& doc) {
+    std::vector<ParagraphCopy> paragraphs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        ParagraphCopy p{b.blockFormat(), b.charFormat(), {}};
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            p.runs.emplace_back(it.fragment().text(), it.fragment().charFormat());
+        paragraphs.push_back(std::move(p));
+    }
+    return paragraphs;
+}
+
+int BenchRtfWays(const QStringList& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: notelode-bench rtf-ways FILE\n");
+        return 2;
+    }
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    const QByteArray rtf = file.readAll();
+    std::vector<ParagraphCopy> paragraphs;
+    QString expected;
+    {
+        QTextDocument doc;
+        ReadRtf(rtf, doc);
+        paragraphs = CopyParagraphs(doc);
+        expected = doc.toRawText();
+    }
+    size_t runs = 0;
+    for (const ParagraphCopy& p : paragraphs)
+        runs += p.runs.size();
+    const auto build = [](QTextDocument& doc, const auto& fill) {
+        doc.setUndoRedoEnabled(false);
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        fill(cursor);
+        cursor.endEditBlock();
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QTextCursor&)> fill;
+    };
+    const Way ways[] = {
+        {"each run and paragraph mark its own insertion (as the reader does)",
+         [&](QTextCursor& c) {
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 const ParagraphCopy& p = paragraphs[i];
+                 if (i > 0) {
+                     c.insertBlock(p.block, p.chars);
+                 } else {
+                     c.setBlockFormat(p.block);
+                     c.setBlockCharFormat(p.chars);
+                 }
+                 for (const auto& [text, format] : p.runs)
+                     c.insertText(text, format);
+             }
+         }},
+        {"paragraph mark inserted with the paragraph's first run where the format allows",
+         [&](QTextCursor& c) {
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 const ParagraphCopy& p = paragraphs[i];
+                 size_t first = 0;
+                 if (i == 0) {
+                     c.setBlockFormat(p.block);
+                     c.setBlockCharFormat(p.chars);
+                 } else if (!p.runs.empty() && p.block == paragraphs[i - 1].block &&
+                            p.chars == p.runs[0].second) {
+                     c.insertText(QChar(QChar::ParagraphSeparator) + p.runs[0].first,
+                                  p.runs[0].second);
+                     first = 1;
+                 } else {
+                     c.insertBlock(p.block, p.chars);
+                 }
+                 for (size_t r = first; r < p.runs.size(); ++r)
+                     c.insertText(p.runs[r].first, p.runs[r].second);
+             }
+         }},
+        {"text only: one insertion a paragraph, one format",
+         [&](QTextCursor& c) {
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 if (i > 0)
+                     c.insertBlock();
+                 QString text;
+                 for (const auto& run : paragraphs[i].runs)
+                     text += run.first;
+                 c.insertText(text);
+             }
+         }},
+        {"text only: one insertion in all, one format", [&](QTextCursor& c) {
+             QString text;
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 if (i > 0)
+                     text += QChar(QChar::ParagraphSeparator);
+                 for (const auto& run : paragraphs[i].runs)
+                     text += run.first;
+             }
+             c.insertText(text);
+         }}};
+    std::printf("file: %s, %zu paragraphs, %zu runs\n", qPrintable(args[0]), paragraphs.size(),
+                runs);
+    const double readMs = MedianMs([&](QTextDocument& doc) { ReadRtf(rtf, doc); });
+    std::printf("reader (ReadRtf): %.1f ms (median of %d)\n", readMs, kRuns);
+    for (const Way& way : ways) {
+        bool same = true;
+        const double ms = MedianMs([&](QTextDocument& doc) {
+            build(doc, way.fill);
+            same = same && doc.toRawText() == expected;
+        });
+        std::printf("%s: %.1f ms, reader/this %.2fx%s\n", way.name, ms, readMs / ms,
+                    same ? "" : " (text differs)");
+    }
+    return 0;
+}
+
 // Lines of words whose format changes every two to four words, as a record
 // written with the toolbar at hand looks; the plain text gets the same words
 // and line ends, to open against it.
@@ -379,6 +509,7 @@ int OpenVersus(const QStringList& args) {
 const BenchCommand rtfCommand("rtf", "rtf FILE", BenchRtf);
 const BenchCommand rtfHostileCommand("rtf-hostile", "rtf-hostile OUT SIZE KIND", GenerateHostile);
 const BenchCommand openVsCommand("open-vs", "open-vs FILE BASELINE [RUNS]", OpenVersus);
+const BenchCommand rtfWaysCommand("rtf-ways", "rtf-ways FILE", BenchRtfWays);
 const BenchCommand rtfRunsCommand("rtf-runs", "rtf-runs OUT SIZE [PLAIN]", GenerateRuns);
 const BenchCommand rtfGenCommand("rtf-gen", "rtf-gen OUT SIZE [PERCENT]", GenerateRtf);
 

@@ -325,6 +325,31 @@ int BenchRtfWays(const QStringList& args) {
                      c.insertText(p.runs[r].first, p.runs[r].second);
              }
          }},
+        {"text in one insertion, then each run's format set over its range",
+         [&](QTextCursor& c) {
+             QString text;
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 if (i > 0)
+                     text += QChar(QChar::ParagraphSeparator);
+                 for (const auto& run : paragraphs[i].runs)
+                     text += run.first;
+             }
+             c.insertText(text);
+             QTextBlock block = c.document()->begin();
+             for (const ParagraphCopy& p : paragraphs) {
+                 QTextCursor b(block);
+                 b.setBlockFormat(p.block);
+                 b.setBlockCharFormat(p.chars);
+                 int at = block.position();
+                 for (const auto& [runText, format] : p.runs) {
+                     b.setPosition(at);
+                     at += int(runText.size());
+                     b.setPosition(at, QTextCursor::KeepAnchor);
+                     b.setCharFormat(format);
+                 }
+                 block = block.next();
+             }
+         }},
         {"text only: one insertion a paragraph, one format",
          [&](QTextCursor& c) {
              for (size_t i = 0; i < paragraphs.size(); ++i) {

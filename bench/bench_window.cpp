@@ -409,6 +409,71 @@ int OpenWindow(const QStringList& argsIn) {
     return 0;
 }
 
+// Keys while a record loads, as a user presses them in the real window:
+//   keys-during-load FILE [MS...]
+// For each MS (default 50 and 150): the record opened, at MS after the Open a
+// letter (letter_ms: until the view has painted it), then Ctrl+End (end_ms:
+// until painted at the record's end); loading= whether the load was still
+// going when the letter went in. Checks that the letter landed at the start
+// and the caret at the end.
+int KeysDuringLoad(const QStringList& args) {
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: notelode-bench keys-during-load FILE [MS...]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "keys-during-load: needs an X server (set DISPLAY)\n");
+        return 2;
+    }
+    QList<int> moments;
+    for (qsizetype i = 1; i < args.size(); ++i)
+        moments << args[i].toInt();
+    if (moments.isEmpty())
+        moments = {50, 150};
+    for (const int moment : moments) {
+        RichTextBox txtMain;
+        txtMain.resize(kViewWidth, kViewHeight);
+        PaintWatch watch(txtMain.viewport());
+        txtMain.show();
+        txtMain.activateWindow();
+        txtMain.setFocus();
+        while (!txtMain.windowHandle()->isExposed() || watch.paints == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        RunUntilQuiet(QElapsedTimer());
+        QElapsedTimer clock;
+        clock.start();
+        const FileError error = OpenRecordInto(txtMain, args[0]);
+        if (!error.ok()) {
+            std::fprintf(stderr, "keys-during-load: %d %s\n", error.number,
+                         qPrintable(error.description));
+            return 1;
+        }
+        while (clock.elapsed() < moment)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool loading = txtMain.IsLoading();
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+            const int before = watch.paints;
+            return TimeMs([&] {
+                QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+                QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+                QApplication::sendEvent(&txtMain, &down);
+                QApplication::sendEvent(&txtMain, &up);
+                RunUntilPaintedAndIdle(watch, before);
+            });
+        };
+        const double letterMs = press(Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+        const double endMs = press(Qt::Key_End, Qt::ControlModifier, QString());
+        const QString text = txtMain.Text();
+        const bool right = text.startsWith(u'q') && txtMain.SelStart() == text.size();
+        std::printf("keys-during-load at_ms=%d loading=%d letter_ms=%.1f end_ms=%.1f right=%d\n",
+                    moment, int(loading), letterMs, endMs, int(right));
+    }
+    return 0;
+}
+
+const BenchCommand duringCommand("keys-during-load", "keys-during-load FILE [MS...]",
+                                 KeysDuringLoad, BenchDisplay::Real);
+
 const BenchCommand
     openWindowCommand("open-window",
                       "open-window FILE [--baseline [--split N]] [--keys N] [--wrap-px PX] "

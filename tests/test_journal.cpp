@@ -41,6 +41,7 @@ private slots:
     void journalGoesWithTheEdits();
     void renamedRecordIsOfferedUnderItsNewName();
     void sessionEndPutsTheJournalOnDisk();
+    void sessionEndTakesKeysTypedDuringALoad();
     void discardedJournalsGoAfterAWeek();
 };
 
@@ -665,6 +666,35 @@ void TestJournal::sessionEndPutsTheJournalOnDisk() {
     QVERIFY(LoadRecordInto(fresh, records.dataPath() + QStringLiteral("/a.txt")).ok());
     QVERIFY(ReplayEdits(*fresh.document(), ReadJournal(file)));
     QCOMPARE(DocumentText(*fresh.document()), w.window->txtMain->Text());
+    w.window->Journal().SetGatherMs(0);
+}
+
+// Keys typed into a record still loading acted only on the part shown: the
+// end of the session makes them the record's edits, in the journal.
+void TestJournal::sessionEndTakesKeysTypedDuringALoad() {
+    ClearJournals();
+    TestProgramFolder records;
+    QByteArray lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    records.writeFile(QStringLiteral("Data/a.txt"), lines);
+    Window w;
+    w.Start(records);
+    w.window->Journal().SetGatherMs(60 * 60 * 1000);
+    w.window->Document().SetBackgroundLoad({64, 32});
+    w.Open(QStringLiteral("a.txt"));
+    QVERIFY(w.window->txtMain->IsLoading());
+    w.Type(QStringLiteral("typed during the load"));
+    QVERIFY(w.window->txtMain->HasHeldKeys());
+    QVERIFY(w.window->EndSession());
+    QVERIFY(w.dialogs.asked.isEmpty());
+    QCOMPARE(Journals().size(), 1);
+    const QString file = JournalDir() + QLatin1Char('/') + Journals().value(0);
+    RichTextBox fresh;
+    QVERIFY(LoadRecordInto(fresh, records.dataPath() + QStringLiteral("/a.txt")).ok());
+    QVERIFY(ReplayEdits(*fresh.document(), ReadJournal(file)));
+    QCOMPARE(DocumentText(*fresh.document()),
+             QStringLiteral("typed during the load") + QString::fromLatin1(lines).chopped(2));
     w.window->Journal().SetGatherMs(0);
 }
 

@@ -681,6 +681,26 @@ void TestMainDocument::recordStillLoading_data() {
     }) << "ab" + big.chopped(2) + "z\r\n" << QByteArray("small\r\n")
                                                                 << QStringLiteral("Big.txt")
                                                                 << "ab" + bigText + u'z';
+    // Typed keys act on the part shown while the record loads: they are
+    // edits of the record all the same, whatever comes next.
+    QTest::newRow("typed keys, then another record: asked, and saved")
+        << WindowStep([](MainFixture& f) {
+               f.Type(QStringLiteral("ab"));
+               QVERIFY(f.window->txtMain->HasHeldKeys());
+               f.Answer(MsgResult::Yes);
+               f.Open(QStringLiteral("Small.txt"));
+               f.VerifySaveQuestion(0);
+           })
+        << "ab" + big << QByteArray("small\r\n") << QStringLiteral("Small.txt")
+        << QStringLiteral("small");
+    QTest::newRow("typed keys, then the exit: asked, and saved") << WindowStep([](MainFixture& f) {
+        f.Type(QStringLiteral("cd"));
+        QVERIFY(f.window->txtMain->HasHeldKeys());
+        f.Answer(MsgResult::Yes);
+        QVERIFY(f.window->ExitPath());
+        f.VerifySaveQuestion(0);
+    }) << "cd" + big << QByteArray("small\r\n") << QStringLiteral("Big.txt")
+                                                                 << "cd" + bigText;
     QTest::newRow("saving unchanged writes the whole record") << WindowStep([](MainFixture& f) {
         f.Answer(MsgResult::Yes);
         f.window->mnuSave->trigger();

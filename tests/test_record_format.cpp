@@ -4,6 +4,7 @@
 #include "support/test_env.h"
 
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <algorithm>
@@ -34,6 +35,8 @@ private slots:
     void invalidUtf8NameKeepsItsBytes();
     void conflictFilePath_data();
     void conflictFilePath();
+    void largeRecordReadsAsItsWholeBytesDecode_data();
+    void largeRecordReadsAsItsWholeBytesDecode();
 };
 
 namespace {
@@ -387,4 +390,72 @@ void TestRecordFormat::conflictFilePath() {
 }
 
 NOTELODE_TEST_MAIN(TestRecordFormat)
+// A record of megabytes is decoded a piece at a time, its bytes let go behind;
+// the text, encoding, line end and stamp are those of its bytes decoded whole.
+void TestRecordFormat::largeRecordReadsAsItsWholeBytesDecode_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    // Lines of UTF-8 up to `size` bytes, then `tail`.
+    const auto utf8 = [](qsizetype size, const QByteArray& lineEnd, const QByteArray& tail) {
+        QByteArray out;
+        for (int i = 0; out.size() < size; ++i)
+            out += "Gr\xC3\xBC\xC3\x9F"
+                   "e " +
+                   QByteArray::number(i) + lineEnd;
+        out.truncate(size);
+        return out + tail;
+    };
+    const auto wide = [](const QString& text, QStringConverter::Encoding codec, const char* mark,
+                         qsizetype markSize) {
+        QStringEncoder encode(codec);
+        return QByteArray(mark, markSize) + QByteArray(encode(text));
+    };
+    QString text;
+    for (int i = 0; text.size() < kPiece; ++i)
+        text += QStringLiteral(u"z\u00FC\U0001F600 %1\r\n").arg(i);
+    QTest::newRow("utf-8, CR LF") << utf8(3 * kPiece / 2, "\r\n", "end") << TextEncoding::Utf8;
+    QTest::newRow("utf-8 with a mark, LF")
+        << "\xEF\xBB\xBF" + utf8(3 * kPiece / 2, "\n", "end\n") << TextEncoding::Utf8Bom;
+    QTest::newRow("utf-8, CR alone") << utf8(3 * kPiece / 2, "\r", "") << TextEncoding::Utf8;
+    QTest::newRow("utf-8, a character cut between two pieces")
+        << utf8(kPiece - 1, "\r\n", "\xE2\x82\xAC and on\r\n") << TextEncoding::Utf8;
+    QTest::newRow("a CR LF cut between two pieces")
+        << utf8(kPiece - 1, "\n", "\r\nx") << TextEncoding::Utf8;
+    QTest::newRow("not utf-8 only in the second piece: windows-1252")
+        << utf8(kPiece + 100, "\r\n", "caf\xE9\r\n") << TextEncoding::Windows1252;
+    QTest::newRow("a character the view cannot hold")
+        << utf8(kPiece + 10, "\r\n", QByteArray("a\0b", 3)) << TextEncoding::Utf8;
+    QTest::newRow("utf-16 le") << wide(text, QStringConverter::Utf16LE, "\xFF\xFE", 2)
+                               << TextEncoding::Utf16LE;
+    QTest::newRow("utf-16 be") << wide(text, QStringConverter::Utf16BE, "\xFE\xFF", 2)
+                               << TextEncoding::Utf16BE;
+    QTest::newRow("utf-32 le") << wide(text, QStringConverter::Utf32LE, "\xFF\xFE\0\0", 4)
+                               << TextEncoding::Utf32LE;
+    QTest::newRow("a utf-16 mark before bytes that are none: windows-1252")
+        << QByteArray("\xFF\xFE", 2) + utf8(kPiece, "\r\n", "x") << TextEncoding::Windows1252;
+}
+
+void TestRecordFormat::largeRecordReadsAsItsWholeBytesDecode() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), bytes);
+    RecordContent content;
+    QVERIFY(ReadRecordFile(path, content).ok());
+    const DecodedText whole = DecodeText(bytes);
+    QCOMPARE(whole.encoding, encoding);
+    LineEnd lineEnd = LineEnd::CrLf;
+    const QString lines = SplitRecordLines(whole.text, &lineEnd);
+    QCOMPARE(content.encoding, encoding);
+    QCOMPARE(content.lines.size(), lines.size());
+    QVERIFY(content.lines == lines);
+    QCOMPARE(content.lineEnd, lineEnd);
+    QCOMPARE(content.cannotHold, TextViewCannotHold(lines));
+    QCOMPARE(content.stamp.size, bytes.size());
+    QCOMPARE(content.stamp.hash, ContentHash(bytes));
+    // The stamp is the file's: a look at it now finds nothing changed.
+    QCOMPARE(CheckRecordFile(path, content.stamp), RecordChange::Unchanged);
+}
+
 #include "test_record_format.moc"

@@ -163,6 +163,11 @@ void TestRecordLoading::backgroundLoadEqualsOneGo_data() {
         << QByteArray("\xFF\xFE") + QByteArray("a\0=\xD8\x00\xDE\r\0\n\0", 10).repeated(300);
     QTest::newRow("CR alone, no final line end") << QByteArray("one\rtwo\r").repeated(40) + "end";
     QTest::newRow("empty lines only") << QByteArray("\r\n").repeated(100);
+    // Over a megabyte: read a piece at a time, and put into the document a
+    // run of lines at a time from the last one up.
+    QTest::newRow("a megabyte and more of lines") << Lines(120000);
+    QTest::newRow("a megabyte and more, a long line among them")
+        << Lines(60000) + QByteArray(9000, 'w') + "\r\n" + Lines(60000);
     // Rich text too: the first part is read as rich text on its own, the
     // groups it leaves open ending with it.
     const QByteArray header = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}"
@@ -281,34 +286,50 @@ void TestRecordLoading::readersWaitForTheWholeRecord() {
 void TestRecordLoading::keysDuringTheLoadLandInPlace_data() {
     QTest::addColumn<int>("caret");
     QTest::addColumn<QTestEventList>("keys");
+    // Whether the keys act on the part shown at once, the load going on.
+    QTest::addColumn<bool>("atOnce");
     QTestEventList typed;
     typed.addKeyClicks(QStringLiteral("xyz"));
-    QTest::newRow("typed in the first part") << 7 << typed;
+    QTest::newRow("typed in the first part") << 7 << typed << true;
     QTestEventList end;
     end.addKeyClick(Qt::Key_End, Qt::ControlModifier);
     end.addKeyClicks(QStringLiteral("z"));
-    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end;
+    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end << false;
     QTestEventList all;
     all.addKeyClick(Qt::Key_A, Qt::ControlModifier);
     all.addKeyClick(Qt::Key_Delete);
     all.addKeyClicks(QStringLiteral("q"));
-    QTest::newRow("Ctrl+A selects the whole record") << 3 << all;
+    QTest::newRow("Ctrl+A selects the whole record") << 3 << all << false;
     QTestEventList lines;
     lines.addKeyClick(Qt::Key_Return);
     lines.addKeyClick(Qt::Key_Down);
     lines.addKeyClick(Qt::Key_Backspace);
     lines.addKeyClicks(QStringLiteral("b"));
-    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines;
+    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines << true;
     QTestEventList down;
     for (int i = 0; i < 20; ++i)
         down.addKeyClick(Qt::Key_PageDown);
     down.addKeyClicks(QStringLiteral("p"));
-    QTest::newRow("Page Down past the first part") << 0 << down;
+    QTest::newRow("Page Down past the first part") << 0 << down << true;
+    QTestEventList selected;
+    selected.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
+    selected.addKeyClick(Qt::Key_End, Qt::ShiftModifier);
+    selected.addKeyClicks(QStringLiteral("over"));
+    QTest::newRow("a selection typed over") << 9 << selected << true;
+    QTestEventList thenEnd = typed;
+    thenEnd.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    thenEnd.addKeyClicks(QStringLiteral("!"));
+    QTest::newRow("typed, then Ctrl+End") << 7 << thenEnd << false;
+    QTestEventList thenClick = typed;
+    thenClick.addMouseClick(Qt::LeftButton, {}, QPoint(5, 5));
+    thenClick.addKeyClicks(QStringLiteral("c"));
+    QTest::newRow("typed, then a click") << 7 << thenClick << false;
 }
 
 void TestRecordLoading::keysDuringTheLoadLandInPlace() {
     QFETCH(int, caret);
     QFETCH(QTestEventList, keys);
+    QFETCH(bool, atOnce);
     Loading l(Lines(100));
     // The same keys in a view that loaded the record in one go.
     RichTextBox oneGo;
@@ -319,10 +340,33 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
         QTextCursor c(view->document());
         c.setPosition(caret);
         view->setTextCursor(c);
-        keys.simulate(view);
+        QWidget* target = view;
+        for (QTestEvent* event : keys) {
+            // Clicks go where the view takes them, keys to the view.
+            if (dynamic_cast<QTestMouseEvent*>(event))
+                target = view->viewport();
+            event->simulate(target);
+        }
     }
-    QVERIFY(!l.box.IsLoading());
+    QCOMPARE(l.box.IsLoading(), atOnce);
+    if (atOnce) {
+        // The part shown already shows what the keys did, up to its last
+        // line, which may go on in the record.
+        const QString shown = l.box.document()->toRawText();
+        const qsizetype lastLine = shown.lastIndexOf(QChar::ParagraphSeparator);
+        QVERIFY(lastLine > 0);
+        QCOMPARE(shown.left(lastLine), oneGo.document()->toRawText().left(lastLine));
+        QVERIFY(l.box.HasHeldKeys());
+    }
     QVERIFY(oneGo.Text() != QString::fromLatin1(Lines(100)).chopped(2));
+    QCOMPARE(l.box.Text(), oneGo.Text());
+    QVERIFY(!l.box.IsLoading());
+    QVERIFY(!l.box.HasHeldKeys());
+    QCOMPARE(l.box.textCursor().anchor(), oneGo.textCursor().anchor());
+    QCOMPARE(l.box.textCursor().position(), oneGo.textCursor().position());
+    // One undo takes back what the keys did last, as in the other view.
+    l.box.undo();
+    oneGo.undo();
     QCOMPARE(l.box.Text(), oneGo.Text());
 }
 

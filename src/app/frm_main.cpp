@@ -521,6 +521,10 @@ bool frmMain::ExitPath() {
 bool frmMain::EndSession() {
     ending = true;
     tmrCheck->stop();
+    // Keys typed into a record still loading become its edits, and the
+    // journal's, first.
+    if (txtMain->HasHeldKeys())
+        txtMain->FinishLoading();
     return journal->Flush(kSessionEndMs);
 }
 

@@ -59,7 +59,7 @@ void RecordDocument::SetModified(bool modified) {
 bool RecordDocument::ConfirmLeave() {
     if (click)
         click();
-    if (!isModified)
+    if (!IsModified())
         return true;
     // After No the edits are dropped when the new record loads; only a
     // failed write, or a save stopped at the trash's question, keeps the

@@ -32,7 +32,12 @@ public:
 
     // The full path of the record the view shows; empty until one is opened.
     const QString& OpenedFile() const { return openedFile; }
-    bool IsModified() const { return isModified; }
+    // Keys held for a record still loading are edits: they go in first.
+    bool IsModified() const {
+        if (txtMain.HasHeldKeys())
+            txtMain.FinishLoading();
+        return isModified;
+    }
     // The record holds bytes the view cannot give back, so it is shown
     // read-only and never saved.
     // (Both wait for a record still loading: they depend on all of it.)

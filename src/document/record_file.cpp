@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <optional>
+#include <vector>
+
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +25,124 @@ FileError ReadRecordFile(const QString& path, RecordContent& content) {
     return ReadOpenedRecordFile(fd, path, st, content);
 }
 
+namespace {
+
+// From this size a plain record's bytes give their memory back as they are
+// decoded, so that bytes and text are never both held whole: for 200 MB of
+// text that was 600 MB at once.
+constexpr qint64 kReleasingReadFrom = qint64(1) << 20;
+constexpr size_t kDecodePieceBytes = size_t(1) << 20;
+
+// A file's bytes in pages of their own, which give their memory back to the
+// system from the front as they are used.
+class ReleasingBytes {
+public:
+    ~ReleasingBytes() {
+        if (data)
+            ::munmap(data, capacity);
+    }
+    // Reads all of `fd` from its start; -1 with errno on a failed read.
+    // Throws std::bad_alloc when the memory is not there.
+    int ReadAll(int fd, qint64 expected) {
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            return -1;
+        Reserve(std::max<size_t>(size_t(std::max<qint64>(expected, 0)) + 1, kPage));
+        size = 0;
+        for (;;) {
+            if (size == capacity)
+                Reserve(capacity * 2);
+            const ssize_t got = ::read(fd, data + size, capacity - size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                return 0;
+            size += size_t(got);
+        }
+    }
+    QByteArrayView View() const { return {data, qsizetype(size)}; }
+    // The pages wholly before `end` are not needed any more.
+    void ReleaseBefore(size_t end) {
+        const size_t pages = end / kPage * kPage;
+        if (pages > released) {
+            ::madvise(data + released, pages - released, MADV_DONTNEED);
+            released = pages;
+        }
+    }
+
+private:
+    static constexpr size_t kPage = 4096;
+    void Reserve(size_t bytes) {
+        bytes = (bytes + kPage - 1) / kPage * kPage;
+        void* at = data ? ::mremap(data, capacity, bytes, MREMAP_MAYMOVE)
+                        : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+            throw std::bad_alloc();
+        data = static_cast<char*>(at);
+        capacity = bytes;
+        released = 0;
+    }
+    char* data = nullptr;
+    size_t capacity = 0;
+    size_t size = 0;
+    size_t released = 0;
+};
+
+// A large plain record read as ReadOpenedRecordFile reads it, the bytes
+// decoded a piece at a time and let go behind. The file is read again for
+// each encoding it may be in, should the first turn out wrong part way.
+FileError ReadLargePlainRecord(int fd, const QString& path, const struct stat& st,
+                               RecordContent& content) {
+    const std::unique_ptr<const int, void (*)(const int*)> closing(
+        &fd, [](const int* f) { ::close(*f); });
+    ReleasingBytes bytes;
+    QString text;
+    std::vector<TextEncoding> encodings;
+    for (size_t i = 0; i == 0 || i < encodings.size(); ++i) {
+        if (bytes.ReadAll(fd, qint64(st.st_size)) != 0)
+            return FileErrorFromErrno(errno, path);
+        const QByteArrayView all = bytes.View();
+        if (i == 0) {
+            encodings = CandidateEncodings(all.first(std::min<qsizetype>(all.size(), 4)));
+            text.reserve(all.size());
+        }
+        content.stamp = StampOf(path, &st, all);
+        text.resize(0);
+        TextPieceDecoder decoder(encodings[i]);
+        bool valid = true;
+        for (size_t at = 0; valid && at < size_t(all.size()); at += kDecodePieceBytes) {
+            const size_t length = std::min(kDecodePieceBytes, size_t(all.size()) - at);
+            valid = decoder.Decode(all.sliced(qsizetype(at), qsizetype(length)),
+                                   at + length == size_t(all.size()), text);
+            bytes.ReleaseBefore(at + length);
+        }
+        if (valid && all.isEmpty())
+            valid = decoder.Decode({}, true, text);
+        if (valid) {
+            content.encoding = encodings[i];
+            break;
+        }
+    }
+    content.lines = SplitRecordLines(std::move(text), &content.lineEnd);
+    content.lines.squeeze();
+    content.cannotHold = TextViewCannotHold(content.lines);
+    return {};
+}
+
+} // namespace
+
 FileError ReadOpenedRecordFile(int fd, const QString& path, const struct stat& st,
                                RecordContent& content) {
     content = RecordContent{};
+    if (qint64(st.st_size) >= kReleasingReadFrom) {
+        // A rich text record is read whole; a plain one lets its bytes go.
+        char head[5] = {};
+        const ssize_t got = ::pread(fd, head, sizeof head, 0);
+        if (got >= 0 && !IsRichText(QByteArrayView(head, got)))
+            return ReadLargePlainRecord(fd, path, st, content);
+    }
     QByteArray bytes;
     FileError error = ReadOpenedFile(fd, path, st, bytes, &content.stamp);
     if (!error.ok())

@@ -264,6 +264,9 @@ ViewFormat RichTextBox::Format() const {
 }
 
 void RichTextBox::ShowOpened(OpenedRecord opened) {
+    // Keys held for the record loading are its edits before it goes.
+    if (held)
+        FinishLoading();
     loader.reset();
     if (!opened.rest) {
         const RecordContent& c = opened.content;
@@ -306,11 +309,14 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
         emit recordLoaded(facts);
         return;
     }
+    // Keys that acted on the part shown act again on the whole record, from
+    // where the first of them found the caret and the view.
+    const std::optional<HeldKeys> keys = std::exchange(held, std::nullopt);
     const QTextCursor shown = textCursor();
-    const int anchor = shown.anchor();
-    const int position = shown.position();
-    const int across = horizontalScrollBar()->value();
-    const int down = verticalScrollBar()->value();
+    const int anchor = keys ? keys->anchor : shown.anchor();
+    const int position = keys ? keys->position : shown.position();
+    const int across = keys ? keys->across : horizontalScrollBar()->value();
+    const int down = keys ? keys->down : verticalScrollBar()->value();
     const QPoint bottomRight(viewport()->width(), viewport()->height());
     const int lastShown = std::max(cursorForPosition(bottomRight).position(), position);
 
@@ -333,18 +339,31 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     // keeps the window answering. The scroll bars go back to where they stood
     // once the record is laid out that far.
     const QPointer<QTextDocument> swapped = doc;
-    QTimer::singleShot(0, this, [this, swapped, lastShown, across, down] {
+    const bool replayed = keys.has_value();
+    if (replayed) {
+        horizontalScrollBar()->setValue(across);
+        verticalScrollBar()->setValue(down);
+    }
+    QTimer::singleShot(0, this, [this, swapped, lastShown, across, down, replayed] {
         if (!swapped || document() != swapped)
             return;
         WatchPageHeight();
         swapped->documentLayout()->blockBoundingRect(
             swapped->findBlock(std::min(lastShown, swapped->characterCount() - 1)));
+        // Keys replayed moved the view themselves.
+        if (replayed)
+            return;
         horizontalScrollBar()->setValue(across);
         verticalScrollBar()->setValue(down);
     });
     // Told after the scrolling is queued, so that whoever moves the view on
     // hearing it (a record read again goes back to its place) comes last.
     emit recordLoaded(facts);
+    // Once the record is the document's, the keys are its edits.
+    if (keys && document() == swapped) {
+        for (const std::unique_ptr<QKeyEvent>& key : keys->keys)
+            keyPressEvent(key.get());
+    }
 }
 
 namespace {
@@ -539,12 +558,72 @@ void RichTextBox::SetSelItalic(bool italic) {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
-    // Every key waits for the whole record, even one that only moves the
-    // caret: Ctrl+End or Ctrl+A must reach the record's end, not the end of
-    // the part shown so far.
+    // A key that stays within the part shown acts on it at once, and again
+    // on the whole record once it is in. Any other waits for the whole
+    // record, even one that only moves the caret: Ctrl+End or Ctrl+A must
+    // reach the record's end, not the end of the part shown so far.
+    if (loader && ActsOnPartShown(event)) {
+        KeyOnPartShown(event);
+        return;
+    }
     FinishLoading();
     emit KeyDown(event->key(), event->modifiers());
     const UserInput input(userInput);
+    ActOnKey(event);
+}
+
+bool RichTextBox::ActsOnPartShown(const QKeyEvent* event) {
+    // A modifier pressed on its own does nothing yet.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        break;
+    }
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    return !text.isEmpty() &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+void RichTextBox::KeyOnPartShown(QKeyEvent* event) {
+    if (!held) {
+        const QTextCursor c = textCursor();
+        held = HeldKeys{c.anchor(),
+                        c.position(),
+                        horizontalScrollBar()->value(),
+                        verticalScrollBar()->value(),
+                        {}};
+    }
+    held->keys.emplace_back(event->clone());
+    // No edit of the record's yet: that is the key acting on the whole.
+    ActOnKey(event);
+}
+
+void RichTextBox::ActOnKey(QKeyEvent* event) {
     if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event))
         return;
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -648,8 +727,9 @@ void RichTextBox::StepOverJoins(QKeyEvent* event, int before) {
 
 void RichTextBox::mousePressEvent(QMouseEvent* event) {
     // The middle button pastes. A click of the left one only puts the caret
-    // into the part shown, which the whole record begins with.
-    if (event->button() != Qt::LeftButton)
+    // into the part shown, which the whole record begins with, unless keys
+    // acted on it: they act on the whole first.
+    if (event->button() != Qt::LeftButton || held)
         FinishLoading();
     emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
     const UserInput input(userInput);
@@ -735,11 +815,15 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
     if (!wrapsLines)
         return QTextEdit::createMimeDataFromSelection();
-    // The pieces of a long line copy as the one line they are.
+    // The pieces of a long line copy as the one line they are. A selection
+    // in the part of a record shown while it loads (the window system takes
+    // each one) is of that part: it does not wait for the rest.
     const QTextCursor c = textCursor();
-    const TextOffsets& o = Offsets();
+    const QString raw = document()->toRawText();
+    const std::vector<qsizetype> wraps = WrapPositions();
+    const TextOffsets o(raw, wraps);
     const qsizetype from = o.ToText(c.selectionStart());
-    QString text = Text().mid(from, o.ToText(c.selectionEnd()) - from);
+    QString text = ToCrLfText(raw, wraps).mid(from, o.ToText(c.selectionEnd()) - from);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     auto* data = new QMimeData;
     data->setText(text);

@@ -6,9 +6,11 @@
 #include "platform/text_codec.h"
 #include "platform/text_offsets.h"
 
+#include <QKeyEvent>
 #include <QTextEdit>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class LayoutDriver;
 
@@ -62,6 +64,9 @@ public:
     // can be scrolled and read. recordLoaded says when the record is in.
     void ShowOpened(OpenedRecord opened);
     bool IsLoading() const { return bool(loader); }
+    // Keys pressed while the record loads that acted on the part shown, to
+    // act on the whole record once it is in (FinishLoading).
+    bool HasHeldKeys() const { return held.has_value(); }
     // Waits for a load in progress and shows the whole record.
     void FinishLoading();
     // What a document built for this view off the window's thread is given.
@@ -157,6 +162,13 @@ private:
     // The vertical scroll bar's maximum for the one QTextEdit just set.
     int VerticalMaximum(int maximum) const;
     void KeepPageHeight();
+    // What a key does to the document, the caret and the view.
+    void ActOnKey(QKeyEvent* event);
+    // Keys that go only as far as the part of a loading record shown, so
+    // that they can act on it at once: typing, the caret keys and the edit
+    // keys without Ctrl or Alt.
+    static bool ActsOnPartShown(const QKeyEvent* event);
+    void KeyOnPartShown(QKeyEvent* event);
     // The keys at the joins between the pieces of a long line: they act on
     // the record's characters, never on a join alone.
     bool DeleteAcrossJoin(QKeyEvent* event);
@@ -193,6 +205,17 @@ private:
     std::optional<DoubleClick> lastDoubleClick;
 
     std::unique_ptr<RecordLoader> loader;
+    // Keys pressed during the load, and where the caret and the view stood
+    // before the first of them: on the whole record they act again from
+    // there, so that it ends as if they had waited for it.
+    struct HeldKeys {
+        int anchor = 0;
+        int position = 0;
+        int across = 0;
+        int down = 0;
+        std::vector<std::unique_ptr<QKeyEvent>> keys;
+    };
+    std::optional<HeldKeys> held;
     // Inside a handler of the user's input, where every change of the
     // document is the user's edit.
     int userInput = 0;

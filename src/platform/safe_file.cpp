@@ -140,9 +140,6 @@ FileStamp StatusStamp(const struct stat& st) {
     return stamp;
 }
 
-namespace {
-
-// What `path` holds: `data`, in the file whose status is `st` (when known).
 FileStamp StampOf(const QString& path, const struct stat* st, QByteArrayView data) {
     FileStamp stamp;
     if (st)
@@ -154,6 +151,8 @@ FileStamp StampOf(const QString& path, const struct stat* st, QByteArrayView dat
     stamp.hash = ContentHash(data);
     return stamp;
 }
+
+namespace {
 
 FileError ReadAll(int fd, qsizetype expected, QByteArray& data) {
     QByteArray buffer;

@@ -54,6 +54,9 @@ struct FileStamp {
 
 size_t ContentHash(QByteArrayView data);
 
+// What `path` holds: `data`, in the file whose status is `st` (when known).
+FileStamp StampOf(const QString& path, const struct stat* st, QByteArrayView data);
+
 // A stamp of the status alone (no hash): identity, size, times, mode.
 FileStamp StatusStamp(const struct stat& st);
 

@@ -350,6 +350,19 @@ int BenchRtfWays(const QStringList& args) {
                  block = block.next();
              }
          }},
+        {"paragraphs sharing blocks of 64, their marks line separators (another document)",
+         [&](QTextCursor& c) {
+             constexpr size_t kShared = 64;
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 const ParagraphCopy& p = paragraphs[i];
+                 if (i % kShared == 0 && i > 0)
+                     c.insertBlock(p.block, p.chars);
+                 else if (i > 0)
+                     c.insertText(QString(QChar::LineSeparator), p.chars);
+                 for (const auto& [text, format] : p.runs)
+                     c.insertText(text, format);
+             }
+         }},
         {"text only: one insertion a paragraph, one format",
          [&](QTextCursor& c) {
              for (size_t i = 0; i < paragraphs.size(); ++i) {

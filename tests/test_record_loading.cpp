@@ -2,6 +2,7 @@
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "highlight/format_dump.h"
+#include "layout/lazy_layout.h"
 #include "platform/text_offsets.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
@@ -36,7 +37,9 @@ private slots:
     void readersWaitForTheWholeRecord();
     void keysDuringTheLoadLandInPlace_data();
     void keysDuringTheLoadLandInPlace();
+    void clickAndScrollLeaveTheLoadGoing_data();
     void clickAndScrollLeaveTheLoadGoing();
+    void keyRightAfterGoingBackToAPlace();
     void readyLoadFinishesFromTheEventLoop();
     void openingAgainCancelsTheLoad_data();
     void openingAgainCancelsTheLoad();
@@ -187,6 +190,13 @@ void TestRecordLoading::backgroundLoadEqualsOneGo() {
     Loading l(bytes);
     RichTextBox oneGo;
     QVERIFY(LoadRecordInto(oneGo, l.path).ok());
+    // A record of a million characters and more, read in one go, is shown
+    // as one loaded in the background is: on the lazy layout.
+    if (!bytes.startsWith("{\\rtf"))
+        QCOMPARE(IsLazyLayout(oneGo.document()->documentLayout()),
+                 oneGo.document()->characterCount() > BackgroundLoad::kFromBytes);
+    QVERIFY(!oneGo.document()->isUndoAvailable());
+    QVERIFY(!oneGo.document()->isModified());
     QSignalSpy loaded(&l.box, &RichTextBox::recordLoaded);
     l.Open();
     // Only the first part is in so far.
@@ -364,13 +374,29 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
     QVERIFY(!l.box.HasHeldKeys());
     QCOMPARE(l.box.textCursor().anchor(), oneGo.textCursor().anchor());
     QCOMPARE(l.box.textCursor().position(), oneGo.textCursor().position());
+    // What the keys scrolled to stays, also once the view has put back the
+    // place of the part shown.
+    QApplication::processEvents();
+    const auto caretShown = [](RichTextBox& view) {
+        return view.viewport()->rect().contains(view.cursorRect());
+    };
+    QVERIFY(caretShown(oneGo));
+    QVERIFY(caretShown(l.box));
     // One undo takes back what the keys did last, as in the other view.
     l.box.undo();
     oneGo.undo();
     QCOMPARE(l.box.Text(), oneGo.Text());
 }
 
+void TestRecordLoading::clickAndScrollLeaveTheLoadGoing_data() {
+    QTest::addColumn<bool>("loadEndsFirst");
+    QTest::newRow("a click while it loads") << false;
+    // The load ends from the event loop in the turn that handles the click.
+    QTest::newRow("a click right after it loaded") << true;
+}
+
 void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
+    QFETCH(bool, loadEndsFirst);
     Loading l(Lines(2000));
     l.rule.previewBytes = 4000;
     l.box.resize(300, 200);
@@ -379,12 +405,15 @@ void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
     l.Open();
     // Reading the part shown: scrolling down and a click on a line.
     l.box.verticalScrollBar()->setValue(300);
-    QTest::mouseClick(l.box.viewport(), Qt::LeftButton, {}, QPoint(2, 40));
-    const int clicked = l.box.textCursor().position();
     const int scrolled = l.box.verticalScrollBar()->value();
+    const int clicked = l.box.cursorForPosition(QPoint(2, 40)).position();
     QVERIFY(clicked > 0);
     QVERIFY(scrolled > 0);
-    QVERIFY(l.box.IsLoading());
+    if (loadEndsFirst)
+        l.box.FinishLoading();
+    QTest::mouseClick(l.box.viewport(), Qt::LeftButton, {}, QPoint(2, 40));
+    QCOMPARE(l.box.textCursor().position(), clicked);
+    QCOMPARE(l.box.IsLoading(), !loadEndsFirst);
     l.box.FinishLoading();
     // The scroll bars go back once the record is laid out that far.
     QApplication::processEvents();
@@ -398,6 +427,28 @@ void TestRecordLoading::clickAndScrollLeaveTheLoadGoing() {
     c.setPosition(clicked);
     c.insertText(QStringLiteral("#"));
     QCOMPARE(l.box.Text(), oneGo.Text());
+}
+
+void TestRecordLoading::keyRightAfterGoingBackToAPlace() {
+    // A record read again goes back to the reader's place, and on Qt's own
+    // layout (a small record) its scroll bars once more after a turn of the
+    // event loop: a key that comes first keeps what it did.
+    TestProgramFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("Data/r.txt"), Lines(300));
+    RichTextBox box;
+    box.resize(300, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(LoadRecordInto(box, path).ok());
+    box.verticalScrollBar()->setValue(300);
+    box.setTextCursor(box.cursorForPosition(QPoint(2, 40)));
+    const ViewPlace place = box.Place();
+    QVERIFY(LoadRecordInto(box, path).ok());
+    box.GoTo(place);
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
+    QVERIFY(box.viewport()->rect().contains(box.cursorRect()));
 }
 
 void TestRecordLoading::readyLoadFinishesFromTheEventLoop() {

@@ -56,7 +56,7 @@ void RecordLoader::Run(const std::function<void()>& onReady, QThread* home) {
                 loaded.document = std::move(loaded.content.rich);
                 loaded.wrapsLines = true;
                 loaded.needsShaping = NeedsShaping(loaded.document->toRawText());
-                PrepareForView(*loaded.document, loaded.needsShaping, true);
+                PrepareForView(*loaded.document, format, loaded.needsShaping, true);
             } else {
                 Build(loaded);
             }
@@ -79,21 +79,33 @@ void RecordLoader::Run(const std::function<void()>& onReady, QThread* home) {
 }
 
 void RecordLoader::Build(LoadedRecord& loaded) {
-    RecordContent& content = loaded.content;
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setUndoRedoEnabled(false);
-    loaded.needsShaping = NeedsShaping(content.lines);
-    // The text goes to live in the document.
-    loaded.wrapsLines = FillPlainDocument(*doc, std::move(content.lines), &cancel);
-    content.lines = QString();
-    doc->setUndoRedoEnabled(true);
+    PlainDocument built = BuildPlainDocument(std::move(loaded.content.lines), format, &cancel);
+    loaded.content.lines = QString();
     if (cancel)
         return;
-    PrepareForView(*doc, loaded.needsShaping, false);
-    loaded.document = std::move(doc);
+    loaded.document = std::move(built.document);
+    loaded.wrapsLines = built.wrapsLines;
+    loaded.needsShaping = built.needsShaping;
 }
 
-void RecordLoader::PrepareForView(QTextDocument& doc, bool needsShaping, bool formatted) const {
+PlainDocument BuildPlainDocument(QString&& lines, const ViewFormat& format,
+                                 const std::atomic<bool>* cancel) {
+    PlainDocument built;
+    built.document = std::make_unique<QTextDocument>();
+    QTextDocument& doc = *built.document;
+    doc.setUndoRedoEnabled(false);
+    built.needsShaping = NeedsShaping(lines);
+    // The text goes to live in the document.
+    built.wrapsLines = FillPlainDocument(doc, std::move(lines), cancel);
+    doc.setUndoRedoEnabled(true);
+    if (cancel && cancel->load())
+        return built;
+    PrepareForView(doc, format, built.needsShaping, false);
+    return built;
+}
+
+void PrepareForView(QTextDocument& doc, const ViewFormat& format, bool needsShaping,
+                    bool formatted) {
     // The view's font, shaping, text option and page width first: each
     // change of them afterwards would have the layout estimate the whole
     // record again, in the window.

@@ -37,6 +37,20 @@ struct ViewFormat {
     qreal pageWidth = 0;
 };
 
+// A large plain record's document as the view shows it: the lines (taken)
+// in blocks, the view's format, the lazy layout. `cancel`, when given, stops
+// the build part way (the document is then incomplete).
+struct PlainDocument {
+    std::unique_ptr<QTextDocument> document;
+    bool wrapsLines = false;
+    bool needsShaping = false;
+};
+PlainDocument BuildPlainDocument(QString&& lines, const ViewFormat& format,
+                                 const std::atomic<bool>* cancel = nullptr);
+// Gives a document built off the view what the view would, and its layout.
+void PrepareForView(QTextDocument& doc, const ViewFormat& format, bool needsShaping,
+                    bool formatted);
+
 // Reads a record and builds its document on a worker thread, so the window
 // goes on answering while a large record loads. Start hands it the file; `ready`
 // is called on the worker once the result can be taken. Going away cancels
@@ -62,9 +76,6 @@ private:
     void Run(const std::function<void()>& onReady, QThread* home);
     // Builds the document of a plain record's lines.
     void Build(LoadedRecord& loaded);
-
-    // Gives a loaded document what the view would, and its layout.
-    void PrepareForView(QTextDocument& doc, bool needsShaping, bool formatted) const;
 
     int fd;
     const QString path;

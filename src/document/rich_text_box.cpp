@@ -251,6 +251,13 @@ void RichTextBox::ShowRecord(RecordContent content) {
         if (LazyLayoutFits(*doc))
             doc->setDocumentLayout(new LazyLayout(doc, true));
         AttachDocument(doc);
+    } else if (content.lines.size() >= BackgroundLoad::kFromBytes) {
+        // Built as a record loaded in the background is, on the lazy layout:
+        // laid out by Qt, its lines would be laid out all at once.
+        PlainDocument built = BuildPlainDocument(std::move(content.lines), Format());
+        built.document->setParent(this);
+        AttachDocument(built.document.release(), built.needsShaping);
+        wrapsLines = built.wrapsLines;
     } else {
         ShowPlainText(content.lines);
         document()->setModified(false);
@@ -333,37 +340,56 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     c.setPosition(std::min(anchor, last));
     c.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
     setTextCursor(c);
-
-    // Setting the page height lays a large record out anew, as the swap did,
-    // each a pass over all of its blocks: one per turn of the event loop
-    // keeps the window answering. The scroll bars go back to where they stood
-    // once the record is laid out that far.
-    const QPointer<QTextDocument> swapped = doc;
-    const bool replayed = keys.has_value();
-    if (replayed) {
-        horizontalScrollBar()->setValue(across);
-        verticalScrollBar()->setValue(down);
-    }
-    QTimer::singleShot(0, this, [this, swapped, lastShown, across, down, replayed] {
-        if (!swapped || document() != swapped)
-            return;
-        WatchPageHeight();
-        swapped->documentLayout()->blockBoundingRect(
-            swapped->findBlock(std::min(lastShown, swapped->characterCount() - 1)));
-        // Keys replayed moved the view themselves.
-        if (replayed)
-            return;
-        horizontalScrollBar()->setValue(across);
-        verticalScrollBar()->setValue(down);
-    });
-    // Told after the scrolling is queued, so that whoever moves the view on
+    ScrollBackOnceLaidOut(doc, lastShown, across, down, true);
+    // Told after the scrolling is set, so that whoever moves the view on
     // hearing it (a record read again goes back to its place) comes last.
     emit recordLoaded(facts);
     // Once the record is the document's, the keys are its edits.
-    if (keys && document() == swapped) {
+    if (keys && document() == doc) {
         for (const std::unique_ptr<QKeyEvent>& key : keys->keys)
             keyPressEvent(key.get());
     }
+}
+
+void RichTextBox::ScrollBackOnceLaidOut(QTextDocument* doc, int lastShown, int across, int down,
+                                        bool pageHeight) {
+    // A record read again goes to its place right after its load: the page
+    // height it waits for stays due.
+    const bool due = pendingScroll && pendingScroll->doc == doc && pendingScroll->pageHeight;
+    pendingScroll = PendingScroll{doc, lastShown, across, down, pageHeight || due};
+    // Setting the page height lays a large record in Qt's layout out anew,
+    // as the swap did, each a pass over all of its blocks: one per turn of
+    // the event loop keeps the window answering. The lazy layout needs
+    // neither pass.
+    if (IsLazyLayout(doc->documentLayout()))
+        ScrollBack();
+    else
+        QTimer::singleShot(0, this, &RichTextBox::ScrollBack);
+}
+
+void RichTextBox::ScrollBack() {
+    if (!pendingScroll)
+        return;
+    const PendingScroll scroll = *pendingScroll;
+    pendingScroll.reset();
+    QTextDocument* doc = scroll.doc;
+    if (!doc || document() != doc)
+        return;
+    if (scroll.pageHeight)
+        WatchPageHeight();
+    doc->documentLayout()->blockBoundingRect(
+        doc->findBlock(std::min(scroll.lastShown, doc->characterCount() - 1)));
+    horizontalScrollBar()->setValue(scroll.across);
+    verticalScrollBar()->setValue(scroll.down);
+}
+
+void RichTextBox::ReadyForInput() {
+    // A key that came with the last of a load, or right after it, acts on
+    // the view as the user saw it: the scrolling that waits for the layout
+    // comes first, or it would undo what the key did (Ctrl+End scrolled back
+    // to the top) and a click would land on another line.
+    FinishLoading();
+    ScrollBack();
 }
 
 namespace {
@@ -422,16 +448,8 @@ void RichTextBox::GoTo(const ViewPlace& place) {
     verticalScrollBar()->setValue(place.down);
     // The layout may not reach that far yet: once it does (laid out up to
     // the last line that was in sight), the scroll bars go back again.
-    const QPointer<QTextDocument> shown = document();
-    const int lastShown = int(o.ToDoc(OffsetOf(text, {place.lastShownLine, 0})));
-    QTimer::singleShot(0, this, [this, shown, lastShown, place] {
-        if (!shown || document() != shown)
-            return;
-        shown->documentLayout()->blockBoundingRect(
-            shown->findBlock(std::min(lastShown, shown->characterCount() - 1)));
-        horizontalScrollBar()->setValue(place.across);
-        verticalScrollBar()->setValue(place.down);
-    });
+    ScrollBackOnceLaidOut(document(), int(o.ToDoc(OffsetOf(text, {place.lastShownLine, 0}))),
+                          place.across, place.down, false);
 }
 
 void RichTextBox::SetRightMargin(double twips) {
@@ -480,6 +498,7 @@ void RichTextBox::SetZoom(int percent) {
 }
 
 void RichTextBox::wheelEvent(QWheelEvent* event) {
+    ScrollBack();
     if (event->modifiers() & Qt::ControlModifier) {
         const int delta = event->angleDelta().y();
         if (delta != 0) {
@@ -566,7 +585,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
         KeyOnPartShown(event);
         return;
     }
-    FinishLoading();
+    ReadyForInput();
     emit KeyDown(event->key(), event->modifiers());
     const UserInput input(userInput);
     ActOnKey(event);
@@ -731,6 +750,7 @@ void RichTextBox::mousePressEvent(QMouseEvent* event) {
     // acted on it: they act on the whole first.
     if (event->button() != Qt::LeftButton || held)
         FinishLoading();
+    ScrollBack();
     emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
     const UserInput input(userInput);
     // Where a third click lands, before Qt's selection of its block scrolls
@@ -785,24 +805,25 @@ void RichTextBox::SelectClickedLine(int clicked, QPoint scrolled) {
 void RichTextBox::mouseMoveEvent(QMouseEvent* event) {
     // A drag of the selection starts here, and a move takes the text away
     // when the drop is done.
+    ScrollBack();
     const UserInput input(userInput);
     QTextEdit::mouseMoveEvent(event);
 }
 
 void RichTextBox::dropEvent(QDropEvent* event) {
-    FinishLoading();
+    ReadyForInput();
     const UserInput input(userInput);
     QTextEdit::dropEvent(event);
 }
 
 void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
-    FinishLoading();
+    ReadyForInput();
     const UserInput input(userInput);
     QTextEdit::inputMethodEvent(event);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
-    FinishLoading();
+    ReadyForInput();
     const UserInput input(userInput);
     const QTextCursor before = textCursor();
     const int firstBlock = document()->findBlock(before.selectionStart()).blockNumber();

@@ -7,6 +7,7 @@
 #include "platform/text_offsets.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTextEdit>
 #include <memory>
 #include <optional>
@@ -156,6 +157,16 @@ private:
     // The loaded record in the view, where the caret, the selection and the
     // scrolling of its first part were.
     void ShowLoaded(LoadedRecord loaded);
+    // Puts the scroll bars back where they stood on the text shown before
+    // `doc` was swapped in (or read again), once it is laid out as far as
+    // the last line that was in sight: at once on the program's own layout,
+    // on the next turn of the event loop on Qt's.
+    void ScrollBackOnceLaidOut(QTextDocument* doc, int lastShown, int across, int down,
+                               bool pageHeight);
+    void ScrollBack();
+    // Before the user's input acts: the whole record in the view, scrolled
+    // where the user saw it.
+    void ReadyForInput();
     // For the const readers, which must see the whole record.
     void CompleteLoad() const;
     void WatchPageHeight();
@@ -216,6 +227,15 @@ private:
         std::vector<std::unique_ptr<QKeyEvent>> keys;
     };
     std::optional<HeldKeys> held;
+    // The scrolling that a document swapped in still waits for.
+    struct PendingScroll {
+        QPointer<QTextDocument> doc;
+        int lastShown = 0;
+        int across = 0;
+        int down = 0;
+        bool pageHeight = false; // the page height too, which lays Qt's layout out anew
+    };
+    std::optional<PendingScroll> pendingScroll;
     // Inside a handler of the user's input, where every change of the
     // document is the user's edit.
     int userInput = 0;

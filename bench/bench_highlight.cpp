@@ -3,7 +3,9 @@
 //   notelode-bench highlight FILE [--dump]
 //   notelode-bench html-scan FILE
 //   notelode-bench highlight-designs FILE [ROUNDS]
-//   notelode-bench html-gen OUT SIZE [normal|notag|longtag|oneline|spaces|quotes|unclosed|junk]
+//   notelode-bench html-gen OUT SIZE [KIND]
+// KIND is normal (unless given), notag, longtag, oneline, spaces, quotes,
+// unclosed, junk or page (a web page as sites serve them).
 // highlight prints first_ms (the first paint with every line in view
 // coloured), full_ms (all formats applied and the whole document laid out),
 // stall_ms (the longest gap of a 1 ms timer during the run and a jump to the
@@ -538,7 +540,73 @@ QByteArray NormalChunk(QRandomGenerator& rng) {
     return pieces[rng.bounded(int(std::size(pieces)))];
 }
 
+// A web page as sites serve them: a long style sheet, a script on one
+// line, a long JSON string, then markup with comments, images given inline
+// as data, tags with long class, data and style values, scripts and links.
+QByteArray Page(qsizetype size, QRandomGenerator& rng) {
+    static const char* const words[] = {"news", "story",  "the",    "of",    "and",
+                                        "city", "report", "market", "music", "review"};
+    const auto text = [&](int n) {
+        QByteArray t;
+        for (int i = 0; i < n; ++i)
+            t += QByteArray(i > 0 ? " " : "") + words[rng.bounded(int(std::size(words)))];
+        return t;
+    };
+    QByteArray out = "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta "
+                     "charset=\"utf-8\">\r\n<title>" +
+                     text(6) + "</title>\r\n<style>\r\n";
+    for (int i = 0; i < 4000; ++i)
+        out += QStringLiteral(".c%1 .item-%1 > a:hover, .nav li.k%1 { color: #%2; margin: %3px; "
+                              "font: %4px/1.4 \"Helvetica Neue\", Arial, sans-serif; }\r\n")
+                   .arg(i)
+                   .arg(rng.bounded(1 << 24), 6, 16, QLatin1Char('0'))
+                   .arg(i % 17)
+                   .arg(10 + i % 8)
+                   .toLatin1();
+    QByteArray script;
+    for (int i = 0; i < 6000; ++i)
+        script += "var a" + QByteArray::number(i) + "=function(b,c){return b+c*" +
+                  QByteArray::number(i) + ">\"x<y\"?'" + text(3) + "':b&&c};";
+    out += "</style>\r\n<script type=\"text/javascript\">" + script + "</script>\r\n";
+    out += "<script type=\"application/ld+json\">{\"data\":\"" + QByteArray(200000, 'x') +
+           "\"}</script>\r\n</head>\r\n<body class=\"home page-template\">\r\n";
+    while (out.size() < size) {
+        switch (rng.bounded(6)) {
+        case 0:
+            out += "<!-- " + text(5 + rng.bounded(400)) + " -->\r\n";
+            break;
+        case 1: {
+            QByteArray data(1000 + rng.bounded(59000), 'A');
+            for (char& c : data)
+                c = "ABCDEFGHabcdefgh0123+/"[rng.bounded(22)];
+            out += "<img src=\"data:image/png;base64," + data + "\" alt=\"" + text(4) + "\">\r\n";
+            break;
+        }
+        case 2: {
+            QByteArray classes;
+            for (int i = 0; i < 30; ++i)
+                classes += " cls-" + QByteArray::number(rng.bounded(999));
+            out += "<div class=\"" + classes + "\" data-props='{\"a\":\"" + text(300) +
+                   "\"}' style=\"" + QByteArray("color:red;").repeated(50) + "\">\r\n";
+            break;
+        }
+        case 3:
+            out += "<script>" + script.left(1000 + rng.bounded(79000)) + "</script>\r\n";
+            break;
+        default:
+            out += "<p id=\"p" + QByteArray::number(rng.bounded(1000000)) + "\">" + text(40) +
+                   " <a href=\"https://example.com/" + text(3).replace(' ', '/') +
+                   "?q=" + QByteArray(10 + rng.bounded(2990), 'x') + "\">" + text(3) + "</a> " +
+                   text(30) + "</p>\r\n";
+            break;
+        }
+    }
+    return out + "</body>\r\n</html>\r\n";
+}
+
 QByteArray Generate(const QString& kind, qsizetype size, QRandomGenerator& rng) {
+    if (kind == "page")
+        return Page(size, rng);
     QByteArray out;
     out.reserve(size + 200);
     if (kind == "notag" || kind == "longtag" || kind == "oneline") {
@@ -609,9 +677,9 @@ const BenchCommand highlightCmd("highlight", "highlight FILE [--dump]", &Highlig
 const BenchCommand designsCmd("highlight-designs", "highlight-designs FILE [ROUNDS]",
                               &DesignsCommand);
 const BenchCommand scanCmd("html-scan", "html-scan FILE", &ScanCommand);
-const BenchCommand
-    generateCmd("html-gen",
-                "html-gen OUT SIZE[K|M] [normal|notag|longtag|oneline|spaces|quotes|unclosed|junk]",
-                &GenerateCommand);
+const BenchCommand generateCmd(
+    "html-gen",
+    "html-gen OUT SIZE[K|M] [normal|notag|longtag|oneline|spaces|quotes|unclosed|junk|page]",
+    &GenerateCommand);
 
 } // namespace

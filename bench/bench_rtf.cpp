@@ -5,6 +5,15 @@
 //                     writes a document of about SIZE bytes with varied
 //                     formatting; PERCENT of the runs of words (33 unless
 //                     given) have a format of their own
+//   rtf-runs OUT SIZE [PLAIN]
+//                     writes about SIZE bytes of lines of words with a change
+//                     of format every few words (bold, italics, a colour of
+//                     the table, a size), and to PLAIN the same words and
+//                     line ends as plain text
+//   rtf-ways FILE     builds the document the reader makes of FILE again in
+//                     several ways, from its runs and paragraphs taken out
+//                     beforehand, against building its text alone: what the
+//                     document's own insertions cost, without the reading
 //   rtf-hostile OUT SIZE KIND
 //                     writes about SIZE bytes of one construct over and over
 //                     (KIND: see the usage), the worst a reader can meet
@@ -19,10 +28,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -227,6 +239,227 @@ int GenerateRtf(const QStringList& args) {
     return 0;
 }
 
+// A paragraph of a document as the reader left it: its formats and its runs.
+struct ParagraphCopy {
+    QTextBlockFormat block;
+    QTextCharFormat chars;
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+};
+
+std::vector<ParagraphCopy> CopyParagraphs(const QTextDocument& doc) {
+    std::vector<ParagraphCopy> paragraphs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        ParagraphCopy p{b.blockFormat(), b.charFormat(), {}};
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            p.runs.emplace_back(it.fragment().text(), it.fragment().charFormat());
+        paragraphs.push_back(std::move(p));
+    }
+    return paragraphs;
+}
+
+int BenchRtfWays(const QStringList& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: notelode-bench rtf-ways FILE\n");
+        return 2;
+    }
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    const QByteArray rtf = file.readAll();
+    std::vector<ParagraphCopy> paragraphs;
+    QString expected;
+    {
+        QTextDocument doc;
+        ReadRtf(rtf, doc);
+        paragraphs = CopyParagraphs(doc);
+        expected = doc.toRawText();
+    }
+    size_t runs = 0;
+    for (const ParagraphCopy& p : paragraphs)
+        runs += p.runs.size();
+    const auto build = [](QTextDocument& doc, const auto& fill) {
+        doc.setUndoRedoEnabled(false);
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        fill(cursor);
+        cursor.endEditBlock();
+    };
+    struct Way {
+        const char* name;
+        std::function<void(QTextCursor&)> fill;
+    };
+    const Way ways[] = {
+        {"each run and paragraph mark its own insertion (as the reader does)",
+         [&](QTextCursor& c) {
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 const ParagraphCopy& p = paragraphs[i];
+                 if (i > 0) {
+                     c.insertBlock(p.block, p.chars);
+                 } else {
+                     c.setBlockFormat(p.block);
+                     c.setBlockCharFormat(p.chars);
+                 }
+                 for (const auto& [text, format] : p.runs)
+                     c.insertText(text, format);
+             }
+         }},
+        {"paragraph mark inserted with the paragraph's first run where the format allows",
+         [&](QTextCursor& c) {
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 const ParagraphCopy& p = paragraphs[i];
+                 size_t first = 0;
+                 if (i == 0) {
+                     c.setBlockFormat(p.block);
+                     c.setBlockCharFormat(p.chars);
+                 } else if (!p.runs.empty() && p.block == paragraphs[i - 1].block &&
+                            p.chars == p.runs[0].second) {
+                     c.insertText(QChar(QChar::ParagraphSeparator) + p.runs[0].first,
+                                  p.runs[0].second);
+                     first = 1;
+                 } else {
+                     c.insertBlock(p.block, p.chars);
+                 }
+                 for (size_t r = first; r < p.runs.size(); ++r)
+                     c.insertText(p.runs[r].first, p.runs[r].second);
+             }
+         }},
+        {"text in one insertion, then each run's format set over its range",
+         [&](QTextCursor& c) {
+             QString text;
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 if (i > 0)
+                     text += QChar(QChar::ParagraphSeparator);
+                 for (const auto& run : paragraphs[i].runs)
+                     text += run.first;
+             }
+             c.insertText(text);
+             QTextBlock block = c.document()->begin();
+             for (const ParagraphCopy& p : paragraphs) {
+                 QTextCursor b(block);
+                 b.setBlockFormat(p.block);
+                 b.setBlockCharFormat(p.chars);
+                 int at = block.position();
+                 for (const auto& [runText, format] : p.runs) {
+                     b.setPosition(at);
+                     at += int(runText.size());
+                     b.setPosition(at, QTextCursor::KeepAnchor);
+                     b.setCharFormat(format);
+                 }
+                 block = block.next();
+             }
+         }},
+        {"paragraphs sharing blocks of 64, their marks line separators (another document)",
+         [&](QTextCursor& c) {
+             constexpr size_t kShared = 64;
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 const ParagraphCopy& p = paragraphs[i];
+                 if (i % kShared == 0 && i > 0)
+                     c.insertBlock(p.block, p.chars);
+                 else if (i > 0)
+                     c.insertText(QString(QChar::LineSeparator), p.chars);
+                 for (const auto& [text, format] : p.runs)
+                     c.insertText(text, format);
+             }
+         }},
+        {"text only: one insertion a paragraph, one format",
+         [&](QTextCursor& c) {
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 if (i > 0)
+                     c.insertBlock();
+                 QString text;
+                 for (const auto& run : paragraphs[i].runs)
+                     text += run.first;
+                 c.insertText(text);
+             }
+         }},
+        {"text only: one insertion in all, one format", [&](QTextCursor& c) {
+             QString text;
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 if (i > 0)
+                     text += QChar(QChar::ParagraphSeparator);
+                 for (const auto& run : paragraphs[i].runs)
+                     text += run.first;
+             }
+             c.insertText(text);
+         }}};
+    std::printf("file: %s, %zu paragraphs, %zu runs\n", qPrintable(args[0]), paragraphs.size(),
+                runs);
+    const double readMs = MedianMs([&](QTextDocument& doc) { ReadRtf(rtf, doc); });
+    std::printf("reader (ReadRtf): %.1f ms (median of %d)\n", readMs, kRuns);
+    for (const Way& way : ways) {
+        bool same = true;
+        const double ms = MedianMs([&](QTextDocument& doc) {
+            build(doc, way.fill);
+            same = same && doc.toRawText() == expected;
+        });
+        std::printf("%s: %.1f ms, reader/this %.2fx%s\n", way.name, ms, readMs / ms,
+                    same ? "" : " (text differs)");
+    }
+    return 0;
+}
+
+// Lines of words whose format changes every two to four words, as a record
+// written with the toolbar at hand looks; the plain text gets the same words
+// and line ends, to open against it.
+int GenerateRuns(const QStringList& args) {
+    bool ok = args.size() == 2 || args.size() == 3;
+    const qsizetype size = ok ? args[1].toLongLong(&ok) : 0;
+    if (!ok || size <= 0) {
+        std::fprintf(stderr, "usage: notelode-bench rtf-runs OUT SIZE [PLAIN]\n");
+        return 2;
+    }
+    static const char* const words[] = {"record", "notes",  "folder", "text", "window",
+                                        "format", "the",    "of",     "and",  "a",
+                                        "list",   "search", "line",   "bold", "font"};
+    static const char* const changes[] = {"\\b ",    "\\b0 ",   "\\i ",   "\\i0 ",
+                                          "\\cf1 ",  "\\cf2 ",  "\\cf3 ", "\\cf0 ",
+                                          "\\fs20 ", "\\fs28 ", "\\fs24 "};
+    std::mt19937 random{20270102};
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                     "{\\colortbl;\\red192\\green0\\blue0;\\red0\\green128\\blue0;"
+                     "\\red0\\green0\\blue255;}\r\n\\pard\\f0\\fs24 ";
+    QByteArray plain;
+    rtf.reserve(size + 256);
+    plain.reserve(size);
+    while (rtf.size() < size) {
+        const int lineWords = 6 + pick(10);
+        int untilChange = 2 + pick(3);
+        for (int i = 0; i < lineWords; ++i) {
+            if (--untilChange == 0) {
+                rtf += changes[pick(std::size(changes))];
+                untilChange = 2 + pick(3);
+            }
+            const char* word = words[pick(std::size(words))];
+            rtf += word;
+            plain += word;
+            if (i + 1 < lineWords) {
+                rtf += ' ';
+                plain += ' ';
+            }
+        }
+        rtf += "\\par\r\n";
+        plain += "\r\n";
+    }
+    rtf += "}\r\n";
+    const std::pair<QString, const QByteArray*> outputs[] = {{args[0], &rtf},
+                                                             {args.value(2), &plain}};
+    for (const auto& [name, bytes] : outputs) {
+        if (name.isEmpty())
+            continue;
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+            return 1;
+        }
+        std::printf("wrote %lld bytes to %s\n", static_cast<long long>(bytes->size()),
+                    qPrintable(name));
+    }
+    return 0;
+}
+
 // One construct repeated: each row is the text before, the unit repeated and
 // the text after.
 struct HostileKind {
@@ -314,6 +547,8 @@ int OpenVersus(const QStringList& args) {
 const BenchCommand rtfCommand("rtf", "rtf FILE", BenchRtf);
 const BenchCommand rtfHostileCommand("rtf-hostile", "rtf-hostile OUT SIZE KIND", GenerateHostile);
 const BenchCommand openVsCommand("open-vs", "open-vs FILE BASELINE [RUNS]", OpenVersus);
+const BenchCommand rtfWaysCommand("rtf-ways", "rtf-ways FILE", BenchRtfWays);
+const BenchCommand rtfRunsCommand("rtf-runs", "rtf-runs OUT SIZE [PLAIN]", GenerateRuns);
 const BenchCommand rtfGenCommand("rtf-gen", "rtf-gen OUT SIZE [PERCENT]", GenerateRtf);
 
 } // namespace

@@ -248,6 +248,8 @@ private slots:
     void loadedRecordColoursOnlyWhatItLaysOut();
     void piecedLinesEqualTheScan_data();
     void piecedLinesEqualTheScan();
+    void longLinesKeepTheirGlyphs_data();
+    void longLinesKeepTheirGlyphs();
     void keysAndClicksDuringARunComeAfterItInOrder_data();
     void keysAndClicksDuringARunComeAfterItInOrder();
     void jumpToTheEndDuringAndAfterARun();
@@ -641,6 +643,33 @@ void TestHtmlHighlight::piecedLinesEqualTheScan() {
     QCOMPARE(FormatRunsDump(*view.box.document()), DumpFromLetters(ScanLetters(text, &view.box)));
     QCOMPARE(view.box.Text(), text);
     QVERIFY(LaidOutAsAWhole(*view.box.document()));
+}
+
+void TestHtmlHighlight::longLinesKeepTheirGlyphs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asRecord");
+    QTest::newRow("a line in pieces") << ManyLines(50) + LongLine(3000) << true;
+    QTest::newRow("a line in one block") << ManyLines(50) + LongLine(3000) << false;
+}
+
+void TestHtmlHighlight::longLinesKeepTheirGlyphs() {
+    QFETCH(QString, text);
+    QFETCH(bool, asRecord);
+    // Shaped again for each paint, a screen of long coloured lines takes
+    // tens of milliseconds; the short lines' glyphs are not worth the memory.
+    ShownView view(text, asRecord);
+    QVERIFY(view.Ready());
+    QCOMPARE(RunColouring(view.box, view.dialogs), HtmlHighlighter::Outcome::Done);
+    int longBlocks = 0;
+    for (QTextBlock b = view.box.document()->begin(); b.isValid(); b = b.next()) {
+        if (b.length() > 2000) {
+            ++longBlocks;
+            QVERIFY(b.layout()->cacheEnabled());
+        } else if (b.length() < 200) {
+            QVERIFY(!b.layout()->cacheEnabled());
+        }
+    }
+    QVERIFY(longBlocks > 0);
 }
 
 void TestHtmlHighlight::slicedRunEqualsTheScan() {

@@ -64,6 +64,9 @@ constexpr double kScanShare = 0.05;
 // laid out once when the slice ends.
 constexpr int kLongLine = 20000;
 constexpr int kMergePiece = 4096;
+// A block longer than this keeps its glyphs (see KeepLongLineGlyphs): the
+// pieces a long line is shown in are each this long or more but the last.
+constexpr int kKeepGlyphsFrom = 1024;
 constexpr int kLongestLineFirst = 2 * 1024 * 1024;
 // While Qt lays a document out lazily, an edit stops the layout at the first
 // check point (every 2000 pixels) some 1000 characters past where the lazy
@@ -122,10 +125,11 @@ private:
 
 // A long line is shaped again, as a whole, for every paint and every hit
 // test unless its layout keeps its glyphs; a jump to its end would then cost
-// as much as laying it out.
+// as much as laying it out. Coloured, each change of colour is an item to
+// shape: a screen of the pieces of long lines took some 30 ms a paint.
 void KeepLongLineGlyphs(QTextDocument& document) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.length() > kLongLine && block.layout())
+        if (block.length() > kKeepGlyphsFrom && block.layout())
             block.layout()->setCacheEnabled(true);
     }
 }

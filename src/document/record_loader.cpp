@@ -103,7 +103,6 @@ void RecordLoader::Run(const std::function<void()>& onReady, QThread* home) {
 
 void RecordLoader::Build(LoadedRecord& loaded) {
     PlainDocument built = BuildPlainDocument(std::move(loaded.content.lines), format, &cancel);
-    loaded.content.lines = QString();
     if (cancel)
         return;
     loaded.document = std::move(built.document);

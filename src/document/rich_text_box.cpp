@@ -204,11 +204,8 @@ void RichTextBox::ShowPlainText(const QString& lines) {
     QTextDocument* doc = document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    QTextCursor c(doc);
-    c.beginEditBlock();
     // A record this small keeps a block for each line, as Qt would give it.
     wrapsLines = FillPlainDocument(*doc, lines, nullptr, 1);
-    c.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     // The caret went along with the text put in at it; a record opens at
     // its start, as setPlainText leaves it.
@@ -216,14 +213,7 @@ void RichTextBox::ShowPlainText(const QString& lines) {
 }
 
 std::vector<qsizetype> RichTextBox::WrapPositions() const {
-    std::vector<qsizetype> wraps;
-    if (!wrapsLines)
-        return wraps;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (b.blockFormat().boolProperty(kWrapsLine))
-            wraps.push_back(b.position() - 1);
-    }
-    return wraps;
+    return wrapsLines ? JoinPositions(*document()) : std::vector<qsizetype>();
 }
 
 void RichTextBox::UnmarkNewBlocks(int firstBlock) {
@@ -848,12 +838,11 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
     // The pieces of a long line copy as the one line they are. A selection
     // in the part of a record shown while it loads (the window system takes
     // each one) is of that part: it does not wait for the rest.
+    // Only the selection is read: the window system asks for each one.
     const QTextCursor c = textCursor();
-    const QString raw = document()->toRawText();
-    const std::vector<qsizetype> wraps = WrapPositions();
-    const TextOffsets o(raw, wraps);
-    const qsizetype from = o.ToText(c.selectionStart());
-    QString text = ToCrLfText(raw, wraps).mid(from, o.ToText(c.selectionEnd()) - from);
+    std::vector<qint64> joins;
+    const QString chars = DocumentChars(*document(), c.selectionStart(), c.selectionEnd(), &joins);
+    QString text = ToCrLfText(chars, std::vector<qsizetype>(joins.begin(), joins.end()));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     auto* data = new QMimeData;
     data->setText(text);

@@ -1,5 +1,6 @@
 #include "edit_journal.h"
 
+#include "layout/piece_joins.h"
 #include "platform/text_offsets.h"
 
 #include <QCoreApplication>
@@ -7,32 +8,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-QString DocumentChars(const QTextDocument& doc, int from, int to, std::vector<qint64>* joins) {
-    // A key: a character or two, read without a cursor.
-    constexpr int kFewChars = 16;
-    QString text;
-    if (to - from <= kFewChars) {
-        text.reserve(to - from);
-        for (int at = from; at < to; ++at)
-            text.append(doc.characterAt(at));
-    } else {
-        QTextCursor c(const_cast<QTextDocument*>(&doc));
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        text = c.selectedText();
-    }
-    if (joins)
-        joins->clear();
-    if (joins && text.contains(QChar::ParagraphSeparator)) {
-        for (QTextBlock b = doc.findBlock(from).next(); b.isValid() && b.position() <= to;
-             b = b.next()) {
-            if (b.blockFormat().boolProperty(kWrapsLineProperty))
-                joins->push_back(b.position() - 1 - from);
-        }
-    }
-    return text;
-}
 
 EditJournal::EditJournal(QString folder, IdentityFn identity, ReportFn report)
     : folder(std::move(folder)), identity(std::move(identity)), report(std::move(report)),

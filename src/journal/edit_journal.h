@@ -73,7 +73,3 @@ private:
     bool broken = false;
     bool reported = false;
 };
-
-// The document's characters from `from` to `to`, block separators as U+2029,
-// and where among them a long line's pieces join (see JournalEdit).
-QString DocumentChars(const QTextDocument& doc, int from, int to, std::vector<qint64>* joins);

@@ -1,6 +1,7 @@
 #include "journal_recovery.h"
 
 #include "journal/journal_writer.h"
+#include "layout/piece_joins.h"
 #include "platform/file_names.h"
 #include "platform/text_offsets.h"
 
@@ -203,12 +204,7 @@ bool ReplayEdits(QTextDocument& doc, const JournalContent& content) {
 }
 
 QString DocumentText(const QTextDocument& doc) {
-    std::vector<qsizetype> wraps;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b.blockFormat().boolProperty(kWrapsLineProperty))
-            wraps.push_back(b.position() - 1);
-    }
-    return ToCrLfText(doc.toRawText(), wraps);
+    return ToCrLfText(doc.toRawText(), JoinPositions(doc));
 }
 
 QString RecoveredFilePath(const QString& recordPath, const QDateTime& when, int number) {

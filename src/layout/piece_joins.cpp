@@ -3,6 +3,7 @@
 #include "platform/text_offsets.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -171,4 +172,39 @@ void RemoveKeepingJoins(QTextCursor& cursor, DocRange range) {
     }
     cursor.setPosition(range.from);
     cursor.endEditBlock();
+}
+
+std::vector<qsizetype> JoinPositions(const QTextDocument& doc) {
+    std::vector<qsizetype> joins;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().boolProperty(kWrapsLineProperty))
+            joins.push_back(b.position() - 1);
+    }
+    return joins;
+}
+
+QString DocumentChars(const QTextDocument& doc, int from, int to, std::vector<qint64>* joins) {
+    // A key: a character or two, read without a cursor.
+    constexpr int kFewChars = 16;
+    QString text;
+    if (to - from <= kFewChars) {
+        text.reserve(to - from);
+        for (int at = from; at < to; ++at)
+            text.append(doc.characterAt(at));
+    } else {
+        QTextCursor c(const_cast<QTextDocument*>(&doc));
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        text = c.selectedText();
+    }
+    if (joins)
+        joins->clear();
+    if (joins && text.contains(QChar::ParagraphSeparator)) {
+        for (QTextBlock b = doc.findBlock(from).next(); b.isValid() && b.position() <= to;
+             b = b.next()) {
+            if (b.blockFormat().boolProperty(kWrapsLineProperty))
+                joins->push_back(b.position() - 1 - from);
+        }
+    }
+    return text;
 }

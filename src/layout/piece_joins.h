@@ -3,11 +3,19 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <optional>
+#include <vector>
 
 // A line too long to lay out quickly is shown in pieces, one block each
 // (kWrapsLineProperty, platform/text_offsets.h); the separator between two
 // pieces, a join, is no character of the record's. These rules let the keys
 // treat a join as nothing, so that every key acts on the record's characters.
+
+// The ascending document positions of the separators that join pieces.
+std::vector<qsizetype> JoinPositions(const QTextDocument& doc);
+
+// The document's characters from `from` to `to`, block separators as U+2029,
+// and where among them (offsets from `from`) a long line's pieces join.
+QString DocumentChars(const QTextDocument& doc, int from, int to, std::vector<qint64>* joins);
 
 // Whether the separator at document position `pos` joins two pieces.
 bool IsJoinAt(const QTextDocument& doc, int pos);

@@ -1,6 +1,7 @@
 """Reads the includes under src/ and fails on one that runs against the
 program's rooms. app/ may use every room; document/ uses rtf/ and layout/;
-journal/ and compare/ use document/ (never the other way); find/ uses
+journal/ and compare/ use document/ (never the other way), the journal
+also layout/'s rules of a long line's pieces; find/ uses
 records/; highlight/ uses layout/; records/, rtf/, layout/, assist/ and
 watch/ (the watch of the records folder) use only themselves; every room
 uses platform/, which uses only itself. Every room may use the product texts
@@ -25,7 +26,7 @@ ROOMS = {
     "highlight": {"highlight", "layout", "platform"},
     "layout": {"layout", "platform"},
     "assist": {"assist", "platform"},
-    "journal": {"journal", "document", "platform"},
+    "journal": {"journal", "document", "layout", "platform"},
     "watch": {"watch", "platform"},
     "compare": {"compare", "document", "platform"},
     "platform": {"platform"},

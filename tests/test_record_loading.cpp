@@ -32,6 +32,8 @@ class TestRecordLoading : public QObject {
 private slots:
     void firstPartEndsOnAWholeCharacter_data();
     void firstPartEndsOnAWholeCharacter();
+    void lastLinesStartOnALine_data();
+    void lastLinesStartOnALine();
     void firstPartFillsTheView_data();
     void firstPartFillsTheView();
     void backgroundLoadEqualsOneGo_data();
@@ -153,6 +155,71 @@ void TestRecordLoading::firstPartEndsOnAWholeCharacter() {
     QFETCH(QByteArray, head);
     QFETCH(QString, shown);
     QCOMPARE(PreviewRecordLines(head), shown);
+}
+
+void TestRecordLoading::lastLinesStartOnALine_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<qint64>("offset");
+    // What shows at the record's end; none where nothing may show before
+    // the whole record is read.
+    QTest::addColumn<bool>("shows");
+    QTest::addColumn<QString>("shown");
+    const QByteArray utf8("abc\r\n");
+    QTest::newRow("from the first line that starts")
+        << utf8 << QByteArray("xx\r\nline\r\nend") << qint64(100) << true << "line\nend";
+    QTest::newRow("the last line end is the last line's")
+        << utf8 << QByteArray("x\r\ny\r\n") << qint64(100) << true << "y";
+    QTest::newRow("a CR alone ends a line")
+        << utf8 << QByteArray("a\rb\rc") << qint64(100) << true << "b\nc";
+    QTest::newRow("a CR LF cut before its LF")
+        << utf8 << QByteArray("\nxy\r\nz") << qint64(100) << true << "xy\nz";
+    QTest::newRow("no line starts: the first whole character")
+        << utf8 << QByteArray("\x82\xAC\xE2\x82\xAC!") << qint64(100) << true
+        << QStringLiteral(u"\u20AC!");
+    QTest::newRow("windows-1252") << QByteArray("caf\xE9\r\n") << QByteArray("x\r\n\xE9t\xE9")
+                                  << qint64(100) << true << QStringLiteral(u"\u00E9t\u00E9");
+    QTest::newRow("UTF-8 at the start, other bytes at the end: all windows-1252")
+        << utf8 << QByteArray("x\n\xE9") << qint64(100) << true << QStringLiteral(u"\u00E9");
+    QTest::newRow("UTF-16LE from an odd offset")
+        << QByteArray("\xFF\xFE"
+                      "a\0",
+                      4)
+        << QByteArray("\0x\0\n\0y\0z\0", 9) << qint64(101) << true << "yz";
+    QTest::newRow("UTF-16LE from the second half of a surrogate pair")
+        << QByteArray("\xFF\xFE"
+                      "a\0",
+                      4)
+        << QByteArray("\0\xDC"
+                      "a\0b\0",
+                      6)
+        << qint64(100) << true << "ab";
+    QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0a", 4) << QByteArray("\0x\0\n\0y", 6)
+                              << qint64(100) << true << "y";
+    QTest::newRow("UTF-32LE") << QByteArray("\xFF\xFE\0\0"
+                                            "a\0\0\0",
+                                            8)
+                              << QByteArray("\0\0x\0\0\0\n\0\0\0y\0\0\0", 14) << qint64(102) << true
+                              << "y";
+    QTest::newRow("UTF-32 that is none")
+        << QByteArray("\xFF\xFE\0\0"
+                      "a\0\0\0",
+                      8)
+        << QByteArray("\n\0\0\0\xFF\xFF\xFF\x7F", 8) << qint64(100) << false << QString();
+    QTest::newRow("a NUL, which the view cannot hold")
+        << utf8 << QByteArray("x\ny\0z", 5) << qint64(100) << false << QString();
+}
+
+void TestRecordLoading::lastLinesStartOnALine() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, offset);
+    QFETCH(bool, shows);
+    QFETCH(QString, shown);
+    const std::optional<QString> lines = PreviewRecordTail(head, tail, offset);
+    QCOMPARE(lines.has_value(), shows);
+    if (shows)
+        QCOMPARE(*lines, shown);
 }
 
 void TestRecordLoading::firstPartFillsTheView_data() {
@@ -340,50 +407,69 @@ void TestRecordLoading::readersWaitForTheWholeRecord() {
 void TestRecordLoading::keysDuringTheLoadLandInPlace_data() {
     QTest::addColumn<int>("caret");
     QTest::addColumn<QTestEventList>("keys");
-    // Whether the keys act on the part shown at once, the load going on.
-    QTest::addColumn<bool>("atOnce");
+    // What the keys show at once, the load going on: the record's start,
+    // its end or all of it; or nothing ("") where they wait for the load.
+    QTest::addColumn<QString>("shows");
     QTestEventList typed;
     typed.addKeyClicks(QStringLiteral("xyz"));
-    QTest::newRow("typed in the first part") << 7 << typed << true;
+    QTest::newRow("typed in the first part") << 7 << typed << "start";
     QTestEventList end;
     end.addKeyClick(Qt::Key_End, Qt::ControlModifier);
     end.addKeyClicks(QStringLiteral("z"));
-    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end << false;
+    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end << "end";
     QTestEventList all;
     all.addKeyClick(Qt::Key_A, Qt::ControlModifier);
     all.addKeyClick(Qt::Key_Delete);
     all.addKeyClicks(QStringLiteral("q"));
-    QTest::newRow("Ctrl+A selects the whole record") << 3 << all << false;
+    QTest::newRow("Ctrl+A selects the whole record") << 3 << all << "all";
+    QTestEventList allMoved;
+    allMoved.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    allMoved.addKeyClick(Qt::Key_Right);
+    allMoved.addKeyClicks(QStringLiteral("r"));
+    QTest::newRow("Ctrl+A, then Right, which goes to the record's end") << 3 << allMoved << "";
     QTestEventList lines;
     lines.addKeyClick(Qt::Key_Return);
     lines.addKeyClick(Qt::Key_Down);
     lines.addKeyClick(Qt::Key_Backspace);
     lines.addKeyClicks(QStringLiteral("b"));
-    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines << true;
+    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines << "start";
     QTestEventList down;
     for (int i = 0; i < 20; ++i)
         down.addKeyClick(Qt::Key_PageDown);
     down.addKeyClicks(QStringLiteral("p"));
-    QTest::newRow("Page Down past the first part") << 0 << down << true;
+    QTest::newRow("Page Down past the first part") << 0 << down << "start";
     QTestEventList selected;
     selected.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
     selected.addKeyClick(Qt::Key_End, Qt::ShiftModifier);
     selected.addKeyClicks(QStringLiteral("over"));
-    QTest::newRow("a selection typed over") << 9 << selected << true;
+    QTest::newRow("a selection typed over") << 9 << selected << "start";
     QTestEventList thenEnd = typed;
     thenEnd.addKeyClick(Qt::Key_End, Qt::ControlModifier);
     thenEnd.addKeyClicks(QStringLiteral("!"));
-    QTest::newRow("typed, then Ctrl+End") << 7 << thenEnd << false;
+    QTest::newRow("typed, then Ctrl+End") << 7 << thenEnd << "end";
+    QTestEventList endUp = end;
+    endUp.addKeyClick(Qt::Key_Up);
+    endUp.addKeyClick(Qt::Key_Home, Qt::ShiftModifier);
+    endUp.addKeyClicks(QStringLiteral("u"));
+    QTest::newRow("Ctrl+End, then up a line, selected and typed over") << 0 << endUp << "end";
+    QTestEventList back = thenEnd;
+    back.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    back.addKeyClicks(QStringLiteral("h"));
+    QTest::newRow("typed, Ctrl+End, typed, Ctrl+Home, typed") << 7 << back << "start";
+    QTestEventList selectToEnd;
+    selectToEnd.addKeyClick(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    selectToEnd.addKeyClicks(QStringLiteral("s"));
+    QTest::newRow("Ctrl+Shift+End") << 5 << selectToEnd << "";
     QTestEventList thenClick = typed;
     thenClick.addMouseClick(Qt::LeftButton, {}, QPoint(5, 5));
     thenClick.addKeyClicks(QStringLiteral("c"));
-    QTest::newRow("typed, then a click") << 7 << thenClick << false;
+    QTest::newRow("typed, then a click") << 7 << thenClick << "";
 }
 
 void TestRecordLoading::keysDuringTheLoadLandInPlace() {
     QFETCH(int, caret);
     QFETCH(QTestEventList, keys);
-    QFETCH(bool, atOnce);
+    QFETCH(QString, shows);
     Loading l(Lines(100));
     // The same keys in a view that loaded the record in one go.
     RichTextBox oneGo;
@@ -402,16 +488,30 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
             event->simulate(target);
         }
     }
-    QCOMPARE(l.box.IsLoading(), atOnce);
-    if (atOnce) {
+    QCOMPARE(l.box.IsLoading(), !shows.isEmpty());
+    // The documents' characters, lines that share a block as lines.
+    const auto characters = [](const QTextDocument& doc) {
+        return doc.toRawText().replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    };
+    const QString shown = characters(*l.box.document());
+    const QString whole = characters(*oneGo.document());
+    const int caretFromEnd = int(shown.size()) - l.box.textCursor().position();
+    if (shows == QLatin1String("start")) {
         // The part shown already shows what the keys did, up to its last
         // line, which may go on in the record.
-        const QString shown = l.box.document()->toRawText();
         const qsizetype lastLine = shown.lastIndexOf(QChar::ParagraphSeparator);
         QVERIFY(lastLine > 0);
-        QCOMPARE(shown.left(lastLine), oneGo.document()->toRawText().left(lastLine));
-        QVERIFY(l.box.HasHeldKeys());
+        QCOMPARE(shown.left(lastLine), whole.left(lastLine));
+    } else if (shows == QLatin1String("end")) {
+        // The record's last lines, with what the keys did to them.
+        QVERIFY(shown.count(QChar::ParagraphSeparator) >= 1);
+        QVERIFY(shown.size() < whole.size() / 4);
+        QVERIFY(whole.endsWith(shown));
+        QCOMPARE(caretFromEnd, int(whole.size()) - oneGo.textCursor().position());
+    } else if (shows == QLatin1String("all")) {
+        QCOMPARE(shown, whole);
     }
+    QCOMPARE(l.box.HasHeldKeys(), !shows.isEmpty());
     QVERIFY(oneGo.Text() != QString::fromLatin1(Lines(100)).chopped(2));
     QCOMPARE(l.box.Text(), oneGo.Text());
     QVERIFY(!l.box.IsLoading());

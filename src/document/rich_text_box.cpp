@@ -108,7 +108,7 @@ void RichTextBox::WatchPageHeight() {
     // its own handler of a size change (a scroll bar appearing); this handler
     // is connected after it and so runs after it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &RichTextBox::KeepPageHeight);
+            &RichTextBox::KeepPageHeight, Qt::UniqueConnection);
     layoutDriver->Watch(document());
     KeepPageHeight();
 }
@@ -274,6 +274,7 @@ void RichTextBox::ShowOpened(OpenedRecord opened) {
     if (held)
         FinishLoading();
     loader.reset();
+    DropParts();
     if (!opened.rest) {
         const RecordContent& c = opened.content;
         RecordFacts facts{{}, c.encoding, c.cannotHold, c.stamp, c.lineEnd};
@@ -283,6 +284,7 @@ void RichTextBox::ShowOpened(OpenedRecord opened) {
     }
     ShowRecord(std::move(opened.content));
     document()->setModified(false);
+    recordEnd = std::move(opened.end);
     loader = std::move(opened.rest);
     loader->Start([this] {
         QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
@@ -311,6 +313,8 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     RecordFacts facts{loaded.error, loaded.content.encoding, loaded.content.cannotHold,
                       loaded.content.stamp, loaded.content.lineEnd};
     if (!loaded.error.ok() || !loaded.document) {
+        held.reset();
+        DropParts();
         ReplaceWithPlainText(QString());
         emit recordLoaded(facts);
         return;
@@ -324,7 +328,9 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     const int across = keys ? keys->across : horizontalScrollBar()->value();
     const int down = keys ? keys->down : verticalScrollBar()->value();
     const QPoint bottomRight(viewport()->width(), viewport()->height());
-    const int lastShown = std::max(cursorForPosition(bottomRight).position(), position);
+    // The record's last lines have positions of their own.
+    const int lastShown =
+        showingEnd ? position : std::max(cursorForPosition(bottomRight).position(), position);
 
     QTextDocument* doc = loaded.document.release();
     doc->setParent(this);
@@ -332,6 +338,7 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     if (doc->defaultFont() != document()->defaultFont())
         doc->setDefaultFont(document()->defaultFont());
     SwapDocument(doc, loaded.needsShaping);
+    DropParts();
     wrapsLines = loaded.wrapsLines;
     loadedEncoding = loaded.content.encoding;
     const int last = doc->characterCount() - 1;
@@ -580,7 +587,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     // on the whole record once it is in. Any other waits for the whole
     // record, even one that only moves the caret: Ctrl+End or Ctrl+A must
     // reach the record's end, not the end of the part shown so far.
-    if (loader && ActsOnPartShown(event)) {
+    if (loader && ActsWhileLoading(event)) {
         KeyOnPartShown(event);
         return;
     }
@@ -589,6 +596,26 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     const UserInput input(userInput);
     ActOnKey(event);
 }
+
+namespace {
+
+bool MovesCaret(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 bool RichTextBox::ActsOnPartShown(const QKeyEvent* event) {
     // A modifier pressed on its own does nothing yet.
@@ -604,15 +631,9 @@ bool RichTextBox::ActsOnPartShown(const QKeyEvent* event) {
     }
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
+    if (MovesCaret(event->key()))
+        return true;
     switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
     case Qt::Key_Return:
@@ -627,6 +648,20 @@ bool RichTextBox::ActsOnPartShown(const QKeyEvent* event) {
            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
 }
 
+bool RichTextBox::ActsWhileLoading(const QKeyEvent* event) const {
+    if (event->matches(QKeySequence::MoveToStartOfDocument) ||
+        event->matches(QKeySequence::SelectAll))
+        return true;
+    if (event->matches(QKeySequence::MoveToEndOfDocument))
+        return recordEnd.has_value();
+    if (!ActsOnPartShown(event))
+        return false;
+    const QTextCursor c = textCursor();
+    const bool wholePart = c.selectionStart() == 0 && c.hasSelection() &&
+                           c.selectionEnd() == document()->characterCount() - 1;
+    return !wholePart || !MovesCaret(event->key());
+}
+
 void RichTextBox::KeyOnPartShown(QKeyEvent* event) {
     if (!held) {
         const QTextCursor c = textCursor();
@@ -637,8 +672,46 @@ void RichTextBox::KeyOnPartShown(QKeyEvent* event) {
                         {}};
     }
     held->keys.emplace_back(event->clone());
+    // The record's last lines show at once; the keys after act on them.
+    if (event->matches(QKeySequence::MoveToEndOfDocument) && !showingEnd)
+        ShowPartOfRecord(true);
+    else if (event->matches(QKeySequence::MoveToStartOfDocument) && showingEnd)
+        ShowPartOfRecord(false);
     // No edit of the record's yet: that is the key acting on the whole.
     ActOnKey(event);
+}
+
+void RichTextBox::ShowPartOfRecord(bool end) {
+    if (end && !otherPart) {
+        PlainDocument built = BuildPlainDocument(QString(*recordEnd), Format());
+        built.document->setParent(this);
+        WatchDocument(built.document.get(), built.needsShaping);
+        otherPartWraps = built.wrapsLines;
+        otherPart = built.document.release();
+    }
+    QTextDocument* shown = document();
+    QTextDocument* next = otherPart;
+    // The view's first document is its text control's, which would delete
+    // it on the swap; this part is wanted again.
+    shown->setParent(this);
+    setDocument(next);
+    // A zoom since the part was last shown.
+    if (next->defaultFont() != shown->defaultFont())
+        next->setDefaultFont(shown->defaultFont());
+    otherPart = shown;
+    std::swap(wrapsLines, otherPartWraps);
+    showingEnd = end;
+    offsets.reset();
+    pendingStart.reset();
+    WatchPageHeight();
+}
+
+void RichTextBox::DropParts() {
+    if (otherPart && otherPart != document())
+        otherPart->deleteLater();
+    otherPart = nullptr;
+    showingEnd = false;
+    recordEnd.reset();
 }
 
 void RichTextBox::ActOnKey(QKeyEvent* event) {

@@ -433,6 +433,13 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace_data() {
     lines.addKeyClick(Qt::Key_Backspace);
     lines.addKeyClicks(QStringLiteral("b"));
     QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines << "start";
+    QTestEventList words;
+    words.addKeyClick(Qt::Key_Right, Qt::ControlModifier);
+    words.addKeyClick(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    words.addKeyClicks(QStringLiteral("w"));
+    words.addKeyClick(Qt::Key_Backspace, Qt::ControlModifier);
+    words.addKeyClick(Qt::Key_Delete, Qt::ControlModifier);
+    QTest::newRow("the word keys in the first part") << 2 << words << "start";
     QTestEventList down;
     for (int i = 0; i < 20; ++i)
         down.addKeyClick(Qt::Key_PageDown);
@@ -781,6 +788,21 @@ void TestRecordLoading::linesSharingABlockActAsLines_data() {
                                                          {Qt::Key_Right, Qt::ControlModifier}},
                                                         "#")
                                                 << false;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("the last word of a line selected, typed over")
+        << 40 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl | Qt::ShiftModifier}}, "#")
+        << false;
+    QTest::newRow("Ctrl+Right to a line's end, then Ctrl+Delete")
+        << 41 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}, {Qt::Key_Delete, ctrl}}, "#")
+        << false;
+    QTest::newRow("Ctrl+Delete of a line's last word")
+        << 42 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Delete, ctrl}}, "#") << false;
+    QTest::newRow("Ctrl+Backspace at a line's start")
+        << 9 << keys({{Qt::Key_Backspace, ctrl}}, "#") << false;
+    QTest::newRow("Ctrl+Backspace after a line's first word")
+        << 9 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Backspace, ctrl}}, "#") << false;
+    QTest::newRow("Ctrl+Left from a line's start, selecting")
+        << 9 << keys({{Qt::Key_Left, ctrl | Qt::ShiftModifier}}, "#") << false;
     QTest::newRow("triple click on a line in a block") << 10 << nothing << true;
     QTest::newRow("triple click on a block's first line") << 64 << nothing << true;
     QTest::newRow("triple click on a block's last line") << 63 << nothing << true;

@@ -654,7 +654,14 @@ bool RichTextBox::ActsWhileLoading(const QKeyEvent* event) const {
         return true;
     if (event->matches(QKeySequence::MoveToEndOfDocument))
         return recordEnd.has_value();
-    if (!ActsOnPartShown(event))
+    // The word keys go no farther than the caret keys.
+    const bool wordKey = event->matches(QKeySequence::MoveToNextWord) ||
+                         event->matches(QKeySequence::MoveToPreviousWord) ||
+                         event->matches(QKeySequence::SelectNextWord) ||
+                         event->matches(QKeySequence::SelectPreviousWord) ||
+                         event->matches(QKeySequence::DeleteEndOfWord) ||
+                         event->matches(QKeySequence::DeleteStartOfWord);
+    if (!wordKey && !ActsOnPartShown(event))
         return false;
     const QTextCursor c = textCursor();
     const bool wholePart = c.selectionStart() == 0 && c.hasSelection() &&
@@ -715,7 +722,7 @@ void RichTextBox::DropParts() {
 }
 
 void RichTextBox::ActOnKey(QKeyEvent* event) {
-    if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event))
+    if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event) || WordInLine(event))
         return;
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const int firstBlock = document()->findBlock(textCursor().selectionStart()).blockNumber();
@@ -794,6 +801,32 @@ bool RichTextBox::MoveWordAcrossJoin(QKeyEvent* event) {
     return true;
 }
 
+bool RichTextBox::WordInLine(QKeyEvent* event) {
+    const bool remove = event->matches(QKeySequence::DeleteEndOfWord) ||
+                        event->matches(QKeySequence::DeleteStartOfWord);
+    const bool select = event->matches(QKeySequence::SelectNextWord) ||
+                        event->matches(QKeySequence::SelectPreviousWord);
+    const bool forward = event->matches(QKeySequence::MoveToNextWord) ||
+                         event->matches(QKeySequence::SelectNextWord) ||
+                         event->matches(QKeySequence::DeleteEndOfWord);
+    if (!remove && !select && !forward && !event->matches(QKeySequence::MoveToPreviousWord))
+        return false;
+    QTextCursor c = textCursor();
+    // A selection is what the delete keys take, as Qt's view has it.
+    if (remove && (isReadOnly() || c.hasSelection()))
+        return false;
+    const std::optional<int> target = WordStepInLine(
+        *document(), c.position(), forward ? LineStep::NextWord : LineStep::PreviousWord);
+    if (!target)
+        return false;
+    c.setPosition(*target, remove || select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    if (remove)
+        c.removeSelectedText();
+    setTextCursor(c);
+    event->accept();
+    return true;
+}
+
 void RichTextBox::StepOverJoins(QKeyEvent* event, int before) {
     // A caret key that crossed only a join moved over no character of the
     // record: it takes its step again beyond the join.
@@ -858,14 +891,11 @@ void RichTextBox::SelectClickedLine(int clicked, QPoint scrolled) {
     if (!selected.hasSelection() || !text.contains(QChar::LineSeparator))
         return;
     const int at = std::clamp(clicked - block.position(), 0, int(text.size()));
-    const int start = at == 0 ? 0 : int(text.lastIndexOf(QChar::LineSeparator, at - 1)) + 1;
-    int end = int(text.indexOf(QChar::LineSeparator, at));
+    const LineSpan span = LineAround(text, at);
+    const int start = span.start;
     // Qt's selection of a block takes its separator too where it did.
     const bool withSeparator = selected.selectionEnd() > block.position() + int(text.size());
-    if (end < 0)
-        end = withSeparator ? block.length() : int(text.size());
-    else if (withSeparator)
-        ++end;
+    const int end = span.end + (withSeparator ? 1 : 0);
     QTextCursor line(document());
     line.setPosition(block.position() + start);
     line.setPosition(block.position() + end, QTextCursor::KeepAnchor);

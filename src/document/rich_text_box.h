@@ -179,8 +179,9 @@ private:
     // that they can act on it at once: typing, the caret keys and the edit
     // keys without Ctrl or Alt.
     static bool ActsOnPartShown(const QKeyEvent* event);
-    // The same for Ctrl+Home, Ctrl+End (where the record's last lines are at
-    // hand) and Ctrl+A; but once the whole of a part is selected, a key that
+    // The same for the word keys, Ctrl+Home, Ctrl+End (where the record's
+    // last lines are at hand) and Ctrl+A; but once the whole of a part is
+    // selected, a key that
     // would move from there waits, as it would move to a place of the record
     // not shown.
     bool ActsWhileLoading(const QKeyEvent* event) const;
@@ -195,6 +196,9 @@ private:
     bool DeleteAcrossJoin(QKeyEvent* event);
     bool MoveWordAcrossJoin(QKeyEvent* event);
     void StepOverJoins(QKeyEvent* event, int before);
+    // The word keys in a block of lines that share it, which Qt's view
+    // would take over line ends.
+    bool WordInLine(QKeyEvent* event);
     // Scrolls until the caret stays in view on a layout that learns heights
     // as it shows blocks.
     void KeepCaretInView();

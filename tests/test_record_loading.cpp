@@ -55,6 +55,7 @@ private slots:
     void unsavableBytesAfterTheFirstPart();
     void renamedWhileLoading();
     void failedOpenLeavesTheLoadGoing();
+    void rightToLeftLinesKeepTheirDirection();
     void linesSharingABlockActAsLines_data();
     void linesSharingABlockActAsLines();
 };
@@ -737,6 +738,39 @@ void TestRecordLoading::failedOpenLeavesTheLoadGoing() {
 
 NOTELODE_TEST_MAIN(TestRecordLoading)
 #include "test_record_loading.moc"
+
+// A block is one paragraph to the bidirectional algorithm: a line that
+// starts right to left is laid out right to left, as in a small record,
+// only in a block of its own.
+void TestRecordLoading::rightToLeftLinesKeepTheirDirection() {
+    QByteArray bytes;
+    int startsRightToLeft = 0; // the Hebrew lines and those of Arabic after a number
+    for (int i = 0; i < 300; ++i) {
+        startsRightToLeft += i % 7 == 3 || (i % 11 != 5 && i % 13 == 8) ? 1 : 0;
+        const QString number = QString::number(i);
+        const QString line = i % 7 == 3 ? QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD line ") + number
+                             : i % 11 == 5 ? QStringLiteral("12-34 ") + number
+                             : i % 13 == 8
+                                 ? QStringLiteral(u"(%1) \u0645\u0631\u062D\u0628\u0627").arg(i)
+                                 : QStringLiteral(u"line %1 \u05D0").arg(i);
+        bytes += line.toUtf8() + "\r\n";
+    }
+    Loading l(bytes);
+    l.Open();
+    l.box.FinishLoading();
+    const QTextDocument& doc = *l.box.document();
+    QVERIFY(doc.blockCount() < 150);
+    int rightToLeft = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const bool blockRightToLeft = b.textDirection() == Qt::RightToLeft;
+        for (const QString& line : b.text().split(QChar::LineSeparator)) {
+            QCOMPARE(blockRightToLeft, line.isRightToLeft());
+            rightToLeft += line.isRightToLeft() ? 1 : 0;
+        }
+    }
+    QCOMPARE(rightToLeft, startsRightToLeft);
+    QCOMPARE(l.box.Text(), QString::fromUtf8(bytes).chopped(2));
+}
 
 void TestRecordLoading::linesSharingABlockActAsLines_data() {
     QTest::addColumn<int>("line"); // where the caret starts: that line's start

@@ -56,6 +56,7 @@ private slots:
     void renamedWhileLoading();
     void failedOpenLeavesTheLoadGoing();
     void rightToLeftLinesKeepTheirDirection();
+    void piecesTakeTheirLinesDirection();
     void linesSharingABlockActAsLines_data();
     void linesSharingABlockActAsLines();
 };
@@ -770,6 +771,44 @@ void TestRecordLoading::rightToLeftLinesKeepTheirDirection() {
     }
     QCOMPARE(rightToLeft, startsRightToLeft);
     QCOMPARE(l.box.Text(), QString::fromUtf8(bytes).chopped(2));
+}
+
+// A long line is shown in pieces, each a block: the pieces of a Hebrew
+// line are right to left also where a piece starts with Latin words, and
+// those of a Latin line left to right where one starts with Hebrew.
+void TestRecordLoading::piecesTakeTheirLinesDirection() {
+    const QString hebrew = QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD ");
+    const QString latin = QStringLiteral("plain words ");
+    const qsizetype half = kMaxBlockChars / 2;
+    QString rightToLeft = hebrew;
+    QString leftToRight = latin;
+    while (rightToLeft.size() < 3 * kMaxBlockChars) {
+        rightToLeft += (rightToLeft.size() / half % 2 ? hebrew : latin);
+        leftToRight += (leftToRight.size() / half % 2 ? latin : hebrew);
+    }
+    const QString text = rightToLeft + QStringLiteral("\n") + leftToRight;
+    Loading l(text.toUtf8());
+    l.Open();
+    l.box.FinishLoading();
+    const QTextDocument& doc = *l.box.document();
+    QVERIFY(doc.blockCount() >= 6);
+    int piecesOfEach[2] = {0, 0};
+    bool secondLine = false;
+    QString shown;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        secondLine =
+            secondLine || (b.position() > 0 && !b.blockFormat().hasProperty(kWrapsLineProperty));
+        const Qt::LayoutDirection expected = secondLine ? Qt::LeftToRight : Qt::RightToLeft;
+        QCOMPARE(b.textDirection(), expected);
+        ++piecesOfEach[secondLine ? 1 : 0];
+        // The view's own first strong characters would give some pieces the
+        // other direction.
+        shown += b.text().isRightToLeft() == (expected == Qt::RightToLeft) ? "" : "!";
+    }
+    QVERIFY(piecesOfEach[0] >= 3);
+    QVERIFY(piecesOfEach[1] >= 3);
+    QVERIFY(shown.contains(u'!'));
+    QCOMPARE(l.box.Text(), QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
 }
 
 void TestRecordLoading::linesSharingABlockActAsLines_data() {

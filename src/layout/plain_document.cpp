@@ -180,10 +180,19 @@ bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<
         // The run of short lines before this one, with its line end.
         if (!InsertShortLines(c, lines.sliced(runStart, at - runStart), cancel, joinLines))
             return true;
+        // Each piece is laid out in the direction of the line, which its
+        // own first strong character may not have.
+        QTextBlockFormat piece = wrap;
+        if (MayHoldRightToLeft(line)) {
+            QTextBlockFormat direction;
+            direction.setLayoutDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            c.mergeBlockFormat(direction);
+            piece.merge(direction);
+        }
         for (qsizetype from = 0; from < line.size();) {
             const qsizetype to = PieceEnd(line, from);
             if (from > 0)
-                c.insertBlock(wrap);
+                c.insertBlock(piece);
             c.insertText(line.sliced(from, to - from).toString());
             sinceCheck += to - from;
             from = to;

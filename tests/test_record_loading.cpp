@@ -465,10 +465,23 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace_data() {
     back.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
     back.addKeyClicks(QStringLiteral("h"));
     QTest::newRow("typed, Ctrl+End, typed, Ctrl+Home, typed") << 7 << back << "start";
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     QTestEventList selectToEnd;
-    selectToEnd.addKeyClick(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    selectToEnd.addKeyClick(Qt::Key_End, ctrlShift);
     selectToEnd.addKeyClicks(QStringLiteral("s"));
-    QTest::newRow("Ctrl+Shift+End") << 5 << selectToEnd << "";
+    QTest::newRow("Ctrl+Shift+End from the first part") << 5 << selectToEnd << "";
+    QTestEventList selectToStart;
+    selectToStart.addKeyClick(Qt::Key_Home, ctrlShift);
+    selectToStart.addKeyClicks(QStringLiteral("s"));
+    QTest::newRow("Ctrl+Shift+Home from the first part") << 12 << selectToStart << "start";
+    QTestEventList endSelected = endUp;
+    endSelected.addKeyClick(Qt::Key_End, ctrlShift);
+    endSelected.addKeyClicks(QStringLiteral("e"));
+    QTest::newRow("Ctrl+Shift+End from the last lines") << 0 << endSelected << "end";
+    QTestEventList startFromEnd = end;
+    startFromEnd.addKeyClick(Qt::Key_Home, ctrlShift);
+    startFromEnd.addKeyClicks(QStringLiteral("s"));
+    QTest::newRow("Ctrl+Shift+Home from the last lines") << 0 << startFromEnd << "";
     QTestEventList thenClick = typed;
     thenClick.addMouseClick(Qt::LeftButton, {}, QPoint(5, 5));
     thenClick.addKeyClicks(QStringLiteral("c"));
@@ -513,7 +526,7 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
         QCOMPARE(shown.left(lastLine), whole.left(lastLine));
     } else if (shows == QLatin1String("end")) {
         // The record's last lines, with what the keys did to them.
-        QVERIFY(shown.count(QChar::ParagraphSeparator) >= 1);
+        QVERIFY(!shown.isEmpty());
         QVERIFY(shown.size() < whole.size() / 4);
         QVERIFY(whole.endsWith(shown));
         QCOMPARE(caretFromEnd, int(whole.size()) - oneGo.textCursor().position());

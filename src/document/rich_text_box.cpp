@@ -654,6 +654,12 @@ bool RichTextBox::ActsWhileLoading(const QKeyEvent* event) const {
         return true;
     if (event->matches(QKeySequence::MoveToEndOfDocument))
         return recordEnd.has_value();
+    // A selection to the record's start or end, from a caret in the part
+    // that holds it.
+    if (event->matches(QKeySequence::SelectStartOfDocument))
+        return !showingEnd;
+    if (event->matches(QKeySequence::SelectEndOfDocument))
+        return showingEnd;
     // The word keys go no farther than the caret keys.
     const bool wordKey = event->matches(QKeySequence::MoveToNextWord) ||
                          event->matches(QKeySequence::MoveToPreviousWord) ||

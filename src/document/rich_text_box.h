@@ -180,7 +180,8 @@ private:
     // keys without Ctrl or Alt.
     static bool ActsOnPartShown(const QKeyEvent* event);
     // The same for the word keys, Ctrl+Home, Ctrl+End (where the record's
-    // last lines are at hand) and Ctrl+A; but once the whole of a part is
+    // last lines are at hand), Ctrl+A, and Ctrl+Shift+Home and Ctrl+Shift+End
+    // in the part that holds that end; but once the whole of a part is
     // selected, a key that
     // would move from there waits, as it would move to a place of the record
     // not shown.

@@ -490,7 +490,8 @@ int OpenWindow(const QStringList& argsIn) {
 // until painted at the record's end), then another letter (letter_at_end_ms);
 // loading= whether the load was still going when the first letter went in,
 // loading_after_end= after the Ctrl+End. Checks that the letters landed at
-// the start and the end, and the caret after the last.
+// the start and the end, and the caret after the last; then, the whole record
+// in, Ctrl+A (select_all_ms).
 int KeysDuringLoad(const QStringList& args) {
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: notelode-bench keys-during-load FILE [MS...]\n");
@@ -530,10 +531,12 @@ int KeysDuringLoad(const QStringList& args) {
         const QString text = txtMain.Text();
         const bool right =
             text.startsWith(u'q') && text.endsWith(u'z') && txtMain.SelStart() == text.size();
+        // Once it is in, Ctrl+A on the whole record.
+        const double allMs = PressKey(txtMain, watch, Qt::Key_A, Qt::ControlModifier, QString());
         std::printf("keys-during-load at_ms=%d loading=%d letter_ms=%.1f end_ms=%.1f "
-                    "loading_after_end=%d letter_at_end_ms=%.1f right=%d\n",
+                    "loading_after_end=%d letter_at_end_ms=%.1f right=%d select_all_ms=%.1f\n",
                     moment, int(loading), letterMs, endMs, int(loadingAfterEnd), atEndMs,
-                    int(right));
+                    int(right), allMs);
     }
     return 0;
 }

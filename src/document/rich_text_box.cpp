@@ -583,9 +583,10 @@ void RichTextBox::SetSelItalic(bool italic) {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
-    // A key that stays within the part shown acts on it at once, and again
-    // on the whole record once it is in. Any other waits for the whole
-    // record, even one that only moves the caret: Ctrl+End or Ctrl+A must
+    // A key that stays within the part shown (or the record's last lines,
+    // which Ctrl+End shows) acts on it at once, and again on the whole
+    // record once it is in. Any other waits for the whole record, even one
+    // that only moves the caret: Ctrl+Shift+End from the first part must
     // reach the record's end, not the end of the part shown so far.
     if (loader && ActsWhileLoading(event)) {
         KeyOnPartShown(event);

@@ -197,6 +197,11 @@ void LazyLayout::Splice(int from, int charsAdded) {
     std::vector<qint32> newBreaks(static_cast<size_t>(changedNew));
     QTextBlock b = first;
     for (int i = 0; i < changedNew && b.isValid(); ++i, b = b.next()) {
+        // Qt keeps an edited block's old lines until it is laid out again,
+        // and a cursor asked right after the edit where its caret stands
+        // would read them (a key Up right after typing went to the line's
+        // start): without lines, it has the block laid out first.
+        b.layout()->clearLayout();
         const qint32 length = b.length();
         newLengths[size_t(i)] = b.isVisible() ? length : -length;
         newBreaks[size_t(i)] = LineBreaks(b);

@@ -1,6 +1,7 @@
 #include "document/record_document.h"
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
+#include "document/window_selection.h"
 #include "highlight/format_dump.h"
 #include "layout/lazy_layout.h"
 #include "platform/text_offsets.h"
@@ -58,6 +59,7 @@ private slots:
     void unsavableBytesAfterTheFirstPart();
     void renamedWhileLoading();
     void failedOpenLeavesTheLoadGoing();
+    void largeSelectionIsTextWhenAsked();
     void rightToLeftLinesKeepTheirDirection();
     void piecesTakeTheirLinesDirection();
     void linesSharingABlockActAsLines_data();
@@ -820,6 +822,30 @@ void TestRecordLoading::failedOpenLeavesTheLoadGoing() {
 
 NOTELODE_TEST_MAIN(TestRecordLoading)
 #include "test_record_loading.moc"
+
+// The window system's selection of a large record's whole text is its plain
+// text, made when another program asks, and gone once the record changes;
+// a copy (Ctrl+C) is the text as it was, whatever changes after.
+void TestRecordLoading::largeSelectionIsTextWhenAsked() {
+    Loading l(Lines(150000));
+    l.Open();
+    l.box.FinishLoading();
+    QTextDocument& doc = *l.box.document();
+    QVERIFY(doc.characterCount() > WindowSelection::kFromChars);
+    const QString whole = l.box.Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    WindowSelection offered(doc, 0, doc.characterCount() - 1);
+    QCOMPARE(offered.formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(offered.text(), whole);
+    WindowSelection part(doc, 7, 20);
+    QCOMPARE(part.text(), whole.mid(7, 13));
+    QTest::keyClick(&l.box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&l.box, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClicks(&l.box, QStringLiteral("z"));
+    QCOMPARE(l.box.Text(), QStringLiteral("z"));
+    QCOMPARE(QApplication::clipboard()->text(), whole);
+    QCOMPARE(offered.formats(), QStringList());
+    QVERIFY(offered.text().isEmpty());
+}
 
 // A block is one paragraph to the bidirectional algorithm: a line that
 // starts right to left is laid out right to left, as in a small record,

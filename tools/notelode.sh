@@ -38,7 +38,7 @@ packages=(
 if [ "$mode" = test ]; then
   packages+=(
     git clang-format
-    xvfb xauth x11-utils dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi xdotool imagemagick
+    xvfb xauth x11-utils dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi xdotool xclip imagemagick
     clang-14 libclang-rt-14-dev clang-tidy-14
     poppler-utils pulseaudio pulseaudio-utils sox syncthing
     dpkg-dev lintian desktop-file-utils appstream debhelper

@@ -1,6 +1,7 @@
 #include "rich_text_box.h"
 
 #include "document/record_loader.h"
+#include "document/window_selection.h"
 #include "layout/layout_driver.h"
 #include "layout/layout_progress.h"
 #include "layout/lazy_layout.h"
@@ -583,6 +584,9 @@ void RichTextBox::SetSelItalic(bool italic) {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    std::optional<UserInput> selecting;
+    if (!event->matches(QKeySequence::Copy) && !event->matches(QKeySequence::Cut))
+        selecting.emplace(selectingForWindowSystem);
     // A key that stays within the part shown (or the record's last lines,
     // which Ctrl+End shows) acts on it at once, and again on the whole
     // record once it is in. Any other waits for the whole record, even one
@@ -865,6 +869,7 @@ void RichTextBox::mousePressEvent(QMouseEvent* event) {
     ScrollBack();
     emit MouseDown(event->button(), event->modifiers(), event->globalPosition().toPoint());
     const UserInput input(userInput);
+    const UserInput selecting(selectingForWindowSystem);
     // Where a third click lands, before Qt's selection of its block scrolls
     // to the block's end.
     const bool tripleClick = IsTripleClick(event);
@@ -879,7 +884,15 @@ void RichTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         lastDoubleClick = DoubleClick{event->timestamp(), event->position().toPoint()};
     const UserInput input(userInput);
+    const UserInput selecting(selectingForWindowSystem);
     QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
+    // The end of a selection by the mouse, which Qt makes the window
+    // system's.
+    const UserInput selecting(selectingForWindowSystem);
+    QTextEdit::mouseReleaseEvent(event);
 }
 
 bool RichTextBox::IsTripleClick(const QMouseEvent* event) const {
@@ -943,19 +956,20 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
+    const QTextCursor c = textCursor();
+    // A large selection is the window system's as other programs ask for
+    // it; a copy (Ctrl+C) or a drag takes the text at once.
+    if (selectingForWindowSystem > 0 &&
+        c.selectionEnd() - c.selectionStart() >= WindowSelection::kFromChars)
+        return new WindowSelection(*document(), c.selectionStart(), c.selectionEnd());
     if (!wrapsLines)
         return QTextEdit::createMimeDataFromSelection();
     // The pieces of a long line copy as the one line they are. A selection
     // in the part of a record shown while it loads (the window system takes
     // each one) is of that part: it does not wait for the rest.
     // Only the selection is read: the window system asks for each one.
-    const QTextCursor c = textCursor();
-    std::vector<qint64> joins;
-    const QString chars = DocumentChars(*document(), c.selectionStart(), c.selectionEnd(), &joins);
-    QString text = ToCrLfText(chars, std::vector<qsizetype>(joins.begin(), joins.end()));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     auto* data = new QMimeData;
-    data->setText(text);
+    data->setText(PlainTextOfRange(*document(), c.selectionStart(), c.selectionEnd()));
     return data;
 }
 

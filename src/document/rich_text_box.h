@@ -130,6 +130,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void dropEvent(QDropEvent* event) override;
@@ -242,6 +243,9 @@ private:
         std::vector<std::unique_ptr<QKeyEvent>> keys;
     };
     std::optional<HeldKeys> held;
+    // Inside the handling of a key or click that selects, where Qt makes the
+    // window system's selection of what is selected.
+    int selectingForWindowSystem = 0;
     // While a record loads: its last lines, and the part of the record not
     // in the view (the first part while the last lines show, or those).
     std::optional<QString> recordEnd;

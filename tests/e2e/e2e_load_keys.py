@@ -3,10 +3,13 @@ typing there, Ctrl+End and typing again, all pressed while the view still
 shows only the first part of a record of many megabytes, act on the whole
 record once it is in: the first typing lands where the click put the caret
 (the typing acts on the part shown at once), the last at the record's end,
-the view shows it there, and Save writes the record's bytes with both."""
+the view shows it there, and Save writes the record's bytes with both. Ctrl+A
+then offers the whole record to other programs as the window system's
+selection."""
 
 import os
 import signal
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -26,6 +29,14 @@ def big_record():
     lines = [("%07d Einkaufsliste: \u00c4pfel, Birnen, K\u00e4se \u2013 und Milch.\r\n" % i)
              .encode("utf-8") for i in range(720000)]
     return b"".join(lines)
+
+
+def primary_selection():
+    """What another program gets of the PRIMARY selection (the text a middle
+    click pastes) as UTF-8 text, or None where none is offered."""
+    out = subprocess.run(["xclip", "-o", "-selection", "primary", "-target", "UTF8_STRING"],
+                         capture_output=True, timeout=120)
+    return out.stdout if out.returncode == 0 else None
 
 
 def caret_in_sight(view):
@@ -83,6 +94,24 @@ def steps():
     # after the load, so a short pause and another look.
     pump(0.5)
     check(caret_in_sight(view), "the view stays at the record's end")
+
+    # Ctrl+A selects the whole record for the window system too: another
+    # program that asks gets its text (the line ends LF), made when it asks.
+    key("ctrl+a")
+    check(wait_for("the whole record selected",
+                   lambda: (lambda t: t.getNSelections() == 1 and t.getSelection(0)[0] == 0
+                            and t.getSelection(0)[1] == t.characterCount)(view.queryText())),
+          "Ctrl+A selects the whole record")
+    whole_text = (FIRST.encode() + original[:-2] + TYPED.encode()).replace(b"\r\n", b"\n")
+    got = primary_selection()
+    check(got == whole_text, "another program gets the whole record as the selection's text "
+          "(%s of %d bytes)" % (None if got is None else len(got), len(whole_text)))
+    # The caret moved, the record unchanged: the selection still offers it.
+    key("ctrl+End")
+    check(primary_selection() == whole_text, "the selection's text stays once the caret moved")
+    # Once the record changes, that selection is gone: it is offered no more.
+    key("x", "BackSpace")
+    check(primary_selection() is None, "an edit ends the offer of the record's text")
 
     key("ctrl+s")
     alert = modal(pyatspi.ROLE_ALERT)

@@ -1,6 +1,7 @@
 #include "rich_text_box.h"
 
 #include "document/record_loader.h"
+#include "layout/formats_only.h"
 #include "layout/layout_driver.h"
 #include "layout/layout_progress.h"
 #include "layout/lazy_layout.h"
@@ -133,8 +134,10 @@ void RichTextBox::changeEvent(QEvent* event) {
 }
 
 void RichTextBox::WatchDocument(QTextDocument* doc, std::optional<bool> needsShaping) {
-    connect(doc, &QTextDocument::contentsChanged, this, [this] {
-        offsets.reset();
+    connect(doc, &QTextDocument::contentsChanged, this, [this, doc] {
+        // The colouring's formats leave the text, and so its offsets, alone.
+        if (!FormatsOnlyChange::Active(*doc))
+            offsets.reset();
         pendingStart.reset();
     });
     connect(doc, &QTextDocument::contentsChange, this,

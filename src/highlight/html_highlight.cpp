@@ -4,6 +4,7 @@
 #include "highlight/held_input.h"
 #include "highlight/html_paint.h"
 #include "highlight/html_scan.h"
+#include "layout/formats_only.h"
 #include "layout/lazy_layout.h"
 #include "platform/bgr_color.h"
 #include "platform/contrast.h"
@@ -413,9 +414,16 @@ void HtmlHighlighter::OpenSlice(QTextCursor& cursor) {
 }
 
 void HtmlHighlighter::CloseSlice(QTextCursor& cursor) {
-    // Qt lays out the lines that the block changed as it closes.
+    // Qt lays out the lines that the block changed as it closes. Unless the
+    // text changed meanwhile (which stops the run), the change it reports
+    // is the slice's formats alone.
     applying = true;
-    cursor.endEditBlock();
+    {
+        std::optional<FormatsOnlyChange> formatsOnly;
+        if (view && view->document()->characterCount() == startLength)
+            formatsOnly.emplace(*view->document());
+        cursor.endEditBlock();
+    }
     applying = false;
     sliceHold.reset();
     if (!runStepStarted && view && view->document()->availableUndoSteps() > undoStepsBefore)
@@ -554,7 +562,7 @@ bool HtmlHighlighter::FinishLayout() {
     if (IsLazyLayout(layout)) {
         if (scrollHold)
             RestoreScroll();
-        return true;
+        return YieldBeforeTheEnd();
     }
     const int last = document->characterCount() - 1;
     // The last slice has normally laid out the rest; asking for a block's
@@ -569,7 +577,16 @@ bool HtmlHighlighter::FinishLayout() {
     layout->documentSize();
     if (scrollHold)
         RestoreScroll();
-    return true;
+    return YieldBeforeTheEnd();
+}
+
+bool HtmlHighlighter::YieldBeforeTheEnd() {
+    // The caret goes to the end next, and the view with it, where a screen
+    // of coloured lines is laid out and painted for the first time: the
+    // window takes its events first, so that the work left since the last
+    // look at them does not add to that.
+    yieldNow = true;
+    return Continue(1.0);
 }
 
 void HtmlHighlighter::RepairLayout() {

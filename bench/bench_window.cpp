@@ -487,9 +487,11 @@ int OpenWindow(const QStringList& argsIn) {
 //   keys-during-load FILE [MS...]
 // For each MS (default 50 and 150): the record opened, at MS after the Open a
 // letter (letter_ms: until the view has painted it), then Ctrl+End (end_ms:
-// until painted at the record's end); loading= whether the load was still
-// going when the letter went in. Checks that the letter landed at the start
-// and the caret at the end.
+// until painted at the record's end), then another letter (letter_at_end_ms);
+// loading= whether the load was still going when the first letter went in,
+// loading_after_end= after the Ctrl+End. Checks that the letters landed at
+// the start and the end, and the caret after the last; then, the whole record
+// in, Ctrl+A (select_all_ms).
 int KeysDuringLoad(const QStringList& args) {
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: notelode-bench keys-during-load FILE [MS...]\n");
@@ -523,10 +525,18 @@ int KeysDuringLoad(const QStringList& args) {
         const double letterMs =
             PressKey(txtMain, watch, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
         const double endMs = PressKey(txtMain, watch, Qt::Key_End, Qt::ControlModifier, QString());
+        const bool loadingAfterEnd = txtMain.IsLoading();
+        const double atEndMs =
+            PressKey(txtMain, watch, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
         const QString text = txtMain.Text();
-        const bool right = text.startsWith(u'q') && txtMain.SelStart() == text.size();
-        std::printf("keys-during-load at_ms=%d loading=%d letter_ms=%.1f end_ms=%.1f right=%d\n",
-                    moment, int(loading), letterMs, endMs, int(right));
+        const bool right =
+            text.startsWith(u'q') && text.endsWith(u'z') && txtMain.SelStart() == text.size();
+        // Once it is in, Ctrl+A on the whole record.
+        const double allMs = PressKey(txtMain, watch, Qt::Key_A, Qt::ControlModifier, QString());
+        std::printf("keys-during-load at_ms=%d loading=%d letter_ms=%.1f end_ms=%.1f "
+                    "loading_after_end=%d letter_at_end_ms=%.1f right=%d select_all_ms=%.1f\n",
+                    moment, int(loading), letterMs, endMs, int(loadingAfterEnd), atEndMs,
+                    int(right), allMs);
     }
     return 0;
 }

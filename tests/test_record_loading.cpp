@@ -32,6 +32,8 @@ class TestRecordLoading : public QObject {
 private slots:
     void firstPartEndsOnAWholeCharacter_data();
     void firstPartEndsOnAWholeCharacter();
+    void lastLinesStartOnALine_data();
+    void lastLinesStartOnALine();
     void firstPartFillsTheView_data();
     void firstPartFillsTheView();
     void backgroundLoadEqualsOneGo_data();
@@ -53,6 +55,8 @@ private slots:
     void unsavableBytesAfterTheFirstPart();
     void renamedWhileLoading();
     void failedOpenLeavesTheLoadGoing();
+    void rightToLeftLinesKeepTheirDirection();
+    void piecesTakeTheirLinesDirection();
     void linesSharingABlockActAsLines_data();
     void linesSharingABlockActAsLines();
 };
@@ -153,6 +157,71 @@ void TestRecordLoading::firstPartEndsOnAWholeCharacter() {
     QFETCH(QByteArray, head);
     QFETCH(QString, shown);
     QCOMPARE(PreviewRecordLines(head), shown);
+}
+
+void TestRecordLoading::lastLinesStartOnALine_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<qint64>("offset");
+    // What shows at the record's end; none where nothing may show before
+    // the whole record is read.
+    QTest::addColumn<bool>("shows");
+    QTest::addColumn<QString>("shown");
+    const QByteArray utf8("abc\r\n");
+    QTest::newRow("from the first line that starts")
+        << utf8 << QByteArray("xx\r\nline\r\nend") << qint64(100) << true << "line\nend";
+    QTest::newRow("the last line end is the last line's")
+        << utf8 << QByteArray("x\r\ny\r\n") << qint64(100) << true << "y";
+    QTest::newRow("a CR alone ends a line")
+        << utf8 << QByteArray("a\rb\rc") << qint64(100) << true << "b\nc";
+    QTest::newRow("a CR LF cut before its LF")
+        << utf8 << QByteArray("\nxy\r\nz") << qint64(100) << true << "xy\nz";
+    QTest::newRow("no line starts: the first whole character")
+        << utf8 << QByteArray("\x82\xAC\xE2\x82\xAC!") << qint64(100) << true
+        << QStringLiteral(u"\u20AC!");
+    QTest::newRow("windows-1252") << QByteArray("caf\xE9\r\n") << QByteArray("x\r\n\xE9t\xE9")
+                                  << qint64(100) << true << QStringLiteral(u"\u00E9t\u00E9");
+    QTest::newRow("UTF-8 at the start, other bytes at the end: all windows-1252")
+        << utf8 << QByteArray("x\n\xE9") << qint64(100) << true << QStringLiteral(u"\u00E9");
+    QTest::newRow("UTF-16LE from an odd offset")
+        << QByteArray("\xFF\xFE"
+                      "a\0",
+                      4)
+        << QByteArray("\0x\0\n\0y\0z\0", 9) << qint64(101) << true << "yz";
+    QTest::newRow("UTF-16LE from the second half of a surrogate pair")
+        << QByteArray("\xFF\xFE"
+                      "a\0",
+                      4)
+        << QByteArray("\0\xDC"
+                      "a\0b\0",
+                      6)
+        << qint64(100) << true << "ab";
+    QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0a", 4) << QByteArray("\0x\0\n\0y", 6)
+                              << qint64(100) << true << "y";
+    QTest::newRow("UTF-32LE") << QByteArray("\xFF\xFE\0\0"
+                                            "a\0\0\0",
+                                            8)
+                              << QByteArray("\0\0x\0\0\0\n\0\0\0y\0\0\0", 14) << qint64(102) << true
+                              << "y";
+    QTest::newRow("UTF-32 that is none")
+        << QByteArray("\xFF\xFE\0\0"
+                      "a\0\0\0",
+                      8)
+        << QByteArray("\n\0\0\0\xFF\xFF\xFF\x7F", 8) << qint64(100) << false << QString();
+    QTest::newRow("a NUL, which the view cannot hold")
+        << utf8 << QByteArray("x\ny\0z", 5) << qint64(100) << false << QString();
+}
+
+void TestRecordLoading::lastLinesStartOnALine() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, offset);
+    QFETCH(bool, shows);
+    QFETCH(QString, shown);
+    const std::optional<QString> lines = PreviewRecordTail(head, tail, offset);
+    QCOMPARE(lines.has_value(), shows);
+    if (shows)
+        QCOMPARE(*lines, shown);
 }
 
 void TestRecordLoading::firstPartFillsTheView_data() {
@@ -340,50 +409,89 @@ void TestRecordLoading::readersWaitForTheWholeRecord() {
 void TestRecordLoading::keysDuringTheLoadLandInPlace_data() {
     QTest::addColumn<int>("caret");
     QTest::addColumn<QTestEventList>("keys");
-    // Whether the keys act on the part shown at once, the load going on.
-    QTest::addColumn<bool>("atOnce");
+    // What the keys show at once, the load going on: the record's start,
+    // its end or all of it; or nothing ("") where they wait for the load.
+    QTest::addColumn<QString>("shows");
     QTestEventList typed;
     typed.addKeyClicks(QStringLiteral("xyz"));
-    QTest::newRow("typed in the first part") << 7 << typed << true;
+    QTest::newRow("typed in the first part") << 7 << typed << "start";
     QTestEventList end;
     end.addKeyClick(Qt::Key_End, Qt::ControlModifier);
     end.addKeyClicks(QStringLiteral("z"));
-    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end << false;
+    QTest::newRow("Ctrl+End goes to the record's end") << 0 << end << "end";
     QTestEventList all;
     all.addKeyClick(Qt::Key_A, Qt::ControlModifier);
     all.addKeyClick(Qt::Key_Delete);
     all.addKeyClicks(QStringLiteral("q"));
-    QTest::newRow("Ctrl+A selects the whole record") << 3 << all << false;
+    QTest::newRow("Ctrl+A selects the whole record") << 3 << all << "all";
+    QTestEventList allMoved;
+    allMoved.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    allMoved.addKeyClick(Qt::Key_Right);
+    allMoved.addKeyClicks(QStringLiteral("r"));
+    QTest::newRow("Ctrl+A, then Right, which goes to the record's end") << 3 << allMoved << "";
     QTestEventList lines;
     lines.addKeyClick(Qt::Key_Return);
     lines.addKeyClick(Qt::Key_Down);
     lines.addKeyClick(Qt::Key_Backspace);
     lines.addKeyClicks(QStringLiteral("b"));
-    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines << true;
+    QTest::newRow("Return, Down and Backspace in the first part") << 2 << lines << "start";
+    QTestEventList words;
+    words.addKeyClick(Qt::Key_Right, Qt::ControlModifier);
+    words.addKeyClick(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    words.addKeyClicks(QStringLiteral("w"));
+    words.addKeyClick(Qt::Key_Backspace, Qt::ControlModifier);
+    words.addKeyClick(Qt::Key_Delete, Qt::ControlModifier);
+    QTest::newRow("the word keys in the first part") << 2 << words << "start";
     QTestEventList down;
     for (int i = 0; i < 20; ++i)
         down.addKeyClick(Qt::Key_PageDown);
     down.addKeyClicks(QStringLiteral("p"));
-    QTest::newRow("Page Down past the first part") << 0 << down << true;
+    QTest::newRow("Page Down past the first part") << 0 << down << "start";
     QTestEventList selected;
     selected.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
     selected.addKeyClick(Qt::Key_End, Qt::ShiftModifier);
     selected.addKeyClicks(QStringLiteral("over"));
-    QTest::newRow("a selection typed over") << 9 << selected << true;
+    QTest::newRow("a selection typed over") << 9 << selected << "start";
     QTestEventList thenEnd = typed;
     thenEnd.addKeyClick(Qt::Key_End, Qt::ControlModifier);
     thenEnd.addKeyClicks(QStringLiteral("!"));
-    QTest::newRow("typed, then Ctrl+End") << 7 << thenEnd << false;
+    QTest::newRow("typed, then Ctrl+End") << 7 << thenEnd << "end";
+    QTestEventList endUp = end;
+    endUp.addKeyClick(Qt::Key_Up);
+    endUp.addKeyClick(Qt::Key_Home, Qt::ShiftModifier);
+    endUp.addKeyClicks(QStringLiteral("u"));
+    QTest::newRow("Ctrl+End, then up a line, selected and typed over") << 0 << endUp << "end";
+    QTestEventList back = thenEnd;
+    back.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    back.addKeyClicks(QStringLiteral("h"));
+    QTest::newRow("typed, Ctrl+End, typed, Ctrl+Home, typed") << 7 << back << "start";
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTestEventList selectToEnd;
+    selectToEnd.addKeyClick(Qt::Key_End, ctrlShift);
+    selectToEnd.addKeyClicks(QStringLiteral("s"));
+    QTest::newRow("Ctrl+Shift+End from the first part") << 5 << selectToEnd << "";
+    QTestEventList selectToStart;
+    selectToStart.addKeyClick(Qt::Key_Home, ctrlShift);
+    selectToStart.addKeyClicks(QStringLiteral("s"));
+    QTest::newRow("Ctrl+Shift+Home from the first part") << 12 << selectToStart << "start";
+    QTestEventList endSelected = endUp;
+    endSelected.addKeyClick(Qt::Key_End, ctrlShift);
+    endSelected.addKeyClicks(QStringLiteral("e"));
+    QTest::newRow("Ctrl+Shift+End from the last lines") << 0 << endSelected << "end";
+    QTestEventList startFromEnd = end;
+    startFromEnd.addKeyClick(Qt::Key_Home, ctrlShift);
+    startFromEnd.addKeyClicks(QStringLiteral("s"));
+    QTest::newRow("Ctrl+Shift+Home from the last lines") << 0 << startFromEnd << "";
     QTestEventList thenClick = typed;
     thenClick.addMouseClick(Qt::LeftButton, {}, QPoint(5, 5));
     thenClick.addKeyClicks(QStringLiteral("c"));
-    QTest::newRow("typed, then a click") << 7 << thenClick << false;
+    QTest::newRow("typed, then a click") << 7 << thenClick << "";
 }
 
 void TestRecordLoading::keysDuringTheLoadLandInPlace() {
     QFETCH(int, caret);
     QFETCH(QTestEventList, keys);
-    QFETCH(bool, atOnce);
+    QFETCH(QString, shows);
     Loading l(Lines(100));
     // The same keys in a view that loaded the record in one go.
     RichTextBox oneGo;
@@ -402,16 +510,30 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
             event->simulate(target);
         }
     }
-    QCOMPARE(l.box.IsLoading(), atOnce);
-    if (atOnce) {
+    QCOMPARE(l.box.IsLoading(), !shows.isEmpty());
+    // The documents' characters, lines that share a block as lines.
+    const auto characters = [](const QTextDocument& doc) {
+        return doc.toRawText().replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    };
+    const QString shown = characters(*l.box.document());
+    const QString whole = characters(*oneGo.document());
+    const int caretFromEnd = int(shown.size()) - l.box.textCursor().position();
+    if (shows == QLatin1String("start")) {
         // The part shown already shows what the keys did, up to its last
         // line, which may go on in the record.
-        const QString shown = l.box.document()->toRawText();
         const qsizetype lastLine = shown.lastIndexOf(QChar::ParagraphSeparator);
         QVERIFY(lastLine > 0);
-        QCOMPARE(shown.left(lastLine), oneGo.document()->toRawText().left(lastLine));
-        QVERIFY(l.box.HasHeldKeys());
+        QCOMPARE(shown.left(lastLine), whole.left(lastLine));
+    } else if (shows == QLatin1String("end")) {
+        // The record's last lines, with what the keys did to them.
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(shown.size() < whole.size() / 4);
+        QVERIFY(whole.endsWith(shown));
+        QCOMPARE(caretFromEnd, int(whole.size()) - oneGo.textCursor().position());
+    } else if (shows == QLatin1String("all")) {
+        QCOMPARE(shown, whole);
     }
+    QCOMPARE(l.box.HasHeldKeys(), !shows.isEmpty());
     QVERIFY(oneGo.Text() != QString::fromLatin1(Lines(100)).chopped(2));
     QCOMPARE(l.box.Text(), oneGo.Text());
     QVERIFY(!l.box.IsLoading());
@@ -631,6 +753,77 @@ void TestRecordLoading::failedOpenLeavesTheLoadGoing() {
 NOTELODE_TEST_MAIN(TestRecordLoading)
 #include "test_record_loading.moc"
 
+// A block is one paragraph to the bidirectional algorithm: a line that
+// starts right to left is laid out right to left, as in a small record,
+// only in a block of its own.
+void TestRecordLoading::rightToLeftLinesKeepTheirDirection() {
+    QByteArray bytes;
+    int startsRightToLeft = 0; // the Hebrew lines and those of Arabic after a number
+    for (int i = 0; i < 300; ++i) {
+        startsRightToLeft += i % 7 == 3 || (i % 11 != 5 && i % 13 == 8) ? 1 : 0;
+        const QString number = QString::number(i);
+        const QString line = i % 7 == 3 ? QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD line ") + number
+                             : i % 11 == 5 ? QStringLiteral("12-34 ") + number
+                             : i % 13 == 8
+                                 ? QStringLiteral(u"(%1) \u0645\u0631\u062D\u0628\u0627").arg(i)
+                                 : QStringLiteral(u"line %1 \u05D0").arg(i);
+        bytes += line.toUtf8() + "\r\n";
+    }
+    Loading l(bytes);
+    l.Open();
+    l.box.FinishLoading();
+    const QTextDocument& doc = *l.box.document();
+    QVERIFY(doc.blockCount() < 150);
+    int rightToLeft = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const bool blockRightToLeft = b.textDirection() == Qt::RightToLeft;
+        for (const QString& line : b.text().split(QChar::LineSeparator)) {
+            QCOMPARE(blockRightToLeft, line.isRightToLeft());
+            rightToLeft += line.isRightToLeft() ? 1 : 0;
+        }
+    }
+    QCOMPARE(rightToLeft, startsRightToLeft);
+    QCOMPARE(l.box.Text(), QString::fromUtf8(bytes).chopped(2));
+}
+
+// A long line is shown in pieces, each a block: the pieces of a Hebrew
+// line are right to left also where a piece starts with Latin words, and
+// those of a Latin line left to right where one starts with Hebrew.
+void TestRecordLoading::piecesTakeTheirLinesDirection() {
+    const QString hebrew = QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD ");
+    const QString latin = QStringLiteral("plain words ");
+    const qsizetype half = kMaxBlockChars / 2;
+    QString rightToLeft = hebrew;
+    QString leftToRight = latin;
+    while (rightToLeft.size() < 3 * kMaxBlockChars) {
+        rightToLeft += (rightToLeft.size() / half % 2 ? hebrew : latin);
+        leftToRight += (leftToRight.size() / half % 2 ? latin : hebrew);
+    }
+    const QString text = rightToLeft + QStringLiteral("\n") + leftToRight;
+    Loading l(text.toUtf8());
+    l.Open();
+    l.box.FinishLoading();
+    const QTextDocument& doc = *l.box.document();
+    QVERIFY(doc.blockCount() >= 6);
+    int piecesOfEach[2] = {0, 0};
+    bool secondLine = false;
+    QString shown;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        secondLine =
+            secondLine || (b.position() > 0 && !b.blockFormat().hasProperty(kWrapsLineProperty));
+        const Qt::LayoutDirection expected = secondLine ? Qt::LeftToRight : Qt::RightToLeft;
+        QCOMPARE(b.textDirection(), expected);
+        ++piecesOfEach[secondLine ? 1 : 0];
+        // The view's own first strong characters would give some pieces the
+        // other direction.
+        shown += b.text().isRightToLeft() == (expected == Qt::RightToLeft) ? "" : "!";
+    }
+    QVERIFY(piecesOfEach[0] >= 3);
+    QVERIFY(piecesOfEach[1] >= 3);
+    QVERIFY(shown.contains(u'!'));
+    QCOMPARE(l.box.Text(), QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+}
+
 void TestRecordLoading::linesSharingABlockActAsLines_data() {
     QTest::addColumn<int>("line"); // where the caret starts: that line's start
     QTest::addColumn<QTestEventList>("events");
@@ -681,6 +874,21 @@ void TestRecordLoading::linesSharingABlockActAsLines_data() {
                                                          {Qt::Key_Right, Qt::ControlModifier}},
                                                         "#")
                                                 << false;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("the last word of a line selected, typed over")
+        << 40 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl | Qt::ShiftModifier}}, "#")
+        << false;
+    QTest::newRow("Ctrl+Right to a line's end, then Ctrl+Delete")
+        << 41 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}, {Qt::Key_Delete, ctrl}}, "#")
+        << false;
+    QTest::newRow("Ctrl+Delete of a line's last word")
+        << 42 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Delete, ctrl}}, "#") << false;
+    QTest::newRow("Ctrl+Backspace at a line's start")
+        << 9 << keys({{Qt::Key_Backspace, ctrl}}, "#") << false;
+    QTest::newRow("Ctrl+Backspace after a line's first word")
+        << 9 << keys({{Qt::Key_Right, ctrl}, {Qt::Key_Backspace, ctrl}}, "#") << false;
+    QTest::newRow("Ctrl+Left from a line's start, selecting")
+        << 9 << keys({{Qt::Key_Left, ctrl | Qt::ShiftModifier}}, "#") << false;
     QTest::newRow("triple click on a line in a block") << 10 << nothing << true;
     QTest::newRow("triple click on a block's first line") << 64 << nothing << true;
     QTest::newRow("triple click on a block's last line") << 63 << nothing << true;

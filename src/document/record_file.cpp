@@ -363,6 +363,70 @@ template <qsizetype kLength> bool Suspect(const char16_t* block) {
 
 } // namespace
 
+namespace {
+
+// The code unit at `at` of a file in units of `unit` bytes.
+char32_t UnitAt(QByteArrayView bytes, qsizetype at, qsizetype unit, bool bigEndian) {
+    char32_t value = 0;
+    for (qsizetype i = 0; i < unit; ++i) {
+        const uchar byte = uchar(bytes[at + (bigEndian ? i : unit - 1 - i)]);
+        value = (value << 8) | byte;
+    }
+    return value;
+}
+
+// Where the first line that starts among `bytes` starts, or, when none does,
+// the first whole character; `skip` bytes in, the units line up with the
+// file's.
+qsizetype FirstLineStart(QByteArrayView bytes, qsizetype skip, qsizetype unit, bool bigEndian,
+                         bool utf8) {
+    const qsizetype end = bytes.size() - (bytes.size() - skip) % unit;
+    for (qsizetype at = skip; at + unit < end; at += unit) {
+        const char32_t c = UnitAt(bytes, at, unit, bigEndian);
+        // A CR is a line end of its own unless an LF follows, which is.
+        if (c == '\n' || (c == '\r' && UnitAt(bytes, at + unit, unit, bigEndian) != '\n'))
+            return at + unit;
+    }
+    qsizetype at = skip;
+    if (utf8) {
+        while (at < end && (uchar(bytes[at]) & 0xC0) == 0x80)
+            ++at;
+    } else if (unit == 2 && at < end) {
+        const char32_t c = UnitAt(bytes, at, unit, bigEndian);
+        if (c >= 0xDC00 && c <= 0xDFFF)
+            at += unit;
+    }
+    return at;
+}
+
+} // namespace
+
+std::optional<QString> PreviewRecordTail(QByteArrayView head, QByteArrayView tail, qint64 offset) {
+    const std::optional<WideForm> form = WideFormOf(head);
+    const TextEncoding encoding =
+        form ? form->encoding : DecodeText(WholeCharacters(head)).encoding;
+    const qsizetype unit = form ? form->unit : 1;
+    const bool bigEndian = encoding == TextEncoding::Utf16BE || encoding == TextEncoding::Utf32BE;
+    const bool utf8 = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom;
+    const qsizetype skip = qsizetype((unit - offset % unit) % unit);
+    if (tail.size() < skip)
+        return std::nullopt;
+    const qsizetype start = FirstLineStart(tail, skip, unit, bigEndian, utf8);
+    const QByteArrayView bytes = tail.sliced(start);
+    QString text;
+    if (!TextPieceDecoder(encoding, false).Decode(bytes, true, text)) {
+        // Bytes that are no UTF-8 make the whole file windows-1252; a file
+        // marked as UTF-16 or UTF-32 that is not is read another way still.
+        if (!utf8)
+            return std::nullopt;
+        text = DecodeWindows1252(bytes);
+    }
+    QString lines = SplitRecordLines(std::move(text));
+    if (!TextViewCannotHold(lines).isEmpty())
+        return std::nullopt;
+    return lines;
+}
+
 QString TextViewCannotHold(QStringView lines) {
     constexpr qsizetype kBlock = 1024;
     const char16_t* text = lines.utf16();

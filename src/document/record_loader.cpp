@@ -35,13 +35,17 @@ int UnwrappedRows(QStringView lines, int most) {
     return rows;
 }
 
-QByteArray ReadHead(int fd, qsizetype bytes) {
+QByteArray ReadAt(int fd, qint64 offset, qsizetype bytes) {
     // Read without moving the file's offset, from which the whole record is
     // read next.
-    QByteArray head(bytes, Qt::Uninitialized);
-    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
-    head.truncate(std::max<ssize_t>(got, 0));
-    return head;
+    QByteArray part(bytes, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, part.data(), size_t(part.size()), off_t(offset));
+    part.truncate(std::max<ssize_t>(got, 0));
+    return part;
+}
+
+QByteArray ReadHead(int fd, qsizetype bytes) {
+    return ReadAt(fd, 0, bytes);
 }
 
 } // namespace
@@ -172,6 +176,11 @@ FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const View
             if (head.size() < asked)
                 break;
         }
+        // The end of the record, as much of it as of the start.
+        const qint64 from = std::max<qint64>(head.size(), st.st_size - head.size());
+        if (from < st.st_size)
+            opened.end =
+                PreviewRecordTail(head, ReadAt(fd, from, qsizetype(st.st_size - from)), from);
     }
     opened.rest = std::make_unique<RecordLoader>(fd, path, st, format);
     return {};

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -112,6 +113,10 @@ struct BackgroundLoad {
 struct OpenedRecord {
     RecordContent content;
     std::unique_ptr<RecordLoader> rest;
+    // A plain record's last lines, read with the first part, for the view to
+    // show at once when the reader goes to the end; none where they would not
+    // show as in the whole record.
+    std::optional<QString> end;
 };
 
 // Opens the record at `path` without blocking on what is in its place, and

@@ -109,7 +109,7 @@ void RichTextBox::WatchPageHeight() {
     // its own handler of a size change (a scroll bar appearing); this handler
     // is connected after it and so runs after it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &RichTextBox::KeepPageHeight);
+            &RichTextBox::KeepPageHeight, Qt::UniqueConnection);
     layoutDriver->Watch(document());
     KeepPageHeight();
 }
@@ -277,6 +277,7 @@ void RichTextBox::ShowOpened(OpenedRecord opened) {
     if (held)
         FinishLoading();
     loader.reset();
+    DropParts();
     if (!opened.rest) {
         const RecordContent& c = opened.content;
         RecordFacts facts{{}, c.encoding, c.cannotHold, c.stamp, c.lineEnd};
@@ -286,6 +287,7 @@ void RichTextBox::ShowOpened(OpenedRecord opened) {
     }
     ShowRecord(std::move(opened.content));
     document()->setModified(false);
+    recordEnd = std::move(opened.end);
     loader = std::move(opened.rest);
     loader->Start([this] {
         QMetaObject::invokeMethod(this, &RichTextBox::LoaderReady, Qt::QueuedConnection);
@@ -314,6 +316,8 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     RecordFacts facts{loaded.error, loaded.content.encoding, loaded.content.cannotHold,
                       loaded.content.stamp, loaded.content.lineEnd};
     if (!loaded.error.ok() || !loaded.document) {
+        held.reset();
+        DropParts();
         ReplaceWithPlainText(QString());
         emit recordLoaded(facts);
         return;
@@ -327,7 +331,9 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     const int across = keys ? keys->across : horizontalScrollBar()->value();
     const int down = keys ? keys->down : verticalScrollBar()->value();
     const QPoint bottomRight(viewport()->width(), viewport()->height());
-    const int lastShown = std::max(cursorForPosition(bottomRight).position(), position);
+    // The record's last lines have positions of their own.
+    const int lastShown =
+        showingEnd ? position : std::max(cursorForPosition(bottomRight).position(), position);
 
     QTextDocument* doc = loaded.document.release();
     doc->setParent(this);
@@ -335,6 +341,7 @@ void RichTextBox::ShowLoaded(LoadedRecord loaded) {
     if (doc->defaultFont() != document()->defaultFont())
         doc->setDefaultFont(document()->defaultFont());
     SwapDocument(doc, loaded.needsShaping);
+    DropParts();
     wrapsLines = loaded.wrapsLines;
     loadedEncoding = loaded.content.encoding;
     const int last = doc->characterCount() - 1;
@@ -579,11 +586,12 @@ void RichTextBox::SetSelItalic(bool italic) {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
-    // A key that stays within the part shown acts on it at once, and again
-    // on the whole record once it is in. Any other waits for the whole
-    // record, even one that only moves the caret: Ctrl+End or Ctrl+A must
+    // A key that stays within the part shown (or the record's last lines,
+    // which Ctrl+End shows) acts on it at once, and again on the whole
+    // record once it is in. Any other waits for the whole record, even one
+    // that only moves the caret: Ctrl+Shift+End from the first part must
     // reach the record's end, not the end of the part shown so far.
-    if (loader && ActsOnPartShown(event)) {
+    if (loader && ActsWhileLoading(event)) {
         KeyOnPartShown(event);
         return;
     }
@@ -592,6 +600,26 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     const UserInput input(userInput);
     ActOnKey(event);
 }
+
+namespace {
+
+bool MovesCaret(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 bool RichTextBox::ActsOnPartShown(const QKeyEvent* event) {
     // A modifier pressed on its own does nothing yet.
@@ -607,15 +635,9 @@ bool RichTextBox::ActsOnPartShown(const QKeyEvent* event) {
     }
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
+    if (MovesCaret(event->key()))
+        return true;
     switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
     case Qt::Key_Return:
@@ -630,6 +652,33 @@ bool RichTextBox::ActsOnPartShown(const QKeyEvent* event) {
            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
 }
 
+bool RichTextBox::ActsWhileLoading(const QKeyEvent* event) const {
+    if (event->matches(QKeySequence::MoveToStartOfDocument) ||
+        event->matches(QKeySequence::SelectAll))
+        return true;
+    if (event->matches(QKeySequence::MoveToEndOfDocument))
+        return recordEnd.has_value();
+    // A selection to the record's start or end, from a caret in the part
+    // that holds it.
+    if (event->matches(QKeySequence::SelectStartOfDocument))
+        return !showingEnd;
+    if (event->matches(QKeySequence::SelectEndOfDocument))
+        return showingEnd;
+    // The word keys go no farther than the caret keys.
+    const bool wordKey = event->matches(QKeySequence::MoveToNextWord) ||
+                         event->matches(QKeySequence::MoveToPreviousWord) ||
+                         event->matches(QKeySequence::SelectNextWord) ||
+                         event->matches(QKeySequence::SelectPreviousWord) ||
+                         event->matches(QKeySequence::DeleteEndOfWord) ||
+                         event->matches(QKeySequence::DeleteStartOfWord);
+    if (!wordKey && !ActsOnPartShown(event))
+        return false;
+    const QTextCursor c = textCursor();
+    const bool wholePart = c.selectionStart() == 0 && c.hasSelection() &&
+                           c.selectionEnd() == document()->characterCount() - 1;
+    return !wholePart || !MovesCaret(event->key());
+}
+
 void RichTextBox::KeyOnPartShown(QKeyEvent* event) {
     if (!held) {
         const QTextCursor c = textCursor();
@@ -640,12 +689,50 @@ void RichTextBox::KeyOnPartShown(QKeyEvent* event) {
                         {}};
     }
     held->keys.emplace_back(event->clone());
+    // The record's last lines show at once; the keys after act on them.
+    if (event->matches(QKeySequence::MoveToEndOfDocument) && !showingEnd)
+        ShowPartOfRecord(true);
+    else if (event->matches(QKeySequence::MoveToStartOfDocument) && showingEnd)
+        ShowPartOfRecord(false);
     // No edit of the record's yet: that is the key acting on the whole.
     ActOnKey(event);
 }
 
+void RichTextBox::ShowPartOfRecord(bool end) {
+    if (end && !otherPart) {
+        PlainDocument built = BuildPlainDocument(QString(*recordEnd), Format());
+        built.document->setParent(this);
+        WatchDocument(built.document.get(), built.needsShaping);
+        otherPartWraps = built.wrapsLines;
+        otherPart = built.document.release();
+    }
+    QTextDocument* shown = document();
+    QTextDocument* next = otherPart;
+    // The view's first document is its text control's, which would delete
+    // it on the swap; this part is wanted again.
+    shown->setParent(this);
+    setDocument(next);
+    // A zoom since the part was last shown.
+    if (next->defaultFont() != shown->defaultFont())
+        next->setDefaultFont(shown->defaultFont());
+    otherPart = shown;
+    std::swap(wrapsLines, otherPartWraps);
+    showingEnd = end;
+    offsets.reset();
+    pendingStart.reset();
+    WatchPageHeight();
+}
+
+void RichTextBox::DropParts() {
+    if (otherPart && otherPart != document())
+        otherPart->deleteLater();
+    otherPart = nullptr;
+    showingEnd = false;
+    recordEnd.reset();
+}
+
 void RichTextBox::ActOnKey(QKeyEvent* event) {
-    if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event))
+    if (DeleteAcrossJoin(event) || MoveWordAcrossJoin(event) || WordInLine(event))
         return;
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const int firstBlock = document()->findBlock(textCursor().selectionStart()).blockNumber();
@@ -724,6 +811,32 @@ bool RichTextBox::MoveWordAcrossJoin(QKeyEvent* event) {
     return true;
 }
 
+bool RichTextBox::WordInLine(QKeyEvent* event) {
+    const bool remove = event->matches(QKeySequence::DeleteEndOfWord) ||
+                        event->matches(QKeySequence::DeleteStartOfWord);
+    const bool select = event->matches(QKeySequence::SelectNextWord) ||
+                        event->matches(QKeySequence::SelectPreviousWord);
+    const bool forward = event->matches(QKeySequence::MoveToNextWord) ||
+                         event->matches(QKeySequence::SelectNextWord) ||
+                         event->matches(QKeySequence::DeleteEndOfWord);
+    if (!remove && !select && !forward && !event->matches(QKeySequence::MoveToPreviousWord))
+        return false;
+    QTextCursor c = textCursor();
+    // A selection is what the delete keys take, as Qt's view has it.
+    if (remove && (isReadOnly() || c.hasSelection()))
+        return false;
+    const std::optional<int> target = WordStepInLine(
+        *document(), c.position(), forward ? LineStep::NextWord : LineStep::PreviousWord);
+    if (!target)
+        return false;
+    c.setPosition(*target, remove || select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    if (remove)
+        c.removeSelectedText();
+    setTextCursor(c);
+    event->accept();
+    return true;
+}
+
 void RichTextBox::StepOverJoins(QKeyEvent* event, int before) {
     // A caret key that crossed only a join moved over no character of the
     // record: it takes its step again beyond the join.
@@ -788,14 +901,11 @@ void RichTextBox::SelectClickedLine(int clicked, QPoint scrolled) {
     if (!selected.hasSelection() || !text.contains(QChar::LineSeparator))
         return;
     const int at = std::clamp(clicked - block.position(), 0, int(text.size()));
-    const int start = at == 0 ? 0 : int(text.lastIndexOf(QChar::LineSeparator, at - 1)) + 1;
-    int end = int(text.indexOf(QChar::LineSeparator, at));
+    const LineSpan span = LineAround(text, at);
+    const int start = span.start;
     // Qt's selection of a block takes its separator too where it did.
     const bool withSeparator = selected.selectionEnd() > block.position() + int(text.size());
-    if (end < 0)
-        end = withSeparator ? block.length() : int(text.size());
-    else if (withSeparator)
-        ++end;
+    const int end = span.end + (withSeparator ? 1 : 0);
     QTextCursor line(document());
     line.setPosition(block.position() + start);
     line.setPosition(block.position() + end, QTextCursor::KeepAnchor);

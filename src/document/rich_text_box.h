@@ -179,12 +179,27 @@ private:
     // that they can act on it at once: typing, the caret keys and the edit
     // keys without Ctrl or Alt.
     static bool ActsOnPartShown(const QKeyEvent* event);
+    // The same for the word keys, Ctrl+Home, Ctrl+End (where the record's
+    // last lines are at hand), Ctrl+A, and Ctrl+Shift+Home and Ctrl+Shift+End
+    // in the part that holds that end; but once the whole of a part is
+    // selected, a key that
+    // would move from there waits, as it would move to a place of the record
+    // not shown.
+    bool ActsWhileLoading(const QKeyEvent* event) const;
     void KeyOnPartShown(QKeyEvent* event);
+    // Shows the record's last lines (`end`) or its first part in the view,
+    // keeping the other with what keys did to it.
+    void ShowPartOfRecord(bool end);
+    // The parts a load showed go with it.
+    void DropParts();
     // The keys at the joins between the pieces of a long line: they act on
     // the record's characters, never on a join alone.
     bool DeleteAcrossJoin(QKeyEvent* event);
     bool MoveWordAcrossJoin(QKeyEvent* event);
     void StepOverJoins(QKeyEvent* event, int before);
+    // The word keys in a block of lines that share it, which Qt's view
+    // would take over line ends.
+    bool WordInLine(QKeyEvent* event);
     // Scrolls until the caret stays in view on a layout that learns heights
     // as it shows blocks.
     void KeepCaretInView();
@@ -227,6 +242,12 @@ private:
         std::vector<std::unique_ptr<QKeyEvent>> keys;
     };
     std::optional<HeldKeys> held;
+    // While a record loads: its last lines, and the part of the record not
+    // in the view (the first part while the last lines show, or those).
+    std::optional<QString> recordEnd;
+    QPointer<QTextDocument> otherPart;
+    bool otherPartWraps = false;
+    bool showingEnd = false;
     // The scrolling that a document swapped in still waits for.
     struct PendingScroll {
         QPointer<QTextDocument> doc;

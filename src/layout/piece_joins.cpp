@@ -152,6 +152,31 @@ std::optional<DocRange> StepAcrossJoins(const QTextDocument& doc, int caret, Lin
     return DocRange{window.StartPosition(from), window.EndPosition(to)};
 }
 
+std::optional<int> WordStepInLine(const QTextDocument& doc, int caret, LineStep step) {
+    // Qt takes a line separator for a space, so that a word key would go
+    // over a line end and on to the next word.
+    const QTextBlock block = doc.findBlock(caret);
+    const QString text = block.text();
+    if (!text.contains(QChar::LineSeparator))
+        return std::nullopt;
+    const bool backward = step == LineStep::PreviousWord;
+    const int at = caret - block.position();
+    if (backward ? at == 0 : at == text.size())
+        return std::nullopt;
+    // From -1, lastIndexOf would look from the end.
+    const auto [start, end] = LineAround(text, at);
+    if (backward ? at == start : at == end)
+        return backward ? caret - 1 : caret + 1;
+    return block.position() + start + Target(text.sliced(start, end - start), at - start, step);
+}
+
+LineSpan LineAround(QStringView text, int at) {
+    // From -1, lastIndexOf would look from the end.
+    const int start = at == 0 ? 0 : int(text.lastIndexOf(QChar::LineSeparator, at - 1)) + 1;
+    const qsizetype end = text.indexOf(QChar::LineSeparator, at);
+    return {start, end < 0 ? int(text.size()) : int(end)};
+}
+
 void RemoveKeepingJoins(QTextCursor& cursor, DocRange range) {
     const QTextDocument* doc = cursor.document();
     cursor.beginEditBlock();

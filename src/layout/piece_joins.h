@@ -41,6 +41,21 @@ struct DocRange {
 // when no join is in the way and the key's own handling is right.
 std::optional<DocRange> StepAcrossJoins(const QTextDocument& doc, int caret, LineStep step);
 
+// The line of a block's text that offset `at` lies in, where lines share
+// the block: from after the line separator before `at` to the next one (or
+// the text's end).
+struct LineSpan {
+    int start = 0;
+    int end = 0;
+};
+LineSpan LineAround(QStringView text, int at);
+
+// Where a word key (LineStep::PreviousWord or NextWord) takes the caret in
+// a block of lines that share it: where it would in the line alone, a line
+// end counted as one step of its own, as between blocks. Empty where the
+// block holds one line, or the key goes to another block.
+std::optional<int> WordStepInLine(const QTextDocument& doc, int caret, LineStep step);
+
 // Removes the characters and line ends of `range` in one undo step and
 // leaves the joins inside it, so that a key never merges pieces into a block longer than a
 // piece. The cursor ends where the range began.

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 
@@ -52,18 +53,50 @@ bool Cancelled(const std::atomic<bool>* cancel) {
 // before a line that would make its block longer than a block's most, or
 // give it more than `joinLines` lines. The run's last line end stays a
 // block's end.
+// A block is one paragraph to the bidirectional algorithm, its direction
+// that of its first strong character: a line that starts right to left has
+// a block of its own, as it would in a small record. No character below
+// U+0590 is right to left, which clears most texts at once.
+constexpr char16_t kFirstRightToLeft = 0x0590;
+
+// The compiler finds the largest of a fixed number of characters many at a
+// time.
+template <qsizetype kLength> char16_t Highest(const char16_t* chars) {
+    char16_t highest = 0;
+    for (qsizetype i = 0; i < kLength; ++i)
+        highest = std::max(highest, chars[i]);
+    return highest;
+}
+
+bool MayHoldRightToLeft(QStringView text) {
+    constexpr qsizetype kBlock = 1024;
+    const char16_t* chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    for (; at + kBlock <= size; at += kBlock) {
+        if (Highest<kBlock>(chars + at) >= kFirstRightToLeft)
+            return true;
+    }
+    return std::any_of(chars + at, chars + size, [](char16_t c) { return c >= kFirstRightToLeft; });
+}
+
 QString JoinLines(QStringView run, int joinLines) {
     QString joined = run.toString();
     QChar* chars = joined.data();
     const qsizetype size = joined.size();
+    const bool mayBeRightToLeft = MayHoldRightToLeft(run);
     qsizetype blockStart = 0;
     int blockLines = 0;
+    bool afterRightToLeft = false;
     qsizetype pending = -1; // the line end before the line being looked at
     for (qsizetype at = 0; at < size;) {
         const qsizetype found = run.indexOf(u'\n', at);
         const qsizetype end = found < 0 ? size : found;
+        const bool rightToLeft = mayBeRightToLeft && run.sliced(at, end - at).isRightToLeft();
+        const bool alone = rightToLeft || afterRightToLeft;
+        afterRightToLeft = rightToLeft;
         if (pending >= 0) {
-            if (end - blockStart > kMaxBlockChars || blockLines >= joinLines) {
+            if (end - blockStart > kMaxBlockChars || blockLines >= joinLines || alone) {
                 blockStart = pending + 1;
                 blockLines = 0;
             } else {
@@ -147,10 +180,19 @@ bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<
         // The run of short lines before this one, with its line end.
         if (!InsertShortLines(c, lines.sliced(runStart, at - runStart), cancel, joinLines))
             return true;
+        // Each piece is laid out in the direction of the line, which its
+        // own first strong character may not have.
+        QTextBlockFormat piece = wrap;
+        if (MayHoldRightToLeft(line)) {
+            QTextBlockFormat direction;
+            direction.setLayoutDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            c.mergeBlockFormat(direction);
+            piece.merge(direction);
+        }
         for (qsizetype from = 0; from < line.size();) {
             const qsizetype to = PieceEnd(line, from);
             if (from > 0)
-                c.insertBlock(wrap);
+                c.insertBlock(piece);
             c.insertText(line.sliced(from, to - from).toString());
             sinceCheck += to - from;
             from = to;

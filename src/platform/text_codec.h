@@ -38,7 +38,10 @@ std::vector<TextEncoding> CandidateEncodings(QByteArrayView head);
 // the end of one piece is finished with the next.
 class TextPieceDecoder {
 public:
-    explicit TextPieceDecoder(TextEncoding encoding) : encoding(encoding) {}
+    // `fromStart` false decodes bytes from within a file, which start on a
+    // whole character and carry no byte order mark.
+    explicit TextPieceDecoder(TextEncoding encoding, bool fromStart = true)
+        : encoding(encoding), started(!fromStart) {}
     // Appends the text of `bytes` to `out`. False when the bytes are not
     // text in this encoding, so the whole file is not either; `last` says
     // that no bytes follow, so nothing cut short may be left.

@@ -75,6 +75,12 @@ bool WideLinePart::Draw(QPainter* painter, const QTextBlock& block, const QTextL
     int start = 0;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
+        // Text aligned to the line's top, middle or bottom goes by the
+        // height of the whole line, which the part may not have.
+        const QTextCharFormat::VerticalAlignment align = f.charFormat().verticalAlignment();
+        if (align != QTextCharFormat::AlignNormal && align != QTextCharFormat::AlignSuperScript &&
+            align != QTextCharFormat::AlignSubScript && align != QTextCharFormat::AlignBaseline)
+            return false;
         fragments.push_back({start, start + f.length(), f});
         start += f.length();
     }

@@ -155,18 +155,30 @@ def main():
         small = tempfile.mktemp(suffix=".txt")
         with open(small, "w") as f:
             f.write("a line\n")
-    # One home for all runs, set up by a first run: a program's first start
-    # in a new home does work of its own.
-    home = tempfile.mkdtemp(prefix="peer-home-")
-    run(command, small, home)
+    # Every run starts from one home set up by a first run: a program's first
+    # start in a new home does work of its own, and a later start would find
+    # what the run before it kept of the file (Kate goes back to where the
+    # keys left the cursor, and colours from there before any key).
+    template = tempfile.mkdtemp(prefix="peer-home-")
+    run(command, small, template)
+
+    def fresh_run(path):
+        home = tempfile.mkdtemp(prefix="peer-home-")
+        shutil.rmtree(home)
+        shutil.copytree(template, home, symlinks=True, ignore_dangling_symlinks=True)
+        try:
+            return run(command, path, home, options.key)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
     big, small_runs = [], []
     notelode = []
     for _ in range(3):
-        big.append(run(command, files[0], home, options.key))
-        small_runs.append(run(command, small, home, options.key))
+        big.append(fresh_run(files[0]))
+        small_runs.append(fresh_run(small))
         if options.versus:
             notelode.append(notelode_highlight(options.versus, files[0]))
-    shutil.rmtree(home, ignore_errors=True)
+    shutil.rmtree(template, ignore_errors=True)
 
     def less_small(i):
         return median_ms([r[i] for r in big]) - median_ms([r[i] for r in small_runs])

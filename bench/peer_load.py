@@ -133,7 +133,9 @@ def notelode_highlight(bench, path):
                          check=True).stdout
     line = [l for l in out.splitlines() if l.startswith("highlight ")][-1]
     fields = dict(f.split("=", 1) for f in line.split()[1:])
-    return (float(fields["full_ms"]) + float(fields["jump_ms"]), float(fields["end_cpu_ms"]),
+    # Builds from before end_cpu_ms have the run's alone.
+    cpu = fields.get("end_cpu_ms", fields["full_cpu_ms"])
+    return (float(fields["full_ms"]) + float(fields["jump_ms"]), float(cpu),
             float(fields["stall_ms"]))
 
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +43,8 @@ private slots:
     void readersWaitForTheWholeRecord();
     void keysDuringTheLoadLandInPlace_data();
     void keysDuringTheLoadLandInPlace();
+    void anyKeysDuringTheLoadEndAsInOneGo_data();
+    void anyKeysDuringTheLoadEndAsInOneGo();
     void clickAndScrollLeaveTheLoadGoing_data();
     void clickAndScrollLeaveTheLoadGoing();
     void keyRightAfterGoingBackToAPlace();
@@ -554,6 +557,71 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
     QCOMPARE(l.box.Text(), oneGo.Text());
 }
 
+void TestRecordLoading::anyKeysDuringTheLoadEndAsInOneGo_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 40; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("keys %1").arg(seed))) << seed;
+}
+
+// Keys of every kind, in any order, pressed while a record loads: the record
+// ends as in a view that read it in one go and had a block for each line,
+// as a small record has.
+void TestRecordLoading::anyKeysDuringTheLoadEndAsInOneGo() {
+    QFETCH(quint32, seed);
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> kinds[] = {{Qt::Key_Left, none},
+                                                               {Qt::Key_Right, none},
+                                                               {Qt::Key_Up, none},
+                                                               {Qt::Key_Down, none},
+                                                               {Qt::Key_Home, none},
+                                                               {Qt::Key_End, none},
+                                                               {Qt::Key_PageUp, none},
+                                                               {Qt::Key_PageDown, none},
+                                                               {Qt::Key_Return, none},
+                                                               {Qt::Key_Backspace, none},
+                                                               {Qt::Key_Delete, none},
+                                                               {Qt::Key_Right, shift},
+                                                               {Qt::Key_Up, shift},
+                                                               {Qt::Key_End, shift},
+                                                               {Qt::Key_Home, ctrl},
+                                                               {Qt::Key_End, ctrl},
+                                                               {Qt::Key_A, ctrl},
+                                                               {Qt::Key_Left, ctrl},
+                                                               {Qt::Key_Right, ctrl},
+                                                               {Qt::Key_Backspace, ctrl},
+                                                               {Qt::Key_Delete, ctrl},
+                                                               {Qt::Key_Right, ctrl | shift},
+                                                               {Qt::Key_Home, ctrl | shift},
+                                                               {Qt::Key_End, ctrl | shift}};
+    QRandomGenerator rng(seed);
+    QTestEventList keys;
+    for (int i = 0; i < 24; ++i) {
+        if (rng.bounded(3) == 0) {
+            keys.addKeyClicks(QString(QChar(u'a' + rng.bounded(26))));
+            continue;
+        }
+        const auto& [key, modifiers] = kinds[rng.bounded(int(std::size(kinds)))];
+        keys.addKeyClick(key, modifiers);
+    }
+    Loading l(Lines(100));
+    RichTextBox oneGo;
+    ShowBesideOneGo(l, oneGo);
+    QVERIFY(!QTest::currentTestFailed());
+    // Somewhere in the part shown.
+    const int caret = rng.bounded(l.box.document()->characterCount());
+    for (RichTextBox* view : {&l.box, &oneGo}) {
+        QTextCursor c(view->document());
+        c.setPosition(caret);
+        view->setTextCursor(c);
+        keys.simulate(view);
+    }
+    QCOMPARE(l.box.Text(), oneGo.Text());
+    QCOMPARE(l.box.SelStart(), oneGo.SelStart());
+    QCOMPARE(l.box.SelLength(), oneGo.SelLength());
+}
+
 void TestRecordLoading::clickAndScrollLeaveTheLoadGoing_data() {
     QTest::addColumn<bool>("loadEndsFirst");
     QTest::newRow("a click while it loads") << false;
@@ -851,6 +919,14 @@ void TestRecordLoading::linesSharingABlockActAsLines_data() {
                                                         {Qt::Key_Up, none}},
                                                        "#")
                                                << false;
+    QTest::newRow("Up from a line's end to a shorter line")
+        << 10 << keys({{Qt::Key_End, none}, {Qt::Key_Up, none}}, "#") << false;
+    QTest::newRow("Shift+Up from a line's end to a shorter line")
+        << 10 << keys({{Qt::Key_End, none}, {Qt::Key_Up, Qt::ShiftModifier}}, "#") << false;
+    QTest::newRow("typed, then Up at once")
+        << 40 << keys({{Qt::Key_End, none}, {Qt::Key_Q, none}, {Qt::Key_Up, none}}, "#") << false;
+    QTest::newRow("Down from a line's end to a line as long")
+        << 12 << keys({{Qt::Key_End, none}, {Qt::Key_Down, none}}, "#") << false;
     QTest::newRow("Backspace at a line's start joins it to the one before")
         << 9 << keys({{Qt::Key_Backspace, none}}, "#") << false;
     QTest::newRow("Backspace at a block's first line")

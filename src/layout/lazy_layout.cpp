@@ -204,6 +204,11 @@ void LazyLayout::Splice(int from, int charsAdded) {
     const bool sameText = changedNew == changedOld && FormatsOnlyChange::Active(*doc);
     QTextBlock b = first;
     for (int i = 0; i < changedNew && b.isValid(); ++i, b = b.next()) {
+        // Qt keeps an edited block's old lines until it is laid out again,
+        // and a cursor asked right after the edit where its caret stands
+        // would read them (a key Up right after typing went to the line's
+        // start): without lines, it has the block laid out first.
+        b.layout()->clearLayout();
         const qint32 length = b.length();
         newLengths[size_t(i)] = b.isVisible() ? length : -length;
         const size_t old = size_t(firstNumber) + size_t(i);

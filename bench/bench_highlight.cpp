@@ -13,7 +13,8 @@
 // load of the same file in the same process (load_ms, load_peak_kib). load
 // and highlight also print relayout_ms, the time of one more full layout of
 // the document as it then stands, taken after the peak memory; highlight
-// also prints run_stall_ms, the longest gap up to the jump. The *_cpu_ms
+// also prints run_stall_ms, the longest gap up to the jump, and end_cpu_ms,
+// the processor time of the run and the jump together. The *_cpu_ms
 // figures are the processor time of the same steps, which another program's
 // load on the machine disturbs less than the wall-clock figures: what to
 // compare two ways of colouring by.
@@ -272,6 +273,7 @@ int HighlightCommand(const QStringList& args) {
     double stallMs = 0;
     double runStallMs = 0;
     double fullCpuMs = 0;
+    double endCpuMs = 0;
     {
         RunWatch watch(*record.txtMain);
         const double cpuStart = CpuMs();
@@ -286,6 +288,7 @@ int HighlightCommand(const QStringList& args) {
         QCoreApplication::sendEvent(record.txtMain, &ctrlEnd);
         record.txtMain->viewport()->repaint();
         jumpMs = watch.Ms() - jumpStart;
+        endCpuMs = CpuMs() - cpuStart;
         // Let the timer tick again, so the jump counts as a gap.
         QElapsedTimer settle;
         settle.start();
@@ -304,9 +307,9 @@ int HighlightCommand(const QStringList& args) {
     const long peak = PeakRssKiB();
     std::printf("highlight first_ms=%.1f full_ms=%.1f stall_ms=%.1f jump_ms=%.1f peak_kib=%ld "
                 "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f full_cpu_ms=%.1f load_cpu_ms=%.1f "
-                "run_stall_ms=%.1f\n",
+                "run_stall_ms=%.1f end_cpu_ms=%.1f\n",
                 firstMs, fullMs, stallMs, jumpMs, peak, loadMs, loadPeak,
-                RelayoutMs(*record.txtMain), fullCpuMs, loadCpuMs, runStallMs);
+                RelayoutMs(*record.txtMain), fullCpuMs, loadCpuMs, runStallMs, endCpuMs);
     return 0;
 }
 

@@ -904,12 +904,16 @@ void TestHtmlHighlight::typingInAColouredSpanTakesItsColour() {
 void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped_data() {
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("afterTheRun");
     const QString arabic = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627");
     const QString devanagari = QStringLiteral(u"\u0928\u092E\u0938\u094D\u0924\u0947");
-    QTest::newRow("Arabic in the page") << arabic << false;
-    QTest::newRow("Devanagari in the page") << devanagari << false;
-    QTest::newRow("Arabic typed into a Latin page") << arabic << true;
-    QTest::newRow("Devanagari typed into a Latin page") << devanagari << true;
+    QTest::newRow("Arabic in the page") << arabic << false << false;
+    QTest::newRow("Devanagari in the page") << devanagari << false << false;
+    QTest::newRow("Arabic typed into a Latin page") << arabic << true << false;
+    QTest::newRow("Devanagari typed into a Latin page") << devanagari << true << false;
+    // The run's format changes are not read for characters to shape, nor
+    // for the text's offsets; the changes after it are.
+    QTest::newRow("Arabic typed after the colouring") << arabic << true << true;
 }
 
 QList<quint32> Glyphs(const QString& word, const QFont& font, bool coloured) {
@@ -935,19 +939,23 @@ QList<quint32> Glyphs(const QString& word, const QFont& font, bool coloured) {
 void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped() {
     QFETCH(QString, word);
     QFETCH(bool, typed);
+    QFETCH(bool, afterTheRun);
     RichTextBox box;
     box.SetText(kSample);
     // A Latin page is laid out without the shaper.
     QVERIFY(box.document()->defaultFont().styleStrategy() & QFont::PreferNoShaping);
+    ScriptedDialogs dialogs;
+    if (afterTheRun)
+        HighlightHtml(box, dialogs, nullptr);
     if (typed) {
         box.SetSelStart(4);
         QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, word, Qt::NoModifier);
     } else {
         box.SetText(kSample + word);
     }
-    ScriptedDialogs dialogs;
-    HighlightHtml(box, dialogs, nullptr);
-    QVERIFY(box.Text().contains(word));
+    if (!afterTheRun)
+        HighlightHtml(box, dialogs, nullptr);
+    QCOMPARE(box.Text(), typed ? kSample.left(4) + word + kSample.mid(4) : kSample + word);
 
     const QFont inView = box.document()->defaultFont();
     QFont shaping = inView;

@@ -44,6 +44,8 @@ private slots:
     void editsKeepFormattedBlocksInPlace_data();
     void editsKeepFormattedBlocksInPlace();
     void paintedInTheMiddleOfAnEdit();
+    void wideLinesPaintAsQtDoes_data();
+    void wideLinesPaintAsQtDoes();
     void tallRecordShowsItsEnd();
     void tallRtfRecordShowsItsEnd();
     void estimatesFormattedRecordsClosely_data();
@@ -637,6 +639,77 @@ void TestLazyLayout::paintedInTheMiddleOfAnEdit() {
     QCoreApplication::processEvents();
     QCOMPARE(BlockRects(*doc), BlockRects(*edited));
     QCOMPARE(views.lazy.viewport()->grab().toImage(), views.qt.viewport()->grab().toImage());
+}
+
+void TestLazyLayout::wideLinesPaintAsQtDoes_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("selectFrom"); // -1: no selection; to the end of the text
+    QTest::newRow("coloured runs") << QString() << -1;
+    QTest::newRow("a selection into the part shown") << QString() << 1500;
+    QTest::newRow("a selection from before it to the end") << QString() << 40;
+    QTest::newRow("a tab") << QStringLiteral("\t") << -1;
+    QTest::newRow("right to left") << QStringLiteral("\u05D0\u05D1") << -1;
+}
+
+// A line far wider than the view, in runs of colours, weights, slants and
+// backgrounds (as a coloured piece of a long line shows): the part of it in
+// view is laid out and drawn on its own, and must look exactly as the
+// whole line drawn there, wherever the view stands across it.
+void TestLazyLayout::wideLinesPaintAsQtDoes() {
+    QFETCH(QString, line);
+    QFETCH(int, selectFrom);
+    const DocEdit fill = [line](QTextDocument& doc) {
+        QTextCursor c(&doc);
+        for (int row = 0; row < 3; ++row) {
+            if (row > 0)
+                c.insertBlock();
+            for (int i = 0; i < 400; ++i) {
+                QTextCharFormat f;
+                switch ((i + row) % 5) {
+                case 0:
+                    f.setForeground(QColor(Qt::blue));
+                    f.setFontWeight(QFont::Bold);
+                    break;
+                case 1:
+                    f.setForeground(QColor(Qt::magenta));
+                    break;
+                case 2:
+                    f.setFontItalic(true);
+                    break;
+                case 3:
+                    f.setBackground(QColor(Qt::yellow));
+                    break;
+                default:
+                    break;
+                }
+                c.insertText(QStringLiteral("<td c=\"%1\">").arg(i) + (i == 200 ? line : QString()),
+                             f);
+            }
+        }
+    };
+    SideBySide views(fill, QTextEdit::NoWrap);
+    if (selectFrom >= 0) {
+        for (QTextEdit* view : {&views.qt, &views.lazy}) {
+            QTextCursor c(view->document());
+            c.setPosition(selectFrom);
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            view->setTextCursor(c);
+        }
+    }
+    QScrollBar* bar = views.lazy.horizontalScrollBar();
+    QVERIFY(bar->maximum() > 10 * views.lazy.viewport()->width());
+    QCOMPARE(views.qt.horizontalScrollBar()->maximum(), bar->maximum());
+    // Not at the very end with a selection: the box of a selected line end
+    // there is drawn apart from either.
+    const QList<double> places = selectFrom < 0 ? QList<double>{0.0, 0.013, 0.37, 0.5, 0.999, 1.0}
+                                                : QList<double>{0.0, 0.013, 0.37, 0.5, 0.999};
+    for (const double at : places) {
+        for (QTextEdit* view : {&views.qt, &views.lazy})
+            view->horizontalScrollBar()->setValue(int(at * bar->maximum()));
+        QCoreApplication::processEvents();
+        QVERIFY2(views.lazy.viewport()->grab().toImage() == views.qt.viewport()->grab().toImage(),
+                 qPrintable(QStringLiteral("at %1").arg(bar->value())));
+    }
 }
 
 // Far taller than the 2^25 pixels of Qt's layout: the end is shown where it

@@ -2,6 +2,7 @@
 
 #include "document/record_loader.h"
 #include "document/window_selection.h"
+#include "layout/formats_only.h"
 #include "layout/layout_driver.h"
 #include "layout/layout_progress.h"
 #include "layout/lazy_layout.h"
@@ -134,8 +135,10 @@ void RichTextBox::changeEvent(QEvent* event) {
 }
 
 void RichTextBox::WatchDocument(QTextDocument* doc, std::optional<bool> needsShaping) {
-    connect(doc, &QTextDocument::contentsChanged, this, [this] {
-        offsets.reset();
+    connect(doc, &QTextDocument::contentsChanged, this, [this, doc] {
+        // The colouring's formats leave the text, and so its offsets, alone.
+        if (!FormatsOnlyChange::Active(*doc))
+            offsets.reset();
         pendingStart.reset();
     });
     connect(doc, &QTextDocument::contentsChange, this,

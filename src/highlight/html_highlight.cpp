@@ -4,6 +4,7 @@
 #include "highlight/held_input.h"
 #include "highlight/html_paint.h"
 #include "highlight/html_scan.h"
+#include "layout/formats_only.h"
 #include "layout/lazy_layout.h"
 #include "platform/bgr_color.h"
 #include "platform/contrast.h"
@@ -327,16 +328,19 @@ struct HtmlHighlighter::FormatCache {
 
 namespace {
 // Text offsets to document positions for runs that come in order. Inside a
-// line the two move on together, so a line needs one search instead of one
-// a run, which costs many where a long line shows in pieces.
+// block the two move on together but for the line ends in it (lines share
+// blocks in a large record), each two characters of text and one of the
+// document: a block needs one search and one reading of its text instead of
+// a search a run, which cost many where a long line shows in pieces or
+// lines share blocks.
 class RunPositions {
 public:
     RunPositions(const QTextDocument& document, const TextOffsets& offsets)
         : document(document), offsets(offsets) {}
 
     int ToDoc(qsizetype textOffset) {
-        if (textOffset >= linearFrom && textOffset <= linearTo)
-            return int(textOffset + shift);
+        if (textOffset >= linearFrom && textOffset <= linearTo && textOffset >= lastOffset)
+            return InBlock(textOffset);
         const qsizetype position = offsets.ToDoc(textOffset);
         Follow(document.findBlock(int(position)));
         return int(position);
@@ -346,25 +350,54 @@ private:
     void Follow(const QTextBlock& block) {
         linearFrom = 1;
         linearTo = 0;
+        lineEnds.clear();
+        passed = 0;
+        lastOffset = 0;
         if (!block.isValid())
             return;
-        const int start = block.position();
+        start = block.position();
         const int separator = start + block.length() - 1;
-        const qsizetype textStart = offsets.ToText(start);
-        // A line break inside the block is two characters of text; the
-        // first offset of a piece is also the end of the piece before.
-        if (offsets.ToText(separator) - textStart != separator - start)
+        textStart = offsets.ToText(start);
+        const qsizetype textEnd = offsets.ToText(separator);
+        // A line end inside the block is two characters of text; the first
+        // offset of a piece is also the end of the piece before.
+        const qsizetype inside = textEnd - textStart - (separator - start);
+        if (inside < 0)
             return;
+        if (inside > 0) {
+            const QString text = block.text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (IsLineEnd(text[i]))
+                    lineEnds.push_back(i);
+            }
+            if (qsizetype(lineEnds.size()) != inside)
+                return;
+        }
         linearFrom = textStart + 1;
-        linearTo = textStart + (separator - start);
-        shift = start - textStart;
+        linearTo = textEnd;
+    }
+
+    int InBlock(qsizetype textOffset) {
+        lastOffset = textOffset;
+        // As TextOffsets counts them: an offset past a line end's LF is one
+        // document position less.
+        while (passed < lineEnds.size() &&
+               textStart + lineEnds[passed] + qsizetype(passed) + 1 < textOffset)
+            ++passed;
+        return int(start + (textOffset - textStart) - qsizetype(passed));
     }
 
     const QTextDocument& document;
     const TextOffsets& offsets;
     qsizetype linearFrom = 1;
     qsizetype linearTo = 0;
-    qsizetype shift = 0;
+    qsizetype textStart = 0;
+    int start = 0;
+    // Where the line ends inside the block are, from its start, and how
+    // many of them the runs have passed.
+    std::vector<qsizetype> lineEnds;
+    size_t passed = 0;
+    qsizetype lastOffset = 0;
 };
 } // namespace
 
@@ -413,9 +446,16 @@ void HtmlHighlighter::OpenSlice(QTextCursor& cursor) {
 }
 
 void HtmlHighlighter::CloseSlice(QTextCursor& cursor) {
-    // Qt lays out the lines that the block changed as it closes.
+    // Qt lays out the lines that the block changed as it closes. Unless the
+    // text changed meanwhile (which stops the run), the change it reports
+    // is the slice's formats alone.
     applying = true;
-    cursor.endEditBlock();
+    {
+        std::optional<FormatsOnlyChange> formatsOnly;
+        if (view && view->document()->characterCount() == startLength)
+            formatsOnly.emplace(*view->document());
+        cursor.endEditBlock();
+    }
     applying = false;
     sliceHold.reset();
     if (!runStepStarted && view && view->document()->availableUndoSteps() > undoStepsBefore)
@@ -554,7 +594,7 @@ bool HtmlHighlighter::FinishLayout() {
     if (IsLazyLayout(layout)) {
         if (scrollHold)
             RestoreScroll();
-        return true;
+        return YieldBeforeTheEnd();
     }
     const int last = document->characterCount() - 1;
     // The last slice has normally laid out the rest; asking for a block's
@@ -569,7 +609,16 @@ bool HtmlHighlighter::FinishLayout() {
     layout->documentSize();
     if (scrollHold)
         RestoreScroll();
-    return true;
+    return YieldBeforeTheEnd();
+}
+
+bool HtmlHighlighter::YieldBeforeTheEnd() {
+    // The caret goes to the end next, and the view with it, where a screen
+    // of coloured lines is laid out and painted for the first time: the
+    // window takes its events first, so that the work left since the last
+    // look at them does not add to that.
+    yieldNow = true;
+    return Continue(1.0);
 }
 
 void HtmlHighlighter::RepairLayout() {

@@ -83,6 +83,7 @@ private:
     void RestartLayout();
     void RestoreScroll();
     bool FinishLayout();
+    bool YieldBeforeTheEnd();
     void RepairLayout();
 
     bool TimeToYield() const;

@@ -1,6 +1,8 @@
 #include "lazy_layout.h"
 
+#include "layout/formats_only.h"
 #include "layout/lazy_units.h"
+#include "layout/wide_line.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -84,6 +86,8 @@ LazyLayout::LazyLayout(QTextDocument* doc, bool formatted)
     // of right-to-left script are aligned to, as in Qt's layout.
     setProperty("contentHasAlignment", true);
 }
+
+LazyLayout::~LazyLayout() = default;
 
 LazyLayout::Setting LazyLayout::CurrentSetting() const {
     Setting s;
@@ -195,6 +199,9 @@ void LazyLayout::Splice(int from, int charsAdded) {
     std::vector<qint32> newGaps(static_cast<size_t>(changedNew));
     std::vector<qint32> newLengths(static_cast<size_t>(changedNew));
     std::vector<qint32> newBreaks(static_cast<size_t>(changedNew));
+    // Formats alone leave every line break where it was: counting them
+    // again would read all the text a colouring changes.
+    const bool sameText = changedNew == changedOld && FormatsOnlyChange::Active(*doc);
     QTextBlock b = first;
     for (int i = 0; i < changedNew && b.isValid(); ++i, b = b.next()) {
         // Qt keeps an edited block's old lines until it is laid out again,
@@ -204,8 +211,8 @@ void LazyLayout::Splice(int from, int charsAdded) {
         b.layout()->clearLayout();
         const qint32 length = b.length();
         newLengths[size_t(i)] = b.isVisible() ? length : -length;
-        newBreaks[size_t(i)] = LineBreaks(b);
         const size_t old = size_t(firstNumber) + size_t(i);
+        newBreaks[size_t(i)] = sameText ? breaks[old] : LineBreaks(b);
         const qint32 gap = GapBefore(b);
         newGaps[size_t(i)] = gap;
         // An edited line mostly keeps its height; without wrapping, always
@@ -557,7 +564,11 @@ void LazyLayout::draw(QPainter* painter, const PaintContext& context) {
         if (format.hasProperty(QTextFormat::BackgroundBrush))
             painter->fillRect(bounds.translated(-place), format.background());
         painter->setPen(context.palette.color(QPalette::Text));
-        tl->draw(painter, origin, ranges, clip.translated(-place));
+        const QRectF blockClip = clip.translated(-place);
+        if (!wideLinePart)
+            wideLinePart = std::make_unique<WideLinePart>();
+        if (!wideLinePart->Draw(painter, block, *tl, ranges, blockClip))
+            tl->draw(painter, origin, ranges, blockClip);
         int caret = context.cursorPosition;
         const bool preedit = caret < -1 && !tl->preeditAreaText().isEmpty();
         if (preedit)

@@ -9,9 +9,11 @@
 #include <QFont>
 #include <QTextOption>
 
+#include <memory>
 #include <vector>
 
 class QTextBlock;
+class WideLinePart;
 
 // Sums of block heights that stay cheap to read and to change for millions
 // of blocks: a Fenwick tree over heights in 64ths of a pixel, exact however
@@ -52,6 +54,7 @@ public:
     // `formatted`: a rich text record, whose paragraphs may hold line breaks
     // (a plain record's lines are its blocks).
     explicit LazyLayout(QTextDocument* doc, bool formatted = false);
+    ~LazyLayout() override;
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -154,6 +157,9 @@ private:
     mutable QSizeF reportedSize;
     mutable QSizeF givenSize;
     mutable bool sizeReportDue = false;
+    // Draws what a paint shows of a line far wider than the view; made in
+    // the window's thread, at the first paint.
+    std::unique_ptr<WideLinePart> wideLinePart;
 };
 
 // Whether `layout` is a LazyLayout.

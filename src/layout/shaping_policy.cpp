@@ -1,5 +1,7 @@
 #include "shaping_policy.h"
 
+#include "layout/formats_only.h"
+
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -82,6 +84,9 @@ ShapingFollowsText::ShapingFollowsText(QTextDocument* document, std::optional<bo
 
 void ShapingFollowsText::Changed(int from, int removed, int added) {
     Q_UNUSED(removed);
+    // The text is as it was.
+    if (FormatsOnlyChange::Active(*document))
+        return;
     if (from == 0 && added >= document->characterCount() - 1) {
         SetShaping(*document, DocumentNeedsShaping(*document));
         return;

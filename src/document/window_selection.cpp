@@ -1,5 +1,6 @@
 #include "window_selection.h"
 
+#include "layout/formats_only.h"
 #include "layout/piece_joins.h"
 #include "platform/text_offsets.h"
 
@@ -24,7 +25,8 @@ QString PlainTextOfRange(const QTextDocument& doc, int from, int to) {
 WindowSelection::WindowSelection(QTextDocument& doc, int from, int to)
     : doc(&doc), from(from), to(to) {
     connect(&doc, &QTextDocument::contentsChange, this, [this] {
-        if (changed)
+        // The colouring leaves the text, which is all that is offered.
+        if (changed || (this->doc && FormatsOnlyChange::Active(*this->doc)))
             return;
         changed = true;
         // Nothing is selected any more: the window system is told, once

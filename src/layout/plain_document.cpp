@@ -80,6 +80,22 @@ bool MayHoldRightToLeft(QStringView text) {
     return std::any_of(chars + at, chars + size, [](char16_t c) { return c >= kFirstRightToLeft; });
 }
 
+// Whether a line's first strong character is right to left, as Qt reads
+// it. A letter below U+0590 is left to right, and most lines start with
+// one; Qt's own reading takes over from the first character that may be
+// anything else.
+bool StartsRightToLeft(QStringView line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (c >= kFirstRightToLeft)
+            return line.sliced(i).isRightToLeft();
+        if (c < 0x80 ? ((c | 0x20) >= u'a' && (c | 0x20) <= u'z')
+                     : QChar::direction(char32_t(c)) == QChar::DirL)
+            return false;
+    }
+    return false;
+}
+
 QString JoinLines(QStringView run, int joinLines) {
     QString joined = run.toString();
     QChar* chars = joined.data();
@@ -92,7 +108,7 @@ QString JoinLines(QStringView run, int joinLines) {
     for (qsizetype at = 0; at < size;) {
         const qsizetype found = run.indexOf(u'\n', at);
         const qsizetype end = found < 0 ? size : found;
-        const bool rightToLeft = mayBeRightToLeft && run.sliced(at, end - at).isRightToLeft();
+        const bool rightToLeft = mayBeRightToLeft && StartsRightToLeft(run.sliced(at, end - at));
         const bool alone = rightToLeft || afterRightToLeft;
         afterRightToLeft = rightToLeft;
         if (pending >= 0) {

@@ -44,6 +44,7 @@ private slots:
     void readersWaitForTheWholeRecord();
     void keysDuringTheLoadLandInPlace_data();
     void keysDuringTheLoadLandInPlace();
+    void ctrlEndShowsARichRecordsEnd();
     void anyKeysDuringTheLoadEndAsInOneGo_data();
     void anyKeysDuringTheLoadEndAsInOneGo();
     void clickAndScrollLeaveTheLoadGoing_data();
@@ -557,6 +558,41 @@ void TestRecordLoading::keysDuringTheLoadLandInPlace() {
     l.box.undo();
     oneGo.undo();
     QCOMPARE(l.box.Text(), oneGo.Text());
+}
+
+// A rich text record's end is read on a worker of its own: Ctrl+End shows
+// it, in its formats, while the rest still loads, and what is typed there
+// lands at the record's end.
+void TestRecordLoading::ctrlEndShowsARichRecordsEnd() {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}";
+    for (int i = 0; i < 60; ++i)
+        rtf += "{\\b bold " + QByteArray::number(i) + "} and {\\cf1 red}\\par ";
+    rtf += "{\\i the last}\\par}";
+    Loading l(rtf);
+    // The end is as much of the record as the first part, a few paragraphs.
+    l.rule.previewBytes = 200;
+    RichTextBox oneGo;
+    ShowBesideOneGo(l, oneGo);
+    QVERIFY(!QTest::currentTestFailed());
+    for (RichTextBox* view : {&l.box, &oneGo}) {
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(view, QStringLiteral("z"));
+    }
+    QVERIFY(l.box.IsLoading());
+    const QString shown = l.box.document()->toRawText();
+    QVERIFY(shown.count(QChar::ParagraphSeparator) >= 2);
+    QVERIFY(oneGo.document()->toRawText().endsWith(shown));
+    QVERIFY(shown.contains(QStringLiteral("the last")));
+    QVERIFY(shown.endsWith(u'z'));
+    QVERIFY(oneGo.document()->characterCount() > 4 * l.box.document()->characterCount());
+    // The end shows in the formats of the whole record.
+    const QTextDocument& end = *l.box.document();
+    QCOMPARE(end.lastBlock().previous().begin().fragment().charFormat().fontItalic(), true);
+    QCOMPARE(end.firstBlock().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(l.box.Text(), oneGo.Text());
+    QVERIFY(!l.box.IsLoading());
+    QCOMPARE(FormatRunsDump(*l.box.document()), FormatRunsDump(*oneGo.document()));
+    QCOMPARE(l.box.SelStart(), oneGo.SelStart());
 }
 
 void TestRecordLoading::anyKeysDuringTheLoadEndAsInOneGo_data() {

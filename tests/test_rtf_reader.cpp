@@ -74,6 +74,8 @@ private slots:
     void paragraphFormats();
     void documentHoldsOnlyTextBlocks();
     void replacesContentAndLeavesNoUndoStep();
+    void endReadsAsTheWholeEnds_data();
+    void endReadsAsTheWholeEnds();
 };
 
 void TestRtfReader::isRichText_data() {
@@ -673,6 +675,64 @@ void TestRtfReader::replacesContentAndLeavesNoUndoStep() {
     QCOMPARE(TextOf(doc), QStringLiteral("new"));
     QVERIFY(doc.isUndoRedoEnabled());
     QVERIFY(!doc.isUndoAvailable());
+}
+
+void TestRtfReader::endReadsAsTheWholeEnds_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("percent"); // where the end starts, in the bytes
+    QByteArray formats = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                         "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue160;}";
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        formats += i % 3 == 0 ? "\\pard\\qc " : i % 3 == 1 ? "\\pard\\li720 " : "\\pard ";
+        formats +=
+            "{\\b bold " + n + "} plain {\\i\\cf1 red " + n + "} {\\f1\\fs28 mono}\\line x\\par\n";
+    }
+    formats += "}";
+    QTest::newRow("paragraphs of formats, from the middle") << formats << 50;
+    QTest::newRow("paragraphs of formats, near the end") << formats << 95;
+    // A group open across the cut carries its format into the end.
+    QByteArray open = "{\\rtf1\\ansi{\\colortbl;\\red0\\green128\\blue0;}";
+    for (int i = 0; i < 40; ++i)
+        open += "{\\cf1\\b green " + QByteArray::number(i) + "\\par ";
+    for (int i = 0; i < 40; ++i)
+        open += "}";
+    open += "after\\par}";
+    QTest::newRow("groups open across the cut") << open << 60;
+    QByteArray table = "{\\rtf1\\ansi";
+    for (int i = 0; i < 30; ++i)
+        table += "\\trowd\\cellx1000\\cellx2000 a" + QByteArray::number(i) + "\\cell b\\cell\\row ";
+    table += "}";
+    QTest::newRow("table rows") << table << 70;
+}
+
+// The end of a rich text record read on its own is the whole reading's last
+// paragraphs: their text, their paragraph formats and each run's format.
+void TestRtfReader::endReadsAsTheWholeEnds() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, percent);
+    QTextDocument whole;
+    ReadRtf(rtf, whole);
+    QTextDocument end;
+    ReadRtfEnd(rtf, end, rtf.size() * percent / 100);
+    QVERIFY(end.blockCount() >= 1);
+    QVERIFY(end.blockCount() < whole.blockCount());
+    QVERIFY(!end.toRawText().isEmpty());
+    QTextBlock mine = end.lastBlock();
+    QTextBlock theirs = whole.lastBlock();
+    for (; mine.isValid(); mine = mine.previous(), theirs = theirs.previous()) {
+        QVERIFY(theirs.isValid());
+        QCOMPARE(mine.text(), theirs.text());
+        QCOMPARE(mine.blockFormat(), theirs.blockFormat());
+        QTextBlock::iterator a = mine.begin();
+        QTextBlock::iterator b = theirs.begin();
+        for (; !a.atEnd() && !b.atEnd(); ++a, ++b) {
+            QCOMPARE(a.fragment().text(), b.fragment().text());
+            QCOMPARE(a.fragment().charFormat(), b.fragment().charFormat());
+        }
+        QVERIFY(a.atEnd() && b.atEnd());
+    }
+    QVERIFY(theirs.isValid());
 }
 
 NOTELODE_TEST_MAIN(TestRtfReader)

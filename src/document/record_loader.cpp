@@ -50,11 +50,14 @@ QByteArray ReadHead(int fd, qsizetype bytes) {
 
 } // namespace
 
-RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, ViewFormat format)
-    : fd(fd), path(std::move(path)), st(st), format(std::move(format)) {}
+RecordLoader::RecordLoader(int fd, QString path, const struct stat& st, ViewFormat format,
+                           qint64 richEndFrom)
+    : fd(fd), path(std::move(path)), st(st), format(std::move(format)), richEndFrom(richEndFrom) {}
 
 RecordLoader::~RecordLoader() {
     cancel = true;
+    if (endWorker.joinable())
+        endWorker.join();
     if (worker.joinable())
         worker.join();
     else if (fd >= 0)
@@ -64,7 +67,35 @@ RecordLoader::~RecordLoader() {
 void RecordLoader::Start(std::function<void()> onReady) {
     if (fd < 0)
         return;
+    // The end reads the same file, whatever becomes of its name.
+    const int endFile = richEndFrom >= 0 ? ::dup(fd) : -1;
+    if (endFile >= 0)
+        endWorker = std::thread(&RecordLoader::RunEnd, this, endFile, QThread::currentThread());
     worker = std::thread(&RecordLoader::Run, this, std::move(onReady), QThread::currentThread());
+}
+
+std::unique_ptr<QTextDocument> RecordLoader::TakeEnd() {
+    if (endWorker.joinable())
+        endWorker.join();
+    return std::move(end);
+}
+
+void RecordLoader::RunEnd(int file, QThread* home) {
+    try {
+        QByteArray bytes =
+            ReadAt(file, 0, qsizetype(std::min<qint64>(st.st_size, kMaxRichTextRead)));
+        ::close(file);
+        if (cancel)
+            return;
+        auto doc = std::make_unique<QTextDocument>();
+        ReadRtfEnd(bytes, *doc, qsizetype(richEndFrom), &cancel);
+        if (cancel || doc->isEmpty())
+            return;
+        doc->moveToThread(home);
+        end = std::move(doc);
+    } catch (const std::bad_alloc&) {
+        // Without memory for it, Ctrl+End waits for the whole record.
+    }
 }
 
 LoadedRecord RecordLoader::Take() {
@@ -158,9 +189,14 @@ FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const View
         return ReadOpenedRecordFile(fd, path, st, opened.content);
     // Read from the file opened here, whatever becomes of its name.
     QByteArray head = ReadHead(fd, qsizetype(std::min<qint64>(st.st_size, rule.previewBytes)));
+    qint64 richEndFrom = -1;
     if (IsRichText(head)) {
         opened.content.rich = std::make_unique<QTextDocument>();
         ReadRtf(head, *opened.content.rich);
+        // The end, as much of it as of the start, unless the record is too
+        // large to be read as rich text at all.
+        if (qint64(st.st_size) <= kMaxRichTextRead)
+            richEndFrom = std::max<qint64>(head.size(), st.st_size - head.size());
     } else {
         opened.content.lines = PreviewRecordLines(head);
         // Unwrapped, a long line is a row a piece: the first part of a
@@ -182,6 +218,6 @@ FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const View
             opened.end =
                 PreviewRecordTail(head, ReadAt(fd, from, qsizetype(st.st_size - from)), from);
     }
-    opened.rest = std::make_unique<RecordLoader>(fd, path, st, format);
+    opened.rest = std::make_unique<RecordLoader>(fd, path, st, format, richEndFrom);
     return {};
 }

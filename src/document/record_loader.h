@@ -65,8 +65,10 @@ void PrepareForView(QTextDocument& doc, const ViewFormat& format, bool needsShap
 class RecordLoader {
 public:
     // Takes the file `fd` that OpenRegularFile opened (status `st`), which
-    // it closes.
-    RecordLoader(int fd, QString path, const struct stat& st, ViewFormat format);
+    // it closes. From `richEndFrom` on (a byte offset, where not negative),
+    // a rich text record's end is read as well, on a worker of its own.
+    RecordLoader(int fd, QString path, const struct stat& st, ViewFormat format,
+                 qint64 richEndFrom = -1);
     ~RecordLoader();
     RecordLoader(const RecordLoader&) = delete;
     RecordLoader& operator=(const RecordLoader&) = delete;
@@ -77,9 +79,15 @@ public:
     bool IsReady() const { return ready.load(); }
     // Waits for the worker to finish and gives its result; once only.
     LoadedRecord Take();
+    // Whether a rich text record's end is on its way or at hand.
+    bool MakesEnd() const { return endWorker.joinable() || end != nullptr; }
+    // Waits for the end's worker and gives the paragraphs that start after
+    // richEndFrom, laid out for no view yet; none where none start there.
+    std::unique_ptr<QTextDocument> TakeEnd();
 
 private:
     void Run(const std::function<void()>& onReady, QThread* home);
+    void RunEnd(int file, QThread* home);
     // Builds the document of a plain record's lines.
     void Build(LoadedRecord& loaded);
 
@@ -88,10 +96,14 @@ private:
     const struct stat st;
     const ViewFormat format;
 
+    const qint64 richEndFrom;
+
     std::atomic<bool> cancel{false};
     std::atomic<bool> ready{false};
     LoadedRecord result;
+    std::unique_ptr<QTextDocument> end;
     std::thread worker;
+    std::thread endWorker;
 };
 
 // From which file size a record loads in the background, and how many of its

@@ -590,6 +590,11 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     std::optional<UserInput> selecting;
     if (!event->matches(QKeySequence::Copy) && !event->matches(QKeySequence::Cut))
         selecting.emplace(selectingForWindowSystem);
+    // A rich text record's end is read on a worker of its own, far sooner
+    // than the whole record: Ctrl+End waits for that instead.
+    if (loader && !richEnd && !otherPart && event->matches(QKeySequence::MoveToEndOfDocument) &&
+        loader->MakesEnd())
+        richEnd = loader->TakeEnd();
     // A key that stays within the part shown (or the record's last lines,
     // which Ctrl+End shows) acts on it at once, and again on the whole
     // record once it is in. Any other waits for the whole record, even one
@@ -661,7 +666,7 @@ bool RichTextBox::ActsWhileLoading(const QKeyEvent* event) const {
         event->matches(QKeySequence::SelectAll))
         return true;
     if (event->matches(QKeySequence::MoveToEndOfDocument))
-        return recordEnd.has_value();
+        return recordEnd.has_value() || richEnd || otherPart;
     // A selection to the record's start or end, from a caret in the part
     // that holds it.
     if (event->matches(QKeySequence::SelectStartOfDocument))
@@ -703,7 +708,17 @@ void RichTextBox::KeyOnPartShown(QKeyEvent* event) {
 }
 
 void RichTextBox::ShowPartOfRecord(bool end) {
-    if (end && !otherPart) {
+    if (end && !otherPart && richEnd) {
+        // As a rich text record is shown.
+        QTextDocument* doc = richEnd.release();
+        doc->setParent(this);
+        doc->setDefaultFont(document()->defaultFont());
+        if (LazyLayoutFits(*doc))
+            doc->setDocumentLayout(new LazyLayout(doc, true));
+        WatchDocument(doc);
+        otherPartWraps = true;
+        otherPart = doc;
+    } else if (end && !otherPart) {
         PlainDocument built = BuildPlainDocument(QString(*recordEnd), Format());
         built.document->setParent(this);
         WatchDocument(built.document.get(), built.needsShaping);
@@ -733,6 +748,7 @@ void RichTextBox::DropParts() {
     otherPart = nullptr;
     showingEnd = false;
     recordEnd.reset();
+    richEnd.reset();
 }
 
 void RichTextBox::ActOnKey(QKeyEvent* event) {

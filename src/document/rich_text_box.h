@@ -249,6 +249,7 @@ private:
     // While a record loads: its last lines, and the part of the record not
     // in the view (the first part while the last lines show, or those).
     std::optional<QString> recordEnd;
+    std::unique_ptr<QTextDocument> richEnd; // a rich text record's, once read
     QPointer<QTextDocument> otherPart;
     bool otherPartWraps = false;
     bool showingEnd = false;

@@ -15,7 +15,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,7 +88,12 @@ bool IsStructural(char16_t u) {
 
 class RtfReader {
 public:
-    RtfReader(QByteArrayView data, QTextCursor& cursor) : tokenizer(data), cursor(cursor) {}
+    // From `showFrom` on (a byte offset in data), the paragraphs that start
+    // there go into the document; all before only set the reading's state.
+    RtfReader(QByteArrayView data, QTextCursor& cursor, qsizetype showFrom = 0,
+              const std::atomic<bool>* cancel = nullptr)
+        : tokenizer(data), cursor(cursor), showFrom(showFrom), passing(showFrom > 0),
+          cancel(cancel) {}
 
     void Run();
 
@@ -168,13 +175,20 @@ private:
     qsizetype blockChars = 0;    // in the current block
     int blockItems = 0;          // runs of one format and tabs in the current block
     RtfParaProps blockProps;     // what the cursor's block was given
+    const qsizetype showFrom;
+    bool passing;             // before showFrom's paragraph: nothing goes in
+    bool nothingShown = true; // the document's first block is still empty
+    const std::atomic<bool>* cancel;
     // Documents use a handful of character formats over and over.
     std::vector<std::pair<RtfCharProps, QTextCharFormat>> formats;
 };
 
 void RtfReader::Run() {
     using Kind = RtfTokenizer::Kind;
-    while (!done) {
+    for (unsigned tokens = 0; !done; ++tokens) {
+        constexpr unsigned kCancelCheckTokens = 1 << 14;
+        if (cancel && tokens % kCancelCheckTokens == 0 && cancel->load(std::memory_order_relaxed))
+            return;
         const RtfTokenizer::Token t = tokenizer.Next();
         if (t.kind == Kind::End)
             break;
@@ -713,6 +727,10 @@ void RtfReader::StartRun() {
 void RtfReader::FlushRun() {
     if (run.isEmpty())
         return;
+    if (passing) {
+        run.resize(0);
+        return;
+    }
     const QTextCharFormat format = FormatFor(runProps);
     if (blockItems >= kMaxItemsPerBlock && blockChars > 0)
         ContinueBlock(format);
@@ -758,6 +776,8 @@ void RtfReader::ContinueBlock(const QTextCharFormat& format) {
 
 void RtfReader::SetBlockProps(const RtfParaProps& props) {
     blockProps = props;
+    if (passing)
+        return;
     QTextBlockFormat block = MakeBlockFormat(props);
     if (cursor.blockFormat().boolProperty(kWrapsLineProperty)) {
         block.setTopMargin(0);
@@ -781,6 +801,14 @@ void RtfReader::StartPendingBlock() {
     lineBreaks = 0;
     blockChars = 0;
     blockItems = 0;
+    if (passing)
+        return;
+    if (showFrom > 0 && std::exchange(nothingShown, false)) {
+        // The first paragraph shown takes the document's first block.
+        cursor.setBlockFormat(format);
+        cursor.setBlockCharFormat(FormatFor(Top().chars));
+        return;
+    }
     cursor.insertBlock(format, FormatFor(Top().chars));
 }
 
@@ -805,6 +833,8 @@ void RtfReader::EndParagraph() {
     if (!(blockProps == Top().para))
         SetBlockProps(Top().para);
     blockPending = true;
+    if (passing && tokenizer.Position() >= showFrom)
+        passing = false;
 }
 
 void RtfReader::Finish() {
@@ -848,6 +878,20 @@ std::optional<QColor> RtfReader::ColorAt(int index) const {
 }
 
 } // namespace
+
+void ReadRtfEnd(QByteArrayView data, QTextDocument& doc, qsizetype from,
+                const std::atomic<bool>* cancel) {
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    {
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        RtfReader(data, cursor, std::max<qsizetype>(from, 1), cancel).Run();
+        cursor.endEditBlock();
+    }
+    doc.setUndoRedoEnabled(undo);
+}
 
 bool IsRichText(QByteArrayView data) {
     return data.startsWith("{\\rtf");

@@ -5,6 +5,7 @@
 // of files or views. Uses: platform/.
 
 #include <QByteArrayView>
+#include <atomic>
 
 class QTextDocument;
 
@@ -22,3 +23,9 @@ bool IsRichText(QByteArrayView data);
 // (platform/text_offsets.h), or, after many line breaks, in blocks of its
 // own.
 void ReadRtf(QByteArrayView data, QTextDocument& doc);
+// The same for the paragraphs that start after byte `from` of the rich text
+// only, with the formats the whole reading gives them: the end of a large
+// record, to show before the rest is read. It reads all of `data`, but puts
+// only those paragraphs in, and stops part way once `cancel` is set.
+void ReadRtfEnd(QByteArrayView data, QTextDocument& doc, qsizetype from,
+                const std::atomic<bool>* cancel = nullptr);

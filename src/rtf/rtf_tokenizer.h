@@ -38,6 +38,8 @@ public:
     explicit RtfTokenizer(QByteArrayView data) : data(data) {}
 
     Token Next();
+    // How far into the data the tokens read so far reach.
+    qsizetype Position() const { return pos; }
 
 private:
     Token ReadControl();

@@ -224,7 +224,10 @@ void TestRecordLoading::lastLinesStartOnALine() {
     QFETCH(qint64, offset);
     QFETCH(bool, shows);
     QFETCH(QString, shown);
-    const std::optional<QString> lines = PreviewRecordTail(head, tail, offset);
+    // In the encoding the record's first part was found in.
+    TextEncoding encoding = TextEncoding::Utf8;
+    PreviewRecordLines(head, &encoding);
+    const std::optional<QString> lines = PreviewRecordTail(encoding, tail, offset);
     QCOMPARE(lines.has_value(), shows);
     if (shows)
         QCOMPARE(*lines, shown);

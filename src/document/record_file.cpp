@@ -316,8 +316,10 @@ QByteArrayView WholeCharacters(QByteArrayView head) {
 
 } // namespace
 
-QString PreviewRecordLines(QByteArrayView head) {
+QString PreviewRecordLines(QByteArrayView head, TextEncoding* encoding) {
     if (const std::optional<WideForm> form = WideFormOf(head)) {
+        if (encoding)
+            *encoding = form->encoding;
         for (qsizetype end = head.size() - head.size() % form->unit; end > form->unit;
              end -= form->unit) {
             DecodedText decoded = DecodeText(head.first(end));
@@ -330,7 +332,10 @@ QString PreviewRecordLines(QByteArrayView head) {
         }
         return {};
     }
-    return SplitRecordLines(DecodeText(WholeCharacters(head)).text);
+    DecodedText decoded = DecodeText(WholeCharacters(head));
+    if (encoding)
+        *encoding = decoded.encoding;
+    return SplitRecordLines(std::move(decoded.text));
 }
 
 namespace {
@@ -364,6 +369,20 @@ template <qsizetype kLength> bool Suspect(const char16_t* block) {
 } // namespace
 
 namespace {
+
+// How many bytes a code unit of the encoding takes.
+qsizetype UnitBytes(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf32LE:
+    case TextEncoding::Utf32BE:
+        return 4;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2;
+    default:
+        return 1;
+    }
+}
 
 // The code unit at `at` of a file in units of `unit` bytes.
 char32_t UnitAt(QByteArrayView bytes, qsizetype at, qsizetype unit, bool bigEndian) {
@@ -401,11 +420,9 @@ qsizetype FirstLineStart(QByteArrayView bytes, qsizetype skip, qsizetype unit, b
 
 } // namespace
 
-std::optional<QString> PreviewRecordTail(QByteArrayView head, QByteArrayView tail, qint64 offset) {
-    const std::optional<WideForm> form = WideFormOf(head);
-    const TextEncoding encoding =
-        form ? form->encoding : DecodeText(WholeCharacters(head)).encoding;
-    const qsizetype unit = form ? form->unit : 1;
+std::optional<QString> PreviewRecordTail(TextEncoding encoding, QByteArrayView tail,
+                                         qint64 offset) {
+    const qsizetype unit = UnitBytes(encoding);
     const bool bigEndian = encoding == TextEncoding::Utf16BE || encoding == TextEncoding::Utf32BE;
     const bool utf8 = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom;
     const qsizetype skip = qsizetype((unit - offset % unit) % unit);

@@ -54,14 +54,16 @@ FileError ReadRecordText(const QString& path, TextPieces& pieces,
 
 // The lines of a record's first bytes, for showing while the rest loads:
 // up to the last line end among them (or, when there is none, up to the last
-// whole character), decoded as the whole file is most likely to be.
-QString PreviewRecordLines(QByteArrayView head);
+// whole character), decoded as the whole file is most likely to be: in
+// `encoding`, where given.
+QString PreviewRecordLines(QByteArrayView head, TextEncoding* encoding = nullptr);
 // The lines of a record's last bytes (`tail`, read from `offset` in a file
-// that begins with `head`), for a view that goes to the record's end while
-// the rest loads: from the first line that starts among them (or, when none
-// does, the first whole character) to the record's end, decoded as `head`
-// is. None where the bytes do not decode so, or hold what the view cannot.
-std::optional<QString> PreviewRecordTail(QByteArrayView head, QByteArrayView tail, qint64 offset);
+// whose first part PreviewRecordLines found in `encoding`), for a view that
+// goes to the record's end while the rest loads: from the first line that
+// starts among them (or, when none does, the first whole character) to the
+// record's end. None where the bytes do not decode so, or hold what the
+// view cannot.
+std::optional<QString> PreviewRecordTail(TextEncoding encoding, QByteArrayView tail, qint64 offset);
 
 // What in a record's text the view cannot hold exactly (it turns the line
 // and paragraph separators into line ends, and shows nothing after a NUL),

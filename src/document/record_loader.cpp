@@ -198,7 +198,8 @@ FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const View
         if (qint64(st.st_size) <= kMaxRichTextRead)
             richEndFrom = std::max<qint64>(head.size(), st.st_size - head.size());
     } else {
-        opened.content.lines = PreviewRecordLines(head);
+        TextEncoding encoding = TextEncoding::Utf8;
+        opened.content.lines = PreviewRecordLines(head, &encoding);
         // Unwrapped, a long line is a row a piece: the first part of a
         // record of long lines would fill only the top of the view.
         const qint64 most =
@@ -207,7 +208,7 @@ FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const View
                head.size() < most) {
             const qsizetype asked = qsizetype(std::min<qint64>(most, 2 * qint64(head.size()) + 1));
             head = ReadHead(fd, asked);
-            opened.content.lines = PreviewRecordLines(head);
+            opened.content.lines = PreviewRecordLines(head, &encoding);
             // A file that shrank since it was opened ends here.
             if (head.size() < asked)
                 break;
@@ -216,7 +217,7 @@ FileError OpenRecord(const QString& path, const BackgroundLoad& rule, const View
         const qint64 from = std::max<qint64>(head.size(), st.st_size - head.size());
         if (from < st.st_size)
             opened.end =
-                PreviewRecordTail(head, ReadAt(fd, from, qsizetype(st.st_size - from)), from);
+                PreviewRecordTail(encoding, ReadAt(fd, from, qsizetype(st.st_size - from)), from);
     }
     opened.rest = std::make_unique<RecordLoader>(fd, path, st, format, richEndFrom);
     return {};

@@ -239,17 +239,21 @@ void RichTextBox::UnmarkNewBlocks(int firstBlock) {
     c.endEditBlock();
 }
 
+QTextDocument* RichTextBox::AdoptRichDocument(std::unique_ptr<QTextDocument> rich) {
+    QTextDocument* doc = rich.release();
+    doc->setParent(this);
+    doc->setDefaultFont(document()->defaultFont());
+    // A record of formatted paragraphs only is laid out where it is shown,
+    // however tall; one with tables, lists or pictures keeps Qt's layout.
+    if (LazyLayoutFits(*doc))
+        doc->setDocumentLayout(new LazyLayout(doc, true));
+    return doc;
+}
+
 void RichTextBox::ShowRecord(RecordContent content) {
     FinishLoading();
     if (content.rich) {
-        QTextDocument* doc = content.rich.release();
-        doc->setParent(this);
-        doc->setDefaultFont(document()->defaultFont());
-        // A record of formatted paragraphs only is laid out where it is shown,
-        // however tall; one with tables, lists or pictures keeps Qt's layout.
-        if (LazyLayoutFits(*doc))
-            doc->setDocumentLayout(new LazyLayout(doc, true));
-        AttachDocument(doc);
+        AttachDocument(AdoptRichDocument(std::move(content.rich)));
     } else if (content.lines.size() >= BackgroundLoad::kFromBytes) {
         // Built as a record loaded in the background is, on the lazy layout:
         // laid out by Qt, its lines would be laid out all at once.
@@ -612,6 +616,29 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
+// A word key: Ctrl+Left or Ctrl+Right (with Shift, selecting), or
+// Ctrl+Backspace or Ctrl+Delete.
+struct WordKey {
+    bool forward = false;
+    bool select = false;
+    bool remove = false;
+};
+std::optional<WordKey> WordKeyOf(const QKeyEvent* event) {
+    if (event->matches(QKeySequence::MoveToNextWord))
+        return WordKey{true, false, false};
+    if (event->matches(QKeySequence::MoveToPreviousWord))
+        return WordKey{false, false, false};
+    if (event->matches(QKeySequence::SelectNextWord))
+        return WordKey{true, true, false};
+    if (event->matches(QKeySequence::SelectPreviousWord))
+        return WordKey{false, true, false};
+    if (event->matches(QKeySequence::DeleteEndOfWord))
+        return WordKey{true, false, true};
+    if (event->matches(QKeySequence::DeleteStartOfWord))
+        return WordKey{false, false, true};
+    return std::nullopt;
+}
+
 bool MovesCaret(int key) {
     switch (key) {
     case Qt::Key_Left:
@@ -674,13 +701,7 @@ bool RichTextBox::ActsWhileLoading(const QKeyEvent* event) const {
     if (event->matches(QKeySequence::SelectEndOfDocument))
         return showingEnd;
     // The word keys go no farther than the caret keys.
-    const bool wordKey = event->matches(QKeySequence::MoveToNextWord) ||
-                         event->matches(QKeySequence::MoveToPreviousWord) ||
-                         event->matches(QKeySequence::SelectNextWord) ||
-                         event->matches(QKeySequence::SelectPreviousWord) ||
-                         event->matches(QKeySequence::DeleteEndOfWord) ||
-                         event->matches(QKeySequence::DeleteStartOfWord);
-    if (!wordKey && !ActsOnPartShown(event))
+    if (!WordKeyOf(event) && !ActsOnPartShown(event))
         return false;
     const QTextCursor c = textCursor();
     const bool wholePart = c.selectionStart() == 0 && c.hasSelection() &&
@@ -709,15 +730,9 @@ void RichTextBox::KeyOnPartShown(QKeyEvent* event) {
 
 void RichTextBox::ShowPartOfRecord(bool end) {
     if (end && !otherPart && richEnd) {
-        // As a rich text record is shown.
-        QTextDocument* doc = richEnd.release();
-        doc->setParent(this);
-        doc->setDefaultFont(document()->defaultFont());
-        if (LazyLayoutFits(*doc))
-            doc->setDocumentLayout(new LazyLayout(doc, true));
-        WatchDocument(doc);
+        otherPart = AdoptRichDocument(std::move(richEnd));
+        WatchDocument(otherPart);
         otherPartWraps = true;
-        otherPart = doc;
     } else if (end && !otherPart) {
         PlainDocument built = BuildPlainDocument(QString(*recordEnd), Format());
         built.document->setParent(this);
@@ -811,46 +826,36 @@ bool RichTextBox::DeleteAcrossJoin(QKeyEvent* event) {
 }
 
 bool RichTextBox::MoveWordAcrossJoin(QKeyEvent* event) {
-    if (!wrapsLines)
-        return false;
-    const bool select = event->matches(QKeySequence::SelectNextWord) ||
-                        event->matches(QKeySequence::SelectPreviousWord);
-    const bool forward = event->matches(QKeySequence::MoveToNextWord) ||
-                         event->matches(QKeySequence::SelectNextWord);
-    if (!forward && !select && !event->matches(QKeySequence::MoveToPreviousWord))
+    const std::optional<WordKey> word = WordKeyOf(event);
+    if (!wrapsLines || !word || word->remove)
         return false;
     QTextCursor c = textCursor();
     const std::optional<DocRange> range = StepAcrossJoins(
-        *document(), c.position(), forward ? LineStep::NextWord : LineStep::PreviousWord);
+        *document(), c.position(), word->forward ? LineStep::NextWord : LineStep::PreviousWord);
     if (!range)
         return false;
-    c.setPosition(forward ? range->to : range->from,
-                  select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    c.setPosition(word->forward ? range->to : range->from,
+                  word->select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(c);
     event->accept();
     return true;
 }
 
 bool RichTextBox::WordInLine(QKeyEvent* event) {
-    const bool remove = event->matches(QKeySequence::DeleteEndOfWord) ||
-                        event->matches(QKeySequence::DeleteStartOfWord);
-    const bool select = event->matches(QKeySequence::SelectNextWord) ||
-                        event->matches(QKeySequence::SelectPreviousWord);
-    const bool forward = event->matches(QKeySequence::MoveToNextWord) ||
-                         event->matches(QKeySequence::SelectNextWord) ||
-                         event->matches(QKeySequence::DeleteEndOfWord);
-    if (!remove && !select && !forward && !event->matches(QKeySequence::MoveToPreviousWord))
+    const std::optional<WordKey> word = WordKeyOf(event);
+    if (!word)
         return false;
     QTextCursor c = textCursor();
     // A selection is what the delete keys take, as Qt's view has it.
-    if (remove && (isReadOnly() || c.hasSelection()))
+    if (word->remove && (isReadOnly() || c.hasSelection()))
         return false;
     const std::optional<int> target = WordStepInLine(
-        *document(), c.position(), forward ? LineStep::NextWord : LineStep::PreviousWord);
+        *document(), c.position(), word->forward ? LineStep::NextWord : LineStep::PreviousWord);
     if (!target)
         return false;
-    c.setPosition(*target, remove || select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    if (remove)
+    c.setPosition(*target,
+                  word->remove || word->select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    if (word->remove)
         c.removeSelectedText();
     setTextCursor(c);
     event->accept();

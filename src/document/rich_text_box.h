@@ -145,6 +145,9 @@ private:
     void ReplaceWithPlainText(const QString& lines);
     // Shows a record's lines, those too long to lay out quickly in pieces.
     void ShowPlainText(const QString& lines);
+    // A rich text document read for the view, made its child, in its font and
+    // on the layout it takes; not shown yet.
+    QTextDocument* AdoptRichDocument(std::unique_ptr<QTextDocument> rich);
     // Document positions of the separators between pieces of a long line.
     std::vector<qsizetype> WrapPositions() const;
     // Blocks after firstBlock up to the caret's are no pieces of a line.

@@ -163,7 +163,6 @@ std::optional<int> WordStepInLine(const QTextDocument& doc, int caret, LineStep 
     const int at = caret - block.position();
     if (backward ? at == 0 : at == text.size())
         return std::nullopt;
-    // From -1, lastIndexOf would look from the end.
     const auto [start, end] = LineAround(text, at);
     if (backward ? at == start : at == end)
         return backward ? caret - 1 : caret + 1;

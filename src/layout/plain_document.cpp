@@ -43,16 +43,6 @@ bool Cancelled(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
-// A run of short lines shares a block, its lines ended by line separators:
-// Qt's document spends microseconds on every block it makes, which for a
-// record of millions of lines was nearly all of its load. A line separator
-// is a line end of the record's as much as a block's end is, and takes one
-// position in the document as well.
-// Turns the line ends of `run` (whole lines, each ended by '\n' but maybe
-// the last) into line separators, but for those that end a block: one
-// before a line that would make its block longer than a block's most, or
-// give it more than `joinLines` lines. The run's last line end stays a
-// block's end.
 // A block is one paragraph to the bidirectional algorithm, its direction
 // that of its first strong character: a line that starts right to left has
 // a block of its own, as it would in a small record. No character below
@@ -96,6 +86,16 @@ bool StartsRightToLeft(QStringView line) {
     return false;
 }
 
+// A run of short lines shares a block, its lines ended by line separators:
+// Qt's document spends microseconds on every block it makes, which for a
+// record of millions of lines was nearly all of its load. A line separator
+// is a line end of the record's as much as a block's end is, and takes one
+// position in the document as well.
+// Turns the line ends of `run` (whole lines, each ended by '\n' but maybe
+// the last) into line separators, but for those that end a block: one
+// before a line that would make its block longer than a block's most, or
+// give it more than `joinLines` lines. The run's last line end stays a
+// block's end.
 QString JoinLines(QStringView run, int joinLines) {
     QString joined = run.toString();
     QChar* chars = joined.data();
@@ -201,7 +201,8 @@ bool FillPlainDocument(QTextDocument& doc, QStringView lines, const std::atomic<
         QTextBlockFormat piece = wrap;
         if (MayHoldRightToLeft(line)) {
             QTextBlockFormat direction;
-            direction.setLayoutDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            direction.setLayoutDirection(StartsRightToLeft(line) ? Qt::RightToLeft
+                                                                 : Qt::LeftToRight);
             c.mergeBlockFormat(direction);
             piece.merge(direction);
         }

@@ -244,7 +244,11 @@ private:
             if (f.charFormat().hasProperty(QTextFormat::ForegroundBrush))
                 return true;
         }
-        return false;
+        // Or in the view alone, as a large plain record has its colours.
+        const QList<QTextLayout::FormatRange> ranges = shown.block.layout()->formats();
+        return std::any_of(ranges.begin(), ranges.end(), [&](const QTextLayout::FormatRange& r) {
+            return r.start < shown.length && r.format.hasProperty(QTextFormat::ForegroundBrush);
+        });
     }
 
     bool InViewColoured() const { return std::all_of(inView.begin(), inView.end(), &Coloured); }

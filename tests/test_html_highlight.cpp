@@ -7,6 +7,7 @@
 #include "highlight/html_paint.h"
 #include "highlight/html_scan.h"
 #include "layout/lazy_layout.h"
+#include "layout/view_formats.h"
 #include "platform/text_offsets.h"
 #include "support/html_fixtures.h"
 #include "support/scripted_dialogs.h"
@@ -23,17 +24,29 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
 namespace {
 
+// Whether the test runs with the colours in the view alone, as a large
+// record has them, or in the document: every test runs both ways.
+bool coloursInView = false;
+
 // One colouring run on the record view, with the clock and yields a test gives.
 HtmlHighlighter::Outcome RunColouring(RichTextBox& box, Dialogs& dialogs,
                                       HtmlHighlighter::Hooks hooks = {}) {
     RecordColouring target(box);
+    hooks.viewFormatsFrom = coloursInView ? 0 : std::numeric_limits<qsizetype>::max();
     return HtmlHighlighter(target, dialogs, nullptr, std::move(hooks)).Run();
+}
+
+// As the menu's entry colours.
+void Colour(RichTextBox& box, Dialogs& dialogs) {
+    box.FinishLoading();
+    RunColouring(box, dialogs);
 }
 
 const QString kSample = QStringLiteral("<p class=\"a\">one</p>\r\n<!-- two -->\r\n<b>x=y</b>");
@@ -111,7 +124,26 @@ bool ColouredFrom(const QTextBlock& block, int offset) {
             f.charFormat().hasProperty(QTextFormat::ForegroundBrush))
             return true;
     }
-    return false;
+    const QList<QTextLayout::FormatRange> ranges = block.layout()->formats();
+    return std::any_of(ranges.begin(), ranges.end(), [offset](const QTextLayout::FormatRange& r) {
+        return r.start + r.length > offset && r.format.hasProperty(QTextFormat::ForegroundBrush);
+    });
+}
+
+// Whether the character at `position` shows a colour, from the document's
+// formats or from those the view lays over them.
+bool ColouredAt(const QTextDocument& document, int position) {
+    QTextCursor c(const_cast<QTextDocument*>(&document));
+    c.setPosition(position + 1); // the format of the character before
+    if (c.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+        return true;
+    const QTextBlock block = document.findBlock(position);
+    const int offset = position - block.position();
+    const QList<QTextLayout::FormatRange> ranges = block.layout()->formats();
+    return std::any_of(ranges.begin(), ranges.end(), [offset](const QTextLayout::FormatRange& r) {
+        return r.start <= offset && offset < r.start + r.length &&
+               r.format.hasProperty(QTextFormat::ForegroundBrush);
+    });
 }
 
 bool AllColoured(QTextBlock from, const QTextBlock& to) {
@@ -224,6 +256,8 @@ int YieldsOfACompleteRun() {
 class TestHtmlHighlight : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
+    void init();
     void failureShowsTheBox_data();
     void failureShowsTheBox();
     void changeFromElsewhereStopsTheRun();
@@ -257,9 +291,22 @@ private slots:
     void undoAfterARunKeepsEarlierHistory();
     void typingInAColouredSpanTakesItsColour_data();
     void typingInAColouredSpanTakesItsColour();
+    void editsShowAsInTheDocument_data();
+    void editsShowAsInTheDocument();
     void scriptsThatNeedShapingAreStillShaped_data();
     void scriptsThatNeedShapingAreStillShaped();
 };
+
+void TestHtmlHighlight::initTestCase_data() {
+    QTest::addColumn<bool>("inView");
+    QTest::newRow("in the document") << false;
+    QTest::newRow("in the view") << true;
+}
+
+void TestHtmlHighlight::init() {
+    QFETCH_GLOBAL(bool, inView);
+    coloursInView = inView;
+}
 
 void TestHtmlHighlight::failureShowsTheBox_data() {
     QTest::addColumn<int>("kind");
@@ -450,7 +497,7 @@ void TestHtmlHighlight::keepsTextAndModifiedState() {
     box.SetText(kSample);
     box.document()->setModified(modified);
     ScriptedDialogs dialogs;
-    HighlightHtml(box, dialogs, nullptr);
+    Colour(box, dialogs);
     QCOMPARE(box.Text(), kSample);
     QCOMPARE(box.document()->isModified(), modified);
     QVERIFY(FormatRunsDump(*box.document()).contains(QStringLiteral("0000FF 1 0")));
@@ -461,9 +508,9 @@ void TestHtmlHighlight::secondRunChangesNothing() {
     RichTextBox box;
     box.SetText(kSample);
     ScriptedDialogs dialogs;
-    HighlightHtml(box, dialogs, nullptr);
+    Colour(box, dialogs);
     const QString once = FormatRunsDump(*box.document());
-    HighlightHtml(box, dialogs, nullptr);
+    Colour(box, dialogs);
     QCOMPARE(FormatRunsDump(*box.document()), once);
     QCOMPARE(box.SelStart(), kSample.size());
 }
@@ -473,7 +520,7 @@ void TestHtmlHighlight::undoTakesTheColouringBackInOneStep() {
     box.SetText(kSample);
     const QString plain = FormatRunsDump(*box.document());
     ScriptedDialogs dialogs;
-    HighlightHtml(box, dialogs, nullptr);
+    Colour(box, dialogs);
     QVERIFY(FormatRunsDump(*box.document()) != plain);
     box.document()->undo();
     QCOMPARE(FormatRunsDump(*box.document()), plain);
@@ -493,7 +540,7 @@ void TestHtmlHighlight::caretAtTheEndIsScrolledIntoView() {
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.SetText(text);
     ScriptedDialogs dialogs;
-    HighlightHtml(box, dialogs, nullptr);
+    Colour(box, dialogs);
     QScrollBar* bar = box.verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QVERIFY(bar->value() > bar->maximum() - 20);
@@ -592,11 +639,7 @@ void TestHtmlHighlight::wideLinesAreColouredFirstToTheRightEdge() {
     QCOMPARE(edge.blockNumber(), 0);
     QVERIFY(edge.position() + 20 < document->firstBlock().length()); // the line runs on
 
-    auto colouredAt = [document](int position) {
-        QTextCursor c(document);
-        c.setPosition(position + 1); // the format of the character before
-        return c.charFormat().hasProperty(QTextFormat::ForegroundBrush);
-    };
+    auto colouredAt = [document](int position) { return ColouredAt(*document, position); };
     // The line's tag name, coloured with the first screen.
     bool edgeColoured = false;
     QVERIFY(StopWhenColoured(
@@ -855,7 +898,7 @@ void TestHtmlHighlight::undoAfterARunKeepsEarlierHistory() {
     const QString edited = box.Text();
     const QString plain = FormatRunsDump(*document);
     ScriptedDialogs dialogs;
-    HighlightHtml(box, dialogs, nullptr);
+    Colour(box, dialogs);
     QVERIFY(FormatRunsDump(*document) != plain);
     document->undo();
     QCOMPARE(FormatRunsDump(*document), plain);
@@ -881,7 +924,7 @@ void TestHtmlHighlight::typingInAColouredSpanTakesItsColour() {
     RichTextBox box;
     box.SetText(QStringLiteral(R"(<a href="abc">t</a> <!-- c -->)"));
     ScriptedDialogs dialogs;
-    HighlightHtml(box, dialogs, nullptr);
+    Colour(box, dialogs);
     box.SetSelStart(position);
     QTest::keyClick(&box, Qt::Key_Q);
     QCOMPARE(box.Text().mid(position, 1), QStringLiteral("q"));
@@ -899,6 +942,82 @@ void TestHtmlHighlight::typingInAColouredSpanTakesItsColour() {
         }
     }
     QVERIFY(found);
+}
+
+using BoxEdit = std::function<void(RichTextBox&)>;
+
+void TestHtmlHighlight::editsShowAsInTheDocument_data() {
+    QTest::addColumn<BoxEdit>("edit");
+    // <p class="a">one</p> / <!-- two --> / <b>x=y</b> / <a href="abc">t</a>
+    auto at = [](int position) {
+        return [position](RichTextBox& box) { box.SetSelStart(position); };
+    };
+    auto select = [](int from, int length) {
+        return [from, length](RichTextBox& box) {
+            box.SetSelStart(from);
+            box.SetSelLength(length);
+        };
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](RichTextBox& box) { QTest::keyClick(&box, k, m); };
+    };
+    auto undo = key(Qt::Key_Z, Qt::ControlModifier);
+    auto redo = key(Qt::Key_Y, Qt::ControlModifier);
+    auto steps = [](QList<BoxEdit> all) {
+        return BoxEdit([all](RichTextBox& box) {
+            for (const BoxEdit& e : all)
+                e(box);
+        });
+    };
+    auto type = key(Qt::Key_Q);
+    QTest::newRow("typed in a tag name") << steps({at(2), type});
+    QTest::newRow("typed at a line's start") << steps({at(22), type});
+    QTest::newRow("typed at the end") << steps({at(72), type, type});
+    QTest::newRow("a selection over colours deleted")
+        << steps({select(5, 14), key(Qt::Key_Delete)});
+    QTest::newRow("deleted, then undone") << steps({select(5, 14), key(Qt::Key_Delete), undo});
+    QTest::newRow("deleted, undone and done again")
+        << steps({select(5, 14), key(Qt::Key_Delete), undo, redo});
+    QTest::newRow("typed over a selection, then undone") << steps({select(9, 6), type, undo});
+    QTest::newRow("a line broken in a value") << steps({at(10), key(Qt::Key_Return)});
+    QTest::newRow("two lines joined") << steps({at(22), key(Qt::Key_Backspace)});
+    QTest::newRow("two lines joined, then undone") << steps({at(22), key(Qt::Key_Backspace), undo});
+    QTest::newRow("lines deleted across, then undone")
+        << steps({select(8, 30), key(Qt::Key_Backspace), undo});
+    QTest::newRow("lines inserted")
+        << steps({at(36), [](RichTextBox& box) {
+                      box.textCursor().insertText(QStringLiteral("<i>a</i>\n<u>b</u>\n"));
+                  }});
+    QTest::newRow("edits undone, then the colouring")
+        << steps({at(2), type, select(5, 14), key(Qt::Key_Delete), at(22), key(Qt::Key_Backspace),
+                  undo, undo, undo, undo});
+    QTest::newRow("undone past the colouring, then redone")
+        << steps({at(2), type, undo, undo, redo, redo});
+}
+
+// The view's own colours follow the text through typing, deleting, breaking
+// and joining lines, undo and redo, as the document's formats would.
+void TestHtmlHighlight::editsShowAsInTheDocument() {
+    QFETCH(BoxEdit, edit);
+    if (coloursInView)
+        QSKIP("Compares both ways in one run.");
+    const QString text = QStringLiteral(
+        "<p class=\"a\">one</p>\r\n<!-- two -->\r\n<b>x=y</b>\r\n<a href=\"abc\">t</a>");
+    QString dumps[2];
+    QString texts[2];
+    for (const bool inView : {false, true}) {
+        coloursInView = inView;
+        RichTextBox box;
+        box.SetText(text);
+        ScriptedDialogs dialogs;
+        QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
+        QCOMPARE(ViewFormats::Find(*box.document()) != nullptr, inView);
+        edit(box);
+        dumps[inView] = FormatRunsDump(*box.document());
+        texts[inView] = box.Text();
+    }
+    QCOMPARE(texts[1], texts[0]);
+    QCOMPARE(dumps[1], dumps[0]);
 }
 
 void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped_data() {
@@ -946,7 +1065,7 @@ void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped() {
     QVERIFY(box.document()->defaultFont().styleStrategy() & QFont::PreferNoShaping);
     ScriptedDialogs dialogs;
     if (afterTheRun)
-        HighlightHtml(box, dialogs, nullptr);
+        Colour(box, dialogs);
     if (typed) {
         box.SetSelStart(4);
         QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, word, Qt::NoModifier);
@@ -954,7 +1073,7 @@ void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped() {
         box.SetText(kSample + word);
     }
     if (!afterTheRun)
-        HighlightHtml(box, dialogs, nullptr);
+        Colour(box, dialogs);
     QCOMPARE(box.Text(), typed ? kSample.left(4) + word + kSample.mid(4) : kSample + word);
 
     const QFont inView = box.document()->defaultFont();

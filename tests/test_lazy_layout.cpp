@@ -2,6 +2,7 @@
 #include "document/record_file.h"
 #include "document/rich_text_box.h"
 #include "layout/lazy_layout.h"
+#include "layout/view_formats.h"
 #include "support/layout_fuzz.h"
 #include "support/test_env.h"
 
@@ -644,11 +645,14 @@ void TestLazyLayout::paintedInTheMiddleOfAnEdit() {
 void TestLazyLayout::wideLinesPaintAsQtDoes_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("selectFrom"); // -1: no selection; to the end of the text
-    QTest::newRow("coloured runs") << QString() << -1;
-    QTest::newRow("a selection into the part shown") << QString() << 1500;
-    QTest::newRow("a selection from before it to the end") << QString() << 40;
-    QTest::newRow("a tab") << QStringLiteral("\t") << -1;
-    QTest::newRow("right to left") << QStringLiteral("\u05D0\u05D1") << -1;
+    QTest::addColumn<bool>("inView");    // the formats the view's, over plain text
+    QTest::newRow("coloured runs") << QString() << -1 << false;
+    QTest::newRow("a selection into the part shown") << QString() << 1500 << false;
+    QTest::newRow("a selection from before it to the end") << QString() << 40 << false;
+    QTest::newRow("a tab") << QStringLiteral("\t") << -1 << false;
+    QTest::newRow("right to left") << QStringLiteral("\u05D0\u05D1") << -1 << false;
+    QTest::newRow("runs the view lays over the text") << QString() << -1 << true;
+    QTest::newRow("the view's runs and a selection") << QString() << 1500 << true;
 }
 
 // A line far wider than the view, in runs of colours, weights, slants and
@@ -658,8 +662,10 @@ void TestLazyLayout::wideLinesPaintAsQtDoes_data() {
 void TestLazyLayout::wideLinesPaintAsQtDoes() {
     QFETCH(QString, line);
     QFETCH(int, selectFrom);
-    const DocEdit fill = [line](QTextDocument& doc) {
+    QFETCH(bool, inView);
+    const DocEdit fill = [line, inView](QTextDocument& doc) {
         QTextCursor c(&doc);
+        std::vector<QTextCharFormat> formats;
         for (int row = 0; row < 3; ++row) {
             if (row > 0)
                 c.insertBlock();
@@ -682,9 +688,19 @@ void TestLazyLayout::wideLinesPaintAsQtDoes() {
                 default:
                     break;
                 }
-                c.insertText(QStringLiteral("<td c=\"%1\">").arg(i) + (i == 200 ? line : QString()),
-                             f);
+                const QString cell =
+                    QStringLiteral("<td c=\"%1\">").arg(i) + (i == 200 ? line : QString());
+                c.insertText(cell, inView ? QTextCharFormat() : f);
+                formats.insert(formats.end(), size_t(cell.size()), f);
             }
+            formats.emplace_back(); // the line end
+        }
+        if (inView) {
+            ViewFormats& view = ViewFormats::Of(doc);
+            std::vector<quint8> codes;
+            for (const QTextCharFormat& f : formats)
+                codes.push_back(view.CodeFor(f));
+            view.Write(0, codes);
         }
     };
     SideBySide views(fill, QTextEdit::NoWrap);

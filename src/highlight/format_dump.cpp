@@ -1,7 +1,12 @@
 #include "format_dump.h"
 
+#include "layout/view_formats.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 QString Describe(const QTextCharFormat& f) {
@@ -56,17 +61,54 @@ private:
 };
 } // namespace
 
+namespace {
+// A fragment's characters with the formats the block's layout lays over
+// them, as the view shows them.
+void AddFragment(RunWriter& writer, const QTextFragment& fragment, int blockStart,
+                 const QList<QTextLayout::FormatRange>& over, qsizetype& next) {
+    int at = fragment.position();
+    const int end = at + fragment.length();
+    while (at < end) {
+        while (next < over.size() && blockStart + over[next].start + over[next].length <= at)
+            ++next;
+        QTextCharFormat format = fragment.charFormat();
+        int to = end;
+        if (next < over.size()) {
+            const int start = blockStart + over[next].start;
+            if (start <= at) {
+                format.merge(over[next].format);
+                to = std::min(end, start + over[next].length);
+            } else {
+                to = std::min(end, start);
+            }
+        }
+        writer.Add(at, to - at, format);
+        at = to;
+    }
+}
+} // namespace
+
 QString FormatRunsDump(const QTextDocument& document) {
     RunWriter writer;
+    const ViewFormats* inView = ViewFormats::Find(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            writer.Add(fragment.position(), fragment.length(), fragment.charFormat());
-        }
+        QList<QTextLayout::FormatRange> over;
+        if (block.layout())
+            over = block.layout()->formats();
+        std::sort(over.begin(), over.end(),
+                  [](const auto& a, const auto& b) { return a.start < b.start; });
+        qsizetype next = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            AddFragment(writer, it.fragment(), block.position(), over, next);
         // A line break takes the format that the next block starts with.
-        const QTextBlock next = block.next();
-        if (next.isValid())
-            writer.Add(block.position() + block.length() - 1, 1, next.charFormat());
+        const QTextBlock after = block.next();
+        if (after.isValid()) {
+            const int separator = block.position() + block.length() - 1;
+            QTextCharFormat format = after.charFormat();
+            if (inView)
+                format.merge(inView->FormatAt(separator));
+            writer.Add(separator, 1, format);
+        }
     }
     return writer.Finish();
 }
@@ -75,6 +117,12 @@ bool HasColour(const QTextBlock& block) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         if (it.fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush))
             return true;
+    }
+    if (const QTextLayout* layout = block.layout()) {
+        const QList<QTextLayout::FormatRange> ranges = layout->formats();
+        return std::any_of(ranges.begin(), ranges.end(), [](const QTextLayout::FormatRange& r) {
+            return r.format.hasProperty(QTextFormat::ForegroundBrush);
+        });
     }
     return false;
 }

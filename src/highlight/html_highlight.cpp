@@ -6,12 +6,14 @@
 #include "highlight/html_scan.h"
 #include "layout/formats_only.h"
 #include "layout/lazy_layout.h"
+#include "layout/view_formats.h"
 #include "platform/bgr_color.h"
 #include "platform/contrast.h"
 #include "platform/dialogs.h"
 #include "platform/text_offsets.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -75,6 +77,9 @@ constexpr int kLongestLineFirst = 2 * 1024 * 1024;
 // without a layout. Slices are made well taller than that.
 constexpr double kMinSliceHeight = 6000;
 constexpr int kMinSliceChars = 4000;
+// Characters coloured in the view between two looks at the window's events:
+// a few milliseconds' work.
+constexpr int kViewSlice = 128 * 1024;
 // Characters laid out per call while the run finishes the layout itself.
 constexpr int kLayoutStep = 2000;
 
@@ -202,6 +207,7 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
     wasModified = document->isModified();
     undoStepsBefore = document->availableUndoSteps();
     plainBefore = OnlyPlainText(*document);
+    inView = ColoursInTheView(*document);
     lastYieldMs = hooks.elapsedMs();
     // Delivered when the run has ended, whichever way.
     HeldInput held;
@@ -223,8 +229,12 @@ HtmlHighlighter::Outcome HtmlHighlighter::Run() {
             }
             if (!visibleDone)
                 ColourSpans(*paint, offsets, visible);
-            const int visibleEnd = visible.empty() ? 0 : visible.back().to;
-            coloured = ColourInSlices(*paint, offsets, visibleEnd) && FinishLayout();
+            if (inView) {
+                coloured = ColourViewInSlices(*paint, offsets) && FinishLayout();
+            } else {
+                const int visibleEnd = visible.empty() ? 0 : visible.back().to;
+                coloured = ColourInSlices(*paint, offsets, visibleEnd) && FinishLayout();
+            }
         }
         if (!coloured)
             return StopOutcome();
@@ -313,6 +323,12 @@ void HtmlHighlighter::ColourSpans(const HtmlPaint& paint, const TextOffsets& off
     visibleDone = true;
     if (!view || spans.empty())
         return;
+    if (inView) {
+        for (const Span& span : spans)
+            WriteToView(paint, offsets, span.from, span.to);
+        yieldNow = true;
+        return;
+    }
     QTextCursor cursor(view->document());
     OpenSlice(cursor);
     for (const Span& span : spans)
@@ -325,6 +341,25 @@ void HtmlHighlighter::ColourSpans(const HtmlPaint& paint, const TextOffsets& off
 struct HtmlHighlighter::FormatCache {
     std::array<std::optional<QTextCharFormat>, 256> formats;
 };
+
+struct HtmlHighlighter::ViewCodes {
+    QPointer<ViewFormats> formats;
+    // What the view showed before the run, for its undo step, which is added
+    // as the run first shows a colour.
+    ViewFormats::Snapshot before;
+    bool stepAdded = false;
+    // The view's code for a character that had code `old` and takes the
+    // paint's code `code`, at old * 256 + code; -1 until asked.
+    std::vector<qint16> merged = std::vector<qint16>(size_t(256) * 256, -1);
+};
+
+bool HtmlHighlighter::ColoursInTheView(const QTextDocument& document) const {
+    if (const ViewFormats* formats = ViewFormats::Find(document); formats && !formats->IsEmpty())
+        return true;
+    return plainBefore &&
+           document.characterCount() >= hooks.viewFormatsFrom.value_or(kViewFormatsFrom) &&
+           !QAccessible::isActive();
+}
 
 namespace {
 // Text offsets to document positions for runs that come in order. Inside a
@@ -399,23 +434,82 @@ private:
     size_t passed = 0;
     qsizetype lastOffset = 0;
 };
-} // namespace
 
-void HtmlHighlighter::Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets,
-                            int from, int to) {
-    if (!formatCache)
-        formatCache = std::make_unique<FormatCache>();
-    RunPositions positions(*cursor.document(), offsets);
+// Calls `run(code, from, to)` for the paint's runs over the document
+// positions [from, to), in order.
+template <typename Run>
+void ForEachRun(const QTextDocument& document, const HtmlPaint& paint, const TextOffsets& offsets,
+                int from, int to, Run&& run) {
+    RunPositions positions(document, offsets);
     const qsizetype end = std::min(offsets.ToText(to), paint.Length());
     qsizetype i = offsets.ToText(from);
     int a = positions.ToDoc(i);
     while (i < end) {
         const qsizetype runEnd = paint.RunEnd(i, end);
         const int b = positions.ToDoc(runEnd);
-        MergeRun(cursor, paint, paint.CodeAt(i), a, b);
+        run(paint.CodeAt(i), a, b);
         i = runEnd;
         a = b;
     }
+}
+} // namespace
+
+void HtmlHighlighter::Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets,
+                            int from, int to) {
+    if (!formatCache)
+        formatCache = std::make_unique<FormatCache>();
+    ForEachRun(*cursor.document(), paint, offsets, from, to,
+               [&](quint8 code, int a, int b) { MergeRun(cursor, paint, code, a, b); });
+}
+
+void HtmlHighlighter::WriteToView(const HtmlPaint& paint, const TextOffsets& offsets, int from,
+                                  int to) {
+    if (!view)
+        return;
+    QTextDocument& document = *view->document();
+    if (!viewCodes) {
+        viewCodes = std::make_unique<ViewCodes>();
+        viewCodes->formats = &ViewFormats::Of(document);
+        viewCodes->before = viewCodes->formats->Take();
+    }
+    ViewFormats* formats = viewCodes->formats;
+    if (!formats)
+        return;
+    if (!viewCodes->stepAdded) {
+        formats->AddUndoStep(std::move(viewCodes->before));
+        viewCodes->stepAdded = true;
+    }
+    from = std::clamp(from, 0, document.characterCount());
+    to = std::clamp(to, from, document.characterCount());
+    // As the document's formats would take them: merged into what the view
+    // shows already, and left as they are where the paint sets nothing.
+    std::vector<quint8> codes = formats->CodesOf(from, to);
+    const QColor background = view->palette().color(QPalette::Base);
+    ForEachRun(document, paint, offsets, from, to, [&](quint8 code, int a, int b) {
+        for (int k = std::max(a, from); code != 0 && k < std::min(b, to); ++k) {
+            quint8& c = codes[size_t(k - from)];
+            qint16& slot = viewCodes->merged[size_t(c) * 256 + code];
+            if (slot < 0) {
+                QTextCharFormat format = formats->FormatOf(c);
+                format.merge(HtmlCharFormat(paint.StylesOf(code), background));
+                slot = formats->CodeFor(format);
+            }
+            c = quint8(slot);
+        }
+    });
+    formats->Write(from, codes);
+}
+
+bool HtmlHighlighter::ColourViewInSlices(const HtmlPaint& paint, const TextOffsets& offsets) {
+    for (int from = 0; view && from < view->document()->characterCount();) {
+        const int count = view->document()->characterCount();
+        const int to = std::min(count, from + kViewSlice);
+        WriteToView(paint, offsets, from, to);
+        from = to;
+        if (!Continue(kScanShare + (1 - kScanShare) * double(from) / double(count)))
+            return false;
+    }
+    return view != nullptr;
 }
 
 void HtmlHighlighter::MergeRun(QTextCursor& cursor, const HtmlPaint& paint, quint8 code, int from,

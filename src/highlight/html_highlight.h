@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Dialogs;
@@ -22,6 +23,7 @@ struct HtmlStyles;
 class QProgressDialog;
 class QTextBlock;
 class QTextCursor;
+class QTextDocument;
 class QWidget;
 class ColourTarget;
 class QTextEdit;
@@ -43,11 +45,20 @@ class HtmlHighlighter {
 public:
     enum class Outcome { Done, Cancelled, Interrupted, Failed };
 
+    // A plain record of this many characters and more is coloured in the
+    // view alone (ViewFormats):
+    // setting a format on each of its runs in the document would cost a
+    // second and more a few megabytes. Assistive technology reads the
+    // colours from the document, so they go there while it is in use.
+    static constexpr qsizetype kViewFormatsFrom = 1024 * 1024;
+
     // Tests drive time and the event loop through these; by default they
     // are a monotonic clock and the application's event processing.
     struct Hooks {
         std::function<qint64()> elapsedMs;
         std::function<void(bool progressShown)> yield;
+        // kViewFormatsFrom unless given.
+        std::optional<qsizetype> viewFormatsFrom;
     };
 
     // The longest stretch of work between two looks at the event loop.
@@ -72,6 +83,9 @@ private:
               const std::vector<Span>& visible);
     void ColourSpans(const HtmlPaint& paint, const TextOffsets& offsets,
                      const std::vector<Span>& spans);
+    bool ColoursInTheView(const QTextDocument& document) const;
+    bool ColourViewInSlices(const HtmlPaint& paint, const TextOffsets& offsets);
+    void WriteToView(const HtmlPaint& paint, const TextOffsets& offsets, int from, int to);
     bool ColourInSlices(const HtmlPaint& paint, const TextOffsets& offsets, int visibleEnd);
     void Merge(QTextCursor& cursor, const HtmlPaint& paint, const TextOffsets& offsets, int from,
                int to);
@@ -109,6 +123,8 @@ private:
     HeldInput* heldInput = nullptr;
     struct FormatCache;
     std::unique_ptr<FormatCache> formatCache;
+    struct ViewCodes;
+    std::unique_ptr<ViewCodes> viewCodes;
     std::unique_ptr<UpdateHold> scrollHold;
     std::unique_ptr<UpdateHold> sliceHold;
     qint64 lastYieldMs = 0;
@@ -125,6 +141,7 @@ private:
     bool progressShown = false;
     bool yieldNow = false;
     bool plainBefore = false;
+    bool inView = false;
 };
 
 // The format that the colouring merges into characters with these styles,

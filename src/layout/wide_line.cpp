@@ -37,8 +37,39 @@ protected:
 struct Fragment {
     int start = 0;
     int end = 0;
-    QTextFragment fragment;
+    QTextCharFormat format;
 };
+
+// The block's fragments cut where the formats its layout lays over them
+// (the view's colours) start and end, each with those merged in: the text
+// layout cuts its items there too.
+std::vector<Fragment> WithLayoutFormats(std::vector<Fragment> fragments,
+                                        QList<QTextLayout::FormatRange> over) {
+    if (over.isEmpty())
+        return fragments;
+    std::sort(over.begin(), over.end(),
+              [](const auto& a, const auto& b) { return a.start < b.start; });
+    std::vector<Fragment> cut;
+    qsizetype next = 0;
+    for (const Fragment& f : fragments) {
+        for (int at = f.start; at < f.end;) {
+            while (next < over.size() && over[next].start + over[next].length <= at)
+                ++next;
+            Fragment piece{at, f.end, f.format};
+            if (next < over.size()) {
+                if (over[next].start <= at) {
+                    piece.format.merge(over[next].format);
+                    piece.end = std::min(f.end, over[next].start + over[next].length);
+                } else {
+                    piece.end = std::min(f.end, over[next].start);
+                }
+            }
+            cut.push_back(piece);
+            at = piece.end;
+        }
+    }
+    return cut;
+}
 
 bool CanDrawInPart(const QTextBlock& block, const QTextLayout& layout, const QString& text,
                    const QList<QTextLayout::FormatRange>& ranges, const QRectF& clip) {
@@ -81,9 +112,10 @@ bool WideLinePart::Draw(QPainter* painter, const QTextBlock& block, const QTextL
         if (align != QTextCharFormat::AlignNormal && align != QTextCharFormat::AlignSuperScript &&
             align != QTextCharFormat::AlignSubScript && align != QTextCharFormat::AlignBaseline)
             return false;
-        fragments.push_back({start, start + f.length(), f});
+        fragments.push_back({start, start + f.length(), f.charFormat()});
         start += f.length();
     }
+    fragments = WithLayoutFormats(std::move(fragments), layout.formats());
     if (fragments.empty())
         return false;
     auto holding = [&](int position) {
@@ -116,7 +148,7 @@ bool WideLinePart::Draw(QPainter* painter, const QTextBlock& block, const QTextL
     cursor.removeSelectedText();
     for (int i = from; i <= to; ++i) {
         const Fragment& f = fragments[size_t(i)];
-        cursor.insertText(text.mid(f.start, f.end - f.start), f.fragment.charFormat());
+        cursor.insertText(text.mid(f.start, f.end - f.start), f.format);
     }
     cursor.endEditBlock();
     QTextLayout* partLayout = part.begin().layout();

@@ -15,6 +15,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGlyphRun>
+#include <QInputMethodEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRawFont>
@@ -293,6 +294,7 @@ private slots:
     void typingInAColouredSpanTakesItsColour();
     void editsShowAsInTheDocument_data();
     void editsShowAsInTheDocument();
+    void composedTextKeepsTheColoursRoundIt();
     void scriptsThatNeedShapingAreStillShaped_data();
     void scriptsThatNeedShapingAreStillShaped();
 };
@@ -988,6 +990,25 @@ void TestHtmlHighlight::editsShowAsInTheDocument_data() {
         << steps({at(36), [](RichTextBox& box) {
                       box.textCursor().insertText(QStringLiteral("<i>a</i>\n<u>b</u>\n"));
                   }});
+    QTest::newRow("all deleted, then undone")
+        << steps({key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_Delete), undo});
+    QTest::newRow("all deleted, undone and done again")
+        << steps({key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_Delete), undo, redo, type});
+    auto compose = [](const QString& composing, const QString& committed) {
+        return [composing, committed](RichTextBox& box) {
+            QTextCharFormat underline;
+            underline.setFontUnderline(true);
+            QInputMethodEvent event(
+                composing, {{QInputMethodEvent::TextFormat, 0, int(composing.size()), underline}});
+            event.setCommitString(committed);
+            QCoreApplication::sendEvent(&box, &event);
+        };
+    };
+    QTest::newRow("composed in a tag name, then committed")
+        << steps({at(2), compose(QStringLiteral("n"), {}), compose(QStringLiteral("ni"), {}),
+                  compose({}, QStringLiteral(u"\u4F60"))});
+    QTest::newRow("composed, then given up")
+        << steps({at(30), compose(QStringLiteral("ni"), {}), compose({}, {})});
     QTest::newRow("edits undone, then the colouring")
         << steps({at(2), type, select(5, 14), key(Qt::Key_Delete), at(22), key(Qt::Key_Backspace),
                   undo, undo, undo, undo});
@@ -1018,6 +1039,50 @@ void TestHtmlHighlight::editsShowAsInTheDocument() {
     }
     QCOMPARE(texts[1], texts[0]);
     QCOMPARE(dumps[1], dumps[0]);
+}
+
+namespace {
+// The foreground the layout gives the character at `offset` of its text.
+QColor ForegroundAt(const QTextLayout& layout, int offset) {
+    QColor colour;
+    for (const QTextLayout::FormatRange& r : layout.formats()) {
+        if (r.start <= offset && offset < r.start + r.length &&
+            r.format.hasProperty(QTextFormat::ForegroundBrush))
+            colour = r.format.foreground().color();
+    }
+    return colour;
+}
+} // namespace
+
+// While an input method composes text in a coloured line, the text control
+// lays the input's own formats over the line: the view's colours go round
+// the text being composed, which keeps its own.
+void TestHtmlHighlight::composedTextKeepsTheColoursRoundIt() {
+    if (!coloursInView)
+        QSKIP("The document's colours stand in the document.");
+    RichTextBox box;
+    box.SetText(kSample);
+    ScriptedDialogs dialogs;
+    QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
+    const QTextLayout* layout = box.document()->firstBlock().layout();
+    const int length = box.document()->firstBlock().length() - 1;
+    std::vector<QColor> before;
+    for (int i = 0; i < length; ++i)
+        before.push_back(ForegroundAt(*layout, i));
+    const int at = 2;
+    box.SetSelStart(at);
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QInputMethodEvent event(QStringLiteral("ni"),
+                            {{QInputMethodEvent::TextFormat, 0, 2, underline}});
+    QCoreApplication::sendEvent(&box, &event);
+    QCOMPARE(layout->preeditAreaText(), QStringLiteral("ni"));
+    for (int i = 0; i < length; ++i)
+        QCOMPARE(ForegroundAt(*layout, i < at ? i : i + 2), before[size_t(i)]);
+    const QList<QTextLayout::FormatRange> ranges = layout->formats();
+    QVERIFY(std::any_of(ranges.begin(), ranges.end(), [&](const QTextLayout::FormatRange& r) {
+        return r.start == at && r.length == 2 && r.format.fontUnderline();
+    }));
 }
 
 void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped_data() {

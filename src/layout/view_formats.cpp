@@ -4,6 +4,7 @@
 
 #include <QAbstractUndoItem>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -17,67 +18,73 @@ constexpr qsizetype kChunk = qsizetype(64) * 1024;
 // layout this many characters at a time: one report of a whole document
 // is taken for a new one.
 constexpr int kReportChars = 64 * 1024;
-// What undo can bring back the codes of: removals of up to a megabyte, a
-// few megabytes of them at most.
-constexpr size_t kLongestRemoval = size_t(1024) * 1024;
+// What undo can bring back the codes of: the last removals, as many codes
+// as a few megabytes or twice the text before the removal, whichever is
+// more (the document's own undo keeps the text, two bytes a character).
 constexpr size_t kRemovedCodes = size_t(4) * 1024 * 1024;
 constexpr size_t kRemovals = 256;
 } // namespace
 
+// Per character, its code in the low byte and a fingerprint of the
+// character in the high one. The fingerprints tell what a change the
+// document reports really changed: it reports the span of an edit block,
+// which may hold format changes of its own (the input method's, as it
+// composes) or edits far apart.
 class ViewFormats::Codes {
 public:
-    explicit Codes(qsizetype size) { Assign(std::vector<quint8>(size_t(size), 0)); }
-
-    qsizetype Size() const { return size; }
-
-    void Assign(const std::vector<quint8>& all) {
-        chunks.clear();
-        size = qsizetype(all.size());
-        for (qsizetype at = 0; at < size; at += kChunk) {
-            const qsizetype n = std::min(kChunk, size - at);
-            chunks.emplace_back(all.begin() + at, all.begin() + at + n);
+    explicit Codes(const QTextDocument& document) {
+        std::vector<quint16> all;
+        all.reserve(size_t(document.characterCount()));
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (const QChar c : block.text())
+                all.push_back(quint16(Print(c) << 8));
+            all.push_back(quint16(Print(QChar::ParagraphSeparator) << 8));
         }
+        size = qsizetype(all.size());
+        for (qsizetype at = 0; at < size; at += kChunk)
+            chunks.emplace_back(all.begin() + at, all.begin() + std::min(size, at + kChunk));
         if (chunks.empty())
             chunks.emplace_back();
     }
 
-    std::vector<quint8> Flat() const {
-        std::vector<quint8> all;
-        all.reserve(size_t(size));
-        for (const auto& c : chunks)
-            all.insert(all.end(), c.begin(), c.end());
-        return all;
-    }
+    static quint8 Print(QChar c) { return quint8(c.unicode() ^ (c.unicode() >> 8)); }
 
-    quint8 At(qsizetype position) const {
+    qsizetype Size() const { return size; }
+
+    quint8 CodeAt(qsizetype position) const {
         const auto [chunk, offset] = Find(position);
-        return offset < qsizetype(chunks[chunk].size()) ? chunks[chunk][size_t(offset)] : 0;
+        return offset < qsizetype(chunks[chunk].size()) ? quint8(chunks[chunk][size_t(offset)]) : 0;
     }
 
-    void Read(qsizetype position, qsizetype n, quint8* out) const {
-        auto [chunk, offset] = Find(position);
-        while (n > 0 && chunk < chunks.size()) {
-            const auto& c = chunks[chunk];
-            const qsizetype take = std::min(n, qsizetype(c.size()) - offset);
-            std::copy_n(c.begin() + offset, take, out);
-            out += take;
-            n -= take;
-            ++chunk;
-            offset = 0;
-        }
-    }
-
-    void Write(qsizetype position, const quint8* in, qsizetype n) {
+    // Calls `f(unit)` for each of [position, position + n) in turn, with the
+    // unit to change in place.
+    template <typename F> void Each(qsizetype position, qsizetype n, F&& f) {
         auto [chunk, offset] = Find(position);
         while (n > 0 && chunk < chunks.size()) {
             auto& c = chunks[chunk];
             const qsizetype take = std::min(n, qsizetype(c.size()) - offset);
-            std::copy_n(in, take, c.begin() + offset);
-            in += take;
+            for (qsizetype i = offset; i < offset + take; ++i)
+                f(c[size_t(i)]);
             n -= take;
             ++chunk;
             offset = 0;
         }
+    }
+    template <typename F> void Each(qsizetype position, qsizetype n, F&& f) const {
+        const_cast<Codes*>(this)->Each(position, n, [&f](quint16& unit) { f(quint16(unit)); });
+    }
+
+    void ReadCodes(qsizetype position, qsizetype n, quint8* out) const {
+        Each(position, n, [&out](quint16 unit) { *out++ = quint8(unit); });
+    }
+    void WriteCodes(qsizetype position, const quint8* in, qsizetype n) {
+        Each(position, n, [&in](quint16& unit) { unit = quint16((unit & 0xFF00) | *in++); });
+    }
+    std::vector<quint8> Prints(qsizetype position, qsizetype n) const {
+        std::vector<quint8> out;
+        out.reserve(size_t(std::max<qsizetype>(n, 0)));
+        Each(position, n, [&out](quint16 unit) { out.push_back(quint8(unit >> 8)); });
+        return out;
     }
 
     void Erase(qsizetype position, qsizetype n) {
@@ -99,28 +106,28 @@ public:
         }
     }
 
-    void Insert(qsizetype position, const quint8* in, qsizetype n) {
-        if (n <= 0)
+    void Insert(qsizetype position, const std::vector<quint16>& units) {
+        if (units.empty())
             return;
         const auto [chunk, offset] = Find(position);
         auto& c = chunks[chunk];
-        c.insert(c.begin() + offset, in, in + n);
-        size += n;
+        c.insert(c.begin() + offset, units.begin(), units.end());
+        size += qsizetype(units.size());
         if (qsizetype(c.size()) > 2 * kChunk) {
-            std::vector<quint8> whole = std::move(c);
+            std::vector<quint16> whole = std::move(c);
             chunks.erase(chunks.begin() + qsizetype(chunk));
             size_t at = chunk;
             for (qsizetype from = 0; from < qsizetype(whole.size()); from += kChunk, ++at) {
-                const qsizetype take = std::min(kChunk, qsizetype(whole.size()) - from);
+                const qsizetype to = std::min(qsizetype(whole.size()), from + kChunk);
                 chunks.emplace(chunks.begin() + qsizetype(at), whole.begin() + from,
-                               whole.begin() + from + take);
+                               whole.begin() + to);
             }
         }
     }
 
 private:
     // The chunk that holds `position`, and where in it; the end of the last
-    // chunk for the position past the last code.
+    // chunk for the position past the last unit.
     std::pair<size_t, qsizetype> Find(qsizetype position) const {
         for (size_t i = 0; i < chunks.size(); ++i) {
             const qsizetype n = qsizetype(chunks[i].size());
@@ -131,7 +138,7 @@ private:
         return {0, 0};
     }
 
-    std::vector<std::vector<quint8>> chunks;
+    std::vector<std::vector<quint16>> chunks;
     qsizetype size = 0;
 };
 
@@ -173,8 +180,7 @@ ViewFormats* ViewFormats::Find(const QTextDocument& document) {
 }
 
 ViewFormats::ViewFormats(QTextDocument& document)
-    : QObject(&document), document(&document),
-      codes(std::make_unique<Codes>(document.characterCount())), palette(1),
+    : QObject(&document), document(&document), palette(1),
       seenUndoSteps(document.availableUndoSteps()) {
     document.setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     connect(&document, &QTextDocument::contentsChange, this, &ViewFormats::TextChanged);
@@ -199,12 +205,12 @@ quint8 ViewFormats::CodeFor(const QTextCharFormat& format) {
 void ViewFormats::Write(int from, const std::vector<quint8>& written) {
     if (!document)
         return;
-    // Without colours, the codes do not follow the text.
-    if (IsEmpty() || codes->Size() != document->characterCount())
-        codes = std::make_unique<Codes>(document->characterCount());
+    // Without colours, nothing follows the text.
+    if (!codes || codes->Size() != document->characterCount())
+        codes = std::make_unique<Codes>(*document);
     if (from < 0 || from + qsizetype(written.size()) > codes->Size())
         return;
-    codes->Write(from, written.data(), qsizetype(written.size()));
+    codes->WriteCodes(from, written.data(), qsizetype(written.size()));
     Show(from, from + int(written.size()), false);
 }
 
@@ -213,7 +219,7 @@ std::vector<quint8> ViewFormats::CodesOf(int from, int to) const {
     if (!document || IsEmpty() || codes->Size() != document->characterCount() || from < 0 ||
         to > codes->Size())
         return out;
-    codes->Read(from, qsizetype(out.size()), out.data());
+    codes->ReadCodes(from, qsizetype(out.size()), out.data());
     return out;
 }
 
@@ -224,17 +230,17 @@ QTextCharFormat ViewFormats::FormatOf(quint8 code) const {
 QTextCharFormat ViewFormats::FormatAt(int position) const {
     if (IsEmpty() || position < 0 || position >= codes->Size())
         return {};
-    return FormatOf(codes->At(position));
+    return FormatOf(codes->CodeAt(position));
 }
 
 bool ViewFormats::IsEmpty() const {
-    return palette.size() <= 1;
+    return !codes || palette.size() <= 1;
 }
 
 ViewFormats::Snapshot ViewFormats::Take() const {
     if (IsEmpty())
         return {};
-    return {codes->Flat(), palette};
+    return {CodesOf(0, int(codes->Size())), palette};
 }
 
 void ViewFormats::Restore(const Snapshot& snapshot) {
@@ -244,7 +250,9 @@ void ViewFormats::Restore(const Snapshot& snapshot) {
         Clear();
     } else {
         palette = snapshot.palette;
-        codes->Assign(snapshot.codes);
+        if (!codes || codes->Size() != document->characterCount())
+            codes = std::make_unique<Codes>(*document);
+        codes->WriteCodes(0, snapshot.codes.data(), qsizetype(snapshot.codes.size()));
         Show(0, document->characterCount(), false);
     }
     seenUndoSteps = document->availableUndoSteps();
@@ -256,13 +264,26 @@ void ViewFormats::AddUndoStep(Snapshot before) {
 }
 
 void ViewFormats::Clear() {
-    codes = std::make_unique<Codes>(document->characterCount());
+    codes.reset();
     palette.assign(1, QTextCharFormat());
     removals.clear();
     removedCodes = 0;
     // Blocks without formats of the view's are passed over.
     Show(0, document->characterCount(), false);
 }
+
+namespace {
+QString TextOf(QTextDocument& document, int from, int n) {
+    QTextCursor c(&document);
+    c.setPosition(std::clamp(from, 0, document.characterCount() - 1));
+    c.setPosition(std::clamp(from + n, 0, document.characterCount() - 1), QTextCursor::KeepAnchor);
+    QString text = c.selectedText();
+    // The document's last paragraph end is no cursor's to select.
+    if (text.size() < n)
+        text += QString(n - text.size(), QChar::ParagraphSeparator);
+    return text;
+}
+} // namespace
 
 void ViewFormats::TextChanged(int position, int removed, int added) {
     if (!document)
@@ -273,35 +294,52 @@ void ViewFormats::TextChanged(int position, int removed, int added) {
     if (IsEmpty())
         return;
     const int length = document->characterCount();
-    // All of the text replaced: a new text, whose colours nobody has seen.
-    if (position == 0 && removed >= codes->Size() - 1) {
-        Clear();
+    // What the change really changed: the span reported less what it starts
+    // and ends with as before.
+    const QString text = TextOf(*document, position, added);
+    const std::vector<quint8> before = codes->Prints(position, removed);
+    const int most = std::min(removed, added);
+    int same = 0;
+    while (same < most && before[size_t(same)] == Codes::Print(text[same]))
+        ++same;
+    int sameAtEnd = 0;
+    while (sameAtEnd < most - same &&
+           before[size_t(removed - 1 - sameAtEnd)] == Codes::Print(text[added - 1 - sameAtEnd]))
+        ++sameAtEnd;
+    const int from = position + same;
+    const int gone = removed - same - sameAtEnd;
+    const int came = added - same - sameAtEnd;
+    if (gone == 0 && came == 0) {
+        // Formats alone: the input method's, as it composes in a block or
+        // stops, which took these from the block's layout.
+        Show(position, position + added, true);
         return;
     }
-    std::vector<quint8> gone;
-    if (removed > 0 && size_t(removed) <= kLongestRemoval) {
-        gone.resize(size_t(removed));
-        codes->Read(position, removed, gone.data());
-    }
+    const size_t budget = std::max(kRemovedCodes, 2 * size_t(codes->Size()));
+    std::vector<quint8> goneCodes(static_cast<size_t>(gone));
+    codes->ReadCodes(from, gone, goneCodes.data());
     std::vector<quint8> back;
-    const bool takenBack = undoing && added > 0 && TakeBack(position, removed, added, &back);
-    codes->Erase(position, removed);
-    if (!takenBack && added > 0) {
+    const bool takenBack = undoing && came > 0 && TakeBack(from, gone, came, &back);
+    codes->Erase(from, gone);
+    if (!takenBack && came > 0) {
         // As the cursor takes its format: from the character before it, or
         // at the start of a block that held text, from the one after.
-        const QTextBlock block = document->findBlock(position);
+        const QTextBlock block = document->findBlock(from);
         quint8 code = 0;
-        if (block.isValid() && block.position() == position && block.length() - added > 1)
-            code = codes->At(position);
-        else if (position > 0)
-            code = codes->At(position - 1);
-        back.assign(size_t(added), code);
+        if (block.isValid() && block.position() == from && block.length() - came > 1)
+            code = codes->CodeAt(from);
+        else if (from > 0)
+            code = codes->CodeAt(from - 1);
+        back.assign(size_t(came), code);
     }
-    codes->Insert(position, back.data(), qsizetype(back.size()));
-    if (!gone.empty()) {
-        removedCodes += gone.size();
-        removals.push_back({position, added, length, std::move(gone)});
-        while (!removals.empty() && (removedCodes > kRemovedCodes || removals.size() > kRemovals)) {
+    std::vector<quint16> units(static_cast<size_t>(came));
+    for (int i = 0; i < came; ++i)
+        units[size_t(i)] = quint16(Codes::Print(text[same + i]) << 8 | back[size_t(i)]);
+    codes->Insert(from, units);
+    if (gone > 0) {
+        removedCodes += goneCodes.size();
+        removals.push_back({from, came, length, std::move(goneCodes)});
+        while (!removals.empty() && (removedCodes > budget || removals.size() > kRemovals)) {
             removedCodes -= removals.front().codes.size();
             removals.erase(removals.begin());
         }
@@ -312,7 +350,7 @@ void ViewFormats::TextChanged(int position, int removed, int added) {
         Clear();
         return;
     }
-    Show(position, position + added, true);
+    Show(from, from + came, true);
 }
 
 bool ViewFormats::TakeBack(int position, int removed, int added, std::vector<quint8>* out) {
@@ -366,9 +404,9 @@ bool ViewFormats::ShowBlock(const QTextBlock& block) {
     const int start = block.position();
     const int length = block.length() - 1;
     QList<QTextLayout::FormatRange> ranges;
-    if (length > 0 && start + length <= codes->Size() && !IsEmpty()) {
+    if (length > 0 && !IsEmpty() && start + length <= codes->Size()) {
         std::vector<quint8> line(static_cast<size_t>(length));
-        codes->Read(start, length, line.data());
+        codes->ReadCodes(start, length, line.data());
         for (int i = 0; i < length;) {
             const quint8 code = line[size_t(i)];
             int j = i + 1;
@@ -378,6 +416,31 @@ bool ViewFormats::ShowBlock(const QTextBlock& block) {
                 ranges.append({i, j - i, palette[code]});
             i = j;
         }
+    }
+    // Text being composed stands in the layout's text, not the document's,
+    // with the input method's formats, which the text control has just set
+    // there in place of these: the colours go round it, and its own stay.
+    const QString composed = layout->preeditAreaText();
+    if (!composed.isEmpty()) {
+        const int at = layout->preeditAreaPosition();
+        const int n = int(composed.size());
+        QList<QTextLayout::FormatRange> round;
+        for (QTextLayout::FormatRange r : ranges) {
+            if (r.start + r.length <= at) {
+                round.append(r);
+            } else if (r.start >= at) {
+                r.start += n;
+                round.append(r);
+            } else {
+                round.append({r.start, at - r.start, r.format});
+                round.append({at + n, r.start + r.length - at, r.format});
+            }
+        }
+        for (const QTextLayout::FormatRange& own : layout->formats()) {
+            if (own.start >= at && own.start < at + n)
+                round.append(own);
+        }
+        ranges = round;
     }
     if (ranges.isEmpty() && layout->formats().isEmpty())
         return false;

@@ -1,6 +1,6 @@
 // HTML colouring against the cost of loading and laying out the same record.
 //   notelode-bench load FILE
-//   notelode-bench highlight FILE [--dump]
+//   notelode-bench highlight FILE [--dump] [--in-document]
 //   notelode-bench html-scan FILE
 //   notelode-bench highlight-designs FILE [ROUNDS]
 //   notelode-bench html-gen OUT SIZE [KIND]
@@ -13,8 +13,10 @@
 // load of the same file in the same process (load_ms, load_peak_kib). load
 // and highlight also print relayout_ms, the time of one more full layout of
 // the document as it then stands, taken after the peak memory; highlight
-// also prints run_stall_ms, the longest gap up to the jump, and end_cpu_ms,
-// the processor time of the run and the jump together. The *_cpu_ms
+// also prints run_stall_ms, the longest gap up to the jump, end_cpu_ms,
+// the processor time of the run and the jump together, and key_ms and
+// key_max_ms, the median and the longest of 20 letters typed at the end
+// then, each to its paint. The *_cpu_ms
 // figures are the processor time of the same steps, which another program's
 // load on the machine disturbs less than the wall-clock figures: what to
 // compare two ways of colouring by.
@@ -46,6 +48,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <limits>
 
 #include <algorithm>
 #include <cstdio>
@@ -261,7 +265,12 @@ private:
     bool paintSeen = false;
 };
 
-int HighlightCommand(const QStringList& args) {
+double Median(std::vector<double> values);
+
+int HighlightCommand(const QStringList& given) {
+    QStringList args = given;
+    // The colours in the document, as a smaller record has them.
+    const bool inDocument = args.removeAll(QStringLiteral("--in-document")) > 0;
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != "--dump"))
         return 2;
     OpenedRecord record;
@@ -278,10 +287,16 @@ int HighlightCommand(const QStringList& args) {
     double runStallMs = 0;
     double fullCpuMs = 0;
     double endCpuMs = 0;
+    std::vector<double> keyMs;
     {
         RunWatch watch(*record.txtMain);
         const double cpuStart = CpuMs();
-        HighlightHtml(*record.txtMain, record.dialogs, &record.window);
+        record.txtMain->FinishLoading();
+        RecordColouring target(*record.txtMain);
+        HtmlHighlighter::Hooks hooks;
+        if (inDocument)
+            hooks.viewFormatsFrom = std::numeric_limits<qsizetype>::max();
+        HtmlHighlighter(target, record.dialogs, &record.window, hooks).Run();
         ForceLayout(*record.txtMain);
         fullMs = watch.Ms();
         fullCpuMs = CpuMs() - cpuStart;
@@ -300,6 +315,14 @@ int HighlightCommand(const QStringList& args) {
             QApplication::processEvents();
         firstMs = watch.firstMs;
         stallMs = watch.stallMs;
+        // Typing in the coloured page, each key to its paint.
+        for (int i = 0; i < 20; ++i) {
+            QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            const double keyStart = watch.Ms();
+            QCoreApplication::sendEvent(record.txtMain, &letter);
+            record.txtMain->viewport()->repaint();
+            keyMs.push_back(watch.Ms() - keyStart);
+        }
     }
     if (args.size() == 2) {
         QFile out;
@@ -311,9 +334,10 @@ int HighlightCommand(const QStringList& args) {
     const long peak = PeakRssKiB();
     std::printf("highlight first_ms=%.1f full_ms=%.1f stall_ms=%.1f jump_ms=%.1f peak_kib=%ld "
                 "load_ms=%.1f load_peak_kib=%ld relayout_ms=%.1f full_cpu_ms=%.1f load_cpu_ms=%.1f "
-                "run_stall_ms=%.1f end_cpu_ms=%.1f\n",
+                "run_stall_ms=%.1f end_cpu_ms=%.1f key_ms=%.2f key_max_ms=%.2f\n",
                 firstMs, fullMs, stallMs, jumpMs, peak, loadMs, loadPeak,
-                RelayoutMs(*record.txtMain), fullCpuMs, loadCpuMs, runStallMs, endCpuMs);
+                RelayoutMs(*record.txtMain), fullCpuMs, loadCpuMs, runStallMs, endCpuMs,
+                Median(keyMs), *std::max_element(keyMs.begin(), keyMs.end()));
     return 0;
 }
 
@@ -680,7 +704,8 @@ int GenerateCommand(const QStringList& args) {
 }
 
 const BenchCommand loadCmd("load", "load FILE", &LoadCommand);
-const BenchCommand highlightCmd("highlight", "highlight FILE [--dump]", &HighlightCommand);
+const BenchCommand highlightCmd("highlight", "highlight FILE [--dump] [--in-document]",
+                                &HighlightCommand);
 const BenchCommand designsCmd("highlight-designs", "highlight-designs FILE [ROUNDS]",
                               &DesignsCommand);
 const BenchCommand scanCmd("html-scan", "html-scan FILE", &ScanCommand);

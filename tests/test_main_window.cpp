@@ -1,7 +1,9 @@
 #include "app/frm_splash.h"
 #include "app/popup_rules.h"
 #include "highlight/format_dump.h"
+#include "highlight/html_highlight.h"
 #include "layout/lazy_layout.h"
+#include "layout/view_formats.h"
 #include "platform/data_folder.h"
 #include "support/main_window_fixture.h"
 
@@ -477,17 +479,21 @@ void TestMainWindow::userGuidePageBesideOrInstalled() {
 void TestMainWindow::zoomKeepsColoursAndTheCaretsLine_data() {
     QTest::addColumn<bool>("wraps");
     QTest::addColumn<bool>("lazy");
-    QTest::newRow("unwrapped") << false << false;
-    QTest::newRow("wrapped") << true << false;
-    QTest::newRow("the program's own layout, wrapped") << true << true;
+    QTest::addColumn<int>("pageLines"); // of 2000 and more, the colours are the view's alone
+    QTest::newRow("unwrapped") << false << false << 400;
+    QTest::newRow("wrapped") << true << false << 400;
+    QTest::newRow("the program's own layout, wrapped") << true << true << 400;
+    QTest::newRow("colours in the view, unwrapped") << false << true << 2000;
+    QTest::newRow("colours in the view, wrapped") << true << true << 2000;
 }
 
 void TestMainWindow::zoomKeepsColoursAndTheCaretsLine() {
     QFETCH(bool, wraps);
     QFETCH(bool, lazy);
+    QFETCH(int, pageLines);
     MainWindowFixture f;
     QByteArray page;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < pageLines; ++i)
         page += "<p class=\"c\">line " + QByteArray::number(i) + " <!-- note --> " +
                 QByteArray(i % 7 == 0 ? 5000 : 20, 'x') + "</p>\r\n";
     f.folder.writeFile("Data/page.html", page);
@@ -503,6 +509,10 @@ void TestMainWindow::zoomKeepsColoursAndTheCaretsLine() {
     if (wraps)
         w.mnuBreaks->trigger();
     w.mnuHTML->trigger();
+    QCOMPARE(ViewFormats::Find(*w.txtMain->document()) != nullptr,
+             w.txtMain->document()->characterCount() >= HtmlHighlighter::kViewFormatsFrom);
+    QCOMPARE(w.txtMain->document()->characterCount() >= HtmlHighlighter::kViewFormatsFrom,
+             pageLines >= 2000);
     const QString colours = FormatRunsDump(*w.txtMain->document());
     QVERIFY(colours.contains(QLatin1Char('\n')));
     QVERIFY(!w.Document().IsModified());

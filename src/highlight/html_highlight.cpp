@@ -80,6 +80,7 @@ constexpr int kMinSliceChars = 4000;
 // Characters coloured in the view between two looks at the window's events:
 // a few milliseconds' work.
 constexpr int kViewSlice = 128 * 1024;
+constexpr int kViewSliceLaidOut = 16 * 1024;
 // Characters laid out per call while the run finishes the layout itself.
 constexpr int kLayoutStep = 2000;
 
@@ -436,13 +437,16 @@ private:
 };
 
 // Calls `run(code, from, to)` for the paint's runs over the document
-// positions [from, to), in order.
+// positions [from, to), in order. With `reach`, the runs of a text offset
+// more on either side come too: a join between the pieces of a long line
+// is a document position of no text offset of its own, which the run of
+// the offset after it covers.
 template <typename Run>
 void ForEachRun(const QTextDocument& document, const HtmlPaint& paint, const TextOffsets& offsets,
-                int from, int to, Run&& run) {
+                int from, int to, Run&& run, int reach = 0) {
     RunPositions positions(document, offsets);
-    const qsizetype end = std::min(offsets.ToText(to), paint.Length());
-    qsizetype i = offsets.ToText(from);
+    const qsizetype end = std::min(offsets.ToText(to) + reach, paint.Length());
+    qsizetype i = std::max<qsizetype>(offsets.ToText(from) - reach, 0);
     int a = positions.ToDoc(i);
     while (i < end) {
         const qsizetype runEnd = paint.RunEnd(i, end);
@@ -485,26 +489,44 @@ void HtmlHighlighter::WriteToView(const HtmlPaint& paint, const TextOffsets& off
     // shows already, and left as they are where the paint sets nothing.
     std::vector<quint8> codes = formats->CodesOf(from, to);
     const QColor background = view->palette().color(QPalette::Base);
-    ForEachRun(document, paint, offsets, from, to, [&](quint8 code, int a, int b) {
-        for (int k = std::max(a, from); code != 0 && k < std::min(b, to); ++k) {
-            quint8& c = codes[size_t(k - from)];
-            qint16& slot = viewCodes->merged[size_t(c) * 256 + code];
-            if (slot < 0) {
-                QTextCharFormat format = formats->FormatOf(c);
-                format.merge(HtmlCharFormat(paint.StylesOf(code), background));
-                slot = formats->CodeFor(format);
+    ForEachRun(
+        document, paint, offsets, from, to,
+        [&](quint8 code, int a, int b) {
+            for (int k = std::max(a, from); code != 0 && k < std::min(b, to); ++k) {
+                quint8& c = codes[size_t(k - from)];
+                qint16& slot = viewCodes->merged[size_t(c) * 256 + code];
+                if (slot < 0) {
+                    QTextCharFormat format = formats->FormatOf(c);
+                    format.merge(HtmlCharFormat(paint.StylesOf(code), background));
+                    slot = formats->CodeFor(format);
+                }
+                c = quint8(slot);
             }
-            c = quint8(slot);
-        }
-    });
+        },
+        1);
     formats->Write(from, codes);
 }
 
 bool HtmlHighlighter::ColourViewInSlices(const HtmlPaint& paint, const TextOffsets& offsets) {
     for (int from = 0; view && from < view->document()->characterCount();) {
-        const int count = view->document()->characterCount();
-        const int to = std::min(count, from + kViewSlice);
+        const QTextDocument& document = *view->document();
+        const int count = document.characterCount();
+        // A block laid out already (one in view) is laid out again with its
+        // colours at the next paint: a slice holds few of them.
+        int to = from;
+        int laidOut = 0;
+        for (QTextBlock block = document.findBlock(from);
+             block.isValid() && to - from < kViewSlice && laidOut < kViewSliceLaidOut;
+             block = block.next()) {
+            to = block.position() + block.length();
+            if (block.layout() && block.layout()->lineCount() > 0)
+                laidOut += block.length();
+        }
+        to = std::clamp(to, from + 1, count);
         WriteToView(paint, offsets, from, to);
+        // That laying out comes at the next look at the window's events,
+        // which comes at once, before more of it piles up.
+        yieldNow = yieldNow || laidOut > 0;
         from = to;
         if (!Continue(kScanShare + (1 - kScanShare) * double(from) / double(count)))
             return false;

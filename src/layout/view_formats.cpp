@@ -442,7 +442,9 @@ bool ViewFormats::ShowBlock(const QTextBlock& block) {
         }
         ranges = round;
     }
-    if (ranges.isEmpty() && layout->formats().isEmpty())
+    // The same again would only have the block laid out anew: the lines in
+    // view, written first, are written again with the rest.
+    if (ranges == layout->formats())
         return false;
     layout->setFormats(ranges);
     return true;

@@ -37,28 +37,29 @@ protected:
 struct Fragment {
     int start = 0;
     int end = 0;
-    QTextCharFormat format;
+    QTextFragment fragment;
+    // The format the block's layout lays over it, as an index into the
+    // layout's formats; -1 for none.
+    int over = -1;
 };
 
 // The block's fragments cut where the formats its layout lays over them
-// (the view's colours) start and end, each with those merged in: the text
-// layout cuts its items there too.
-std::vector<Fragment> WithLayoutFormats(std::vector<Fragment> fragments,
-                                        QList<QTextLayout::FormatRange> over) {
+// (the view's colours) start and end: the text layout cuts its items there
+// too. Their formats are merged only for the few pieces drawn.
+std::vector<Fragment> CutWhereOverlaid(std::vector<Fragment> fragments,
+                                       const QList<QTextLayout::FormatRange>& over) {
     if (over.isEmpty())
         return fragments;
-    std::sort(over.begin(), over.end(),
-              [](const auto& a, const auto& b) { return a.start < b.start; });
     std::vector<Fragment> cut;
     qsizetype next = 0;
     for (const Fragment& f : fragments) {
         for (int at = f.start; at < f.end;) {
             while (next < over.size() && over[next].start + over[next].length <= at)
                 ++next;
-            Fragment piece{at, f.end, f.format};
+            Fragment piece{at, f.end, f.fragment, -1};
             if (next < over.size()) {
                 if (over[next].start <= at) {
-                    piece.format.merge(over[next].format);
+                    piece.over = int(next);
                     piece.end = std::min(f.end, over[next].start + over[next].length);
                 } else {
                     piece.end = std::min(f.end, over[next].start);
@@ -112,10 +113,16 @@ bool WideLinePart::Draw(QPainter* painter, const QTextBlock& block, const QTextL
         if (align != QTextCharFormat::AlignNormal && align != QTextCharFormat::AlignSuperScript &&
             align != QTextCharFormat::AlignSubScript && align != QTextCharFormat::AlignBaseline)
             return false;
-        fragments.push_back({start, start + f.length(), f.charFormat()});
+        fragments.push_back({start, start + f.length(), f, -1});
         start += f.length();
     }
-    fragments = WithLayoutFormats(std::move(fragments), layout.formats());
+    // In order, as the view's are; other formats laid over the text (an
+    // input method's, as text is composed) are not drawn in part.
+    const QList<QTextLayout::FormatRange> over = layout.formats();
+    if (!std::is_sorted(over.begin(), over.end(),
+                        [](const auto& a, const auto& b) { return a.start < b.start; }))
+        return false;
+    fragments = CutWhereOverlaid(std::move(fragments), over);
     if (fragments.empty())
         return false;
     auto holding = [&](int position) {
@@ -148,7 +155,10 @@ bool WideLinePart::Draw(QPainter* painter, const QTextBlock& block, const QTextL
     cursor.removeSelectedText();
     for (int i = from; i <= to; ++i) {
         const Fragment& f = fragments[size_t(i)];
-        cursor.insertText(text.mid(f.start, f.end - f.start), f.format);
+        QTextCharFormat format = f.fragment.charFormat();
+        if (f.over >= 0)
+            format.merge(over[f.over].format);
+        cursor.insertText(text.mid(f.start, f.end - f.start), format);
     }
     cursor.endEditBlock();
     QTextLayout* partLayout = part.begin().layout();

@@ -24,6 +24,7 @@
 
 #include "document/record_document.h"
 #include "document/rich_text_box.h"
+#include "layout/view_formats.h"
 #include "rtf/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -244,14 +245,20 @@ struct ParagraphCopy {
     QTextBlockFormat block;
     QTextCharFormat chars;
     std::vector<std::pair<QString, QTextCharFormat>> runs;
+    // Each run's format as an index in the reader's document: what a reader
+    // keeping a table of its formats has at hand.
+    int charsIndex = 0;
+    std::vector<int> runFormats;
 };
 
 std::vector<ParagraphCopy> CopyParagraphs(const QTextDocument& doc) {
     std::vector<ParagraphCopy> paragraphs;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        ParagraphCopy p{b.blockFormat(), b.charFormat(), {}};
-        for (auto it = b.begin(); !it.atEnd(); ++it)
+        ParagraphCopy p{b.blockFormat(), b.charFormat(), {}, b.charFormatIndex(), {}};
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
             p.runs.emplace_back(it.fragment().text(), it.fragment().charFormat());
+            p.runFormats.push_back(it.fragment().charFormatIndex());
+        }
         paragraphs.push_back(std::move(p));
     }
     return paragraphs;
@@ -362,6 +369,48 @@ int BenchRtfWays(const QStringList& args) {
                  for (const auto& [text, format] : p.runs)
                      c.insertText(text, format);
              }
+         }},
+        {"paragraphs sharing blocks of 64, one insertion a block, character formats the "
+         "view's alone (ViewFormats)",
+         [&](QTextCursor& c) {
+             constexpr size_t kShared = 64;
+             ViewFormats& inView = ViewFormats::Of(*c.document());
+             std::vector<int> codeOf;
+             auto code = [&](int index, const QTextCharFormat& format) {
+                 if (size_t(index) >= codeOf.size())
+                     codeOf.resize(size_t(index) + 1, -1);
+                 if (codeOf[size_t(index)] < 0)
+                     codeOf[size_t(index)] = inView.CodeFor(format);
+                 return quint8(codeOf[size_t(index)]);
+             };
+             std::vector<quint8> codes;
+             QString text;
+             for (size_t i = 0; i < paragraphs.size(); ++i) {
+                 const ParagraphCopy& p = paragraphs[i];
+                 if (i % kShared == 0) {
+                     if (i > 0) {
+                         c.insertText(text);
+                         c.insertBlock(p.block);
+                         codes.push_back(0);
+                     } else {
+                         c.setBlockFormat(p.block);
+                     }
+                     text.clear();
+                 } else {
+                     text += QChar(QChar::LineSeparator);
+                     codes.push_back(code(p.charsIndex, p.chars));
+                 }
+                 for (size_t r = 0; r < p.runs.size(); ++r) {
+                     text += p.runs[r].first;
+                     codes.insert(codes.end(), size_t(p.runs[r].first.size()),
+                                  code(p.runFormats[r], p.runs[r].second));
+                 }
+             }
+             c.insertText(text);
+             codes.push_back(0);
+             c.endEditBlock();
+             inView.Write(0, codes);
+             c.beginEditBlock();
          }},
         {"text only: one insertion a paragraph, one format",
          [&](QTextCursor& c) {

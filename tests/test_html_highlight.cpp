@@ -7,6 +7,7 @@
 #include "highlight/html_paint.h"
 #include "highlight/html_scan.h"
 #include "layout/lazy_layout.h"
+#include "layout/plain_document.h"
 #include "layout/view_formats.h"
 #include "platform/text_offsets.h"
 #include "support/html_fixtures.h"
@@ -1024,21 +1025,37 @@ void TestHtmlHighlight::editsShowAsInTheDocument() {
         QSKIP("Compares both ways in one run.");
     const QString text = QStringLiteral(
         "<p class=\"a\">one</p>\r\n<!-- two -->\r\n<b>x=y</b>\r\n<a href=\"abc\">t</a>");
-    QString dumps[2];
-    QString texts[2];
-    for (const bool inView : {false, true}) {
-        coloursInView = inView;
-        RichTextBox box;
-        box.SetText(text);
-        ScriptedDialogs dialogs;
-        QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
-        QCOMPARE(ViewFormats::Find(*box.document()) != nullptr, inView);
-        edit(box);
-        dumps[inView] = FormatRunsDump(*box.document());
-        texts[inView] = box.Text();
+    // A line a block, and lines sharing blocks on the program's own layout,
+    // as a large record has them: two a block here, so that edits cross
+    // both kinds of line end.
+    for (const bool shared : {false, true}) {
+        QString dumps[2];
+        QString texts[2];
+        for (const bool inView : {false, true}) {
+            coloursInView = inView;
+            RichTextBox box;
+            if (shared) {
+                QTextDocument* document = box.document();
+                document->setDocumentLayout(new LazyLayout(document));
+                document->setUndoRedoEnabled(false);
+                FillPlainDocument(*document, QString(text).replace(QStringLiteral("\r\n"), "\n"),
+                                  nullptr, 2);
+                document->setUndoRedoEnabled(true);
+                QCOMPARE(document->blockCount(), 2);
+            } else {
+                box.SetText(text);
+            }
+            QCOMPARE(box.Text(), text);
+            ScriptedDialogs dialogs;
+            QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
+            QCOMPARE(ViewFormats::Find(*box.document()) != nullptr, inView);
+            edit(box);
+            dumps[inView] = FormatRunsDump(*box.document());
+            texts[inView] = box.Text();
+        }
+        QCOMPARE(texts[1], texts[0]);
+        QCOMPARE(dumps[1], dumps[0]);
     }
-    QCOMPARE(texts[1], texts[0]);
-    QCOMPARE(dumps[1], dumps[0]);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "support/test_env.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QProgressDialog>
@@ -296,6 +297,7 @@ private slots:
     void editsShowAsInTheDocument_data();
     void editsShowAsInTheDocument();
     void composedTextKeepsTheColoursRoundIt();
+    void assistiveTechnologyReadsTheColours();
     void scriptsThatNeedShapingAreStillShaped_data();
     void scriptsThatNeedShapingAreStillShaped();
 };
@@ -1100,6 +1102,30 @@ void TestHtmlHighlight::composedTextKeepsTheColoursRoundIt() {
     QVERIFY(std::any_of(ranges.begin(), ranges.end(), [&](const QTextLayout::FormatRange& r) {
         return r.start == at && r.length == 2 && r.format.fontUnderline();
     }));
+}
+
+// Qt's accessibility reads a text's attributes from the document's
+// formats: while assistive technology is in use, a record that would have
+// its colours in the view alone has them in the document.
+void TestHtmlHighlight::assistiveTechnologyReadsTheColours() {
+    if (!coloursInView)
+        QSKIP("The document's colours are read there anyway.");
+    RichTextBox box;
+    box.SetText(kSample);
+    ScriptedDialogs dialogs;
+    HtmlHighlighter::Hooks hooks;
+    hooks.assistiveTechnology = [] { return true; };
+    QCOMPARE(RunColouring(box, dialogs, hooks), HtmlHighlighter::Outcome::Done);
+    QVERIFY(!ViewFormats::Find(*box.document()));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(view && view->textInterface());
+    int start = 0;
+    int end = 0;
+    // The tag name of "<p class=...": blue.
+    const QString attributes = view->textInterface()->attributes(1, &start, &end);
+    QVERIFY2(attributes.contains(QStringLiteral("color:rgb(0,0,255)")) &&
+                 attributes.contains(QStringLiteral("font-weight:bold")),
+             qPrintable(attributes));
 }
 
 void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped_data() {

@@ -167,6 +167,8 @@ HtmlHighlighter::HtmlHighlighter(ColourTarget& txtMain, Dialogs& dialogs, QWidge
     }
     if (!this->hooks.yield)
         this->hooks.yield = [](bool) { QCoreApplication::processEvents(); };
+    if (!this->hooks.assistiveTechnology)
+        this->hooks.assistiveTechnology = [] { return QAccessible::isActive(); };
 }
 
 HtmlHighlighter::~HtmlHighlighter() {
@@ -359,7 +361,7 @@ bool HtmlHighlighter::ColoursInTheView(const QTextDocument& document) const {
         return true;
     return plainBefore &&
            document.characterCount() >= hooks.viewFormatsFrom.value_or(kViewFormatsFrom) &&
-           !QAccessible::isActive();
+           !hooks.assistiveTechnology();
 }
 
 namespace {

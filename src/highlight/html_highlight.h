@@ -59,6 +59,9 @@ public:
         std::function<void(bool progressShown)> yield;
         // kViewFormatsFrom unless given.
         std::optional<qsizetype> viewFormatsFrom;
+        // Whether assistive technology is in use; QAccessible::isActive
+        // unless given.
+        std::function<bool()> assistiveTechnology;
     };
 
     // The longest stretch of work between two looks at the event loop.

@@ -298,6 +298,7 @@ private slots:
     void editsShowAsInTheDocument();
     void composedTextKeepsTheColoursRoundIt();
     void assistiveTechnologyReadsTheColours();
+    void runsOnManyBackgroundsKeepTheirColours();
     void scriptsThatNeedShapingAreStillShaped_data();
     void scriptsThatNeedShapingAreStillShaped();
 };
@@ -1126,6 +1127,34 @@ void TestHtmlHighlight::assistiveTechnologyReadsTheColours() {
     QVERIFY2(attributes.contains(QStringLiteral("color:rgb(0,0,255)")) &&
                  attributes.contains(QStringLiteral("font-weight:bold")),
              qPrintable(attributes));
+}
+
+// Each run on a background of its own (the theme changed in between) gives
+// the view formats it has not had: there are more of them over the runs
+// than a code can tell apart, and the last run's colours still all show.
+void TestHtmlHighlight::runsOnManyBackgroundsKeepTheirColours() {
+    auto on = [](RichTextBox& box, int grey) {
+        QPalette palette = box.palette();
+        palette.setColor(QPalette::Base, QColor(grey, grey, grey));
+        box.setPalette(palette);
+    };
+    RichTextBox once;
+    once.SetText(kSample);
+    on(once, 250);
+    ScriptedDialogs dialogs;
+    QCOMPARE(RunColouring(once, dialogs), HtmlHighlighter::Outcome::Done);
+    const QString expected = FormatRunsDump(*once.document());
+
+    RichTextBox box;
+    box.SetText(kSample);
+    // Dark backgrounds, each with colours of its own made readable on it.
+    for (int grey = 0; grey <= 120; ++grey) {
+        on(box, grey);
+        QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
+    }
+    on(box, 250);
+    QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
+    QCOMPARE(FormatRunsDump(*box.document()), expected);
 }
 
 void TestHtmlHighlight::scriptsThatNeedShapingAreStillShaped_data() {

@@ -476,6 +476,7 @@ void HtmlHighlighter::WriteToView(const HtmlPaint& paint, const TextOffsets& off
     if (!viewCodes) {
         viewCodes = std::make_unique<ViewCodes>();
         viewCodes->formats = &ViewFormats::Of(document);
+        viewCodes->formats->Compact();
         viewCodes->before = viewCodes->formats->Take();
     }
     ViewFormats* formats = viewCodes->formats;

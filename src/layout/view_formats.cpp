@@ -23,6 +23,8 @@ constexpr int kReportChars = 64 * 1024;
 // more (the document's own undo keeps the text, two bytes a character).
 constexpr size_t kRemovedCodes = size_t(4) * 1024 * 1024;
 constexpr size_t kRemovals = 256;
+// Codes are a byte: a palette this full is made again of the codes in use.
+constexpr size_t kCompactFrom = 128;
 } // namespace
 
 // Per character, its code in the low byte and a fingerprint of the
@@ -202,6 +204,26 @@ quint8 ViewFormats::CodeFor(const QTextCharFormat& format) {
     return quint8(palette.size() - 1);
 }
 
+void ViewFormats::Compact() {
+    if (palette.size() <= kCompactFrom || IsEmpty())
+        return;
+    std::vector<int> to(palette.size(), -1);
+    to[0] = 0;
+    std::vector<QTextCharFormat> kept(1);
+    codes->Each(0, codes->Size(), [&](quint16& unit) {
+        const quint8 code = quint8(unit) < to.size() ? quint8(unit) : 0;
+        if (to[code] < 0) {
+            to[code] = int(kept.size());
+            kept.push_back(palette[code]);
+        }
+        unit = quint16((unit & 0xFF00) | to[code]);
+    });
+    palette = std::move(kept);
+    // What an undo would bring back is in the old codes.
+    removals.clear();
+    removedCodes = 0;
+}
+
 void ViewFormats::Write(int from, const std::vector<quint8>& written) {
     if (!document)
         return;
@@ -297,6 +319,10 @@ void ViewFormats::TextChanged(int position, int removed, int added) {
     // What the change really changed: the span reported less what it starts
     // and ends with as before.
     const QString text = TextOf(*document, position, added);
+    if (position < 0 || position + qsizetype(removed) > codes->Size()) {
+        Clear();
+        return;
+    }
     const std::vector<quint8> before = codes->Prints(position, removed);
     const int most = std::min(removed, added);
     int same = 0;

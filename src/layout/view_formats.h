@@ -37,8 +37,12 @@ public:
     static ViewFormats* Find(const QTextDocument& document);
     ~ViewFormats() override;
 
-    // The code that stands for `format` (0 stands for no format).
+    // The code that stands for `format` (0 stands for no format), or 0 once
+    // 255 formats have codes.
     quint8 CodeFor(const QTextCharFormat& format);
+    // Gives the codes in use new ones from 1 up, where many have been given:
+    // before a run that may need more.
+    void Compact();
     // Gives [from, from + codes.size()) these codes and shows them.
     void Write(int from, const std::vector<quint8>& codes);
     // The codes of [from, to): all 0 where the view shows no colours.

@@ -555,6 +555,12 @@ void TestMainWindow::zoomKeepsColoursAndTheCaretsLine() {
     QCOMPARE(w.txtMain->Zoom(), 110);
     QCOMPARE(FormatRunsDump(*w.txtMain->document()), colours);
     QCOMPARE(w.txtMain->document()->availableUndoSteps(), undoSteps);
+    // Wrapped the other way and back, the lines keep their colours too.
+    for (int i = 0; i < 2; ++i) {
+        w.mnuBreaks->trigger();
+        QApplication::processEvents();
+        QCOMPARE(FormatRunsDump(*w.txtMain->document()), colours);
+    }
 
     // The next start takes the zoom from the settings.
     MainWindowFixture again;

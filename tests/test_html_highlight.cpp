@@ -30,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -296,6 +297,8 @@ private slots:
     void typingInAColouredSpanTakesItsColour();
     void editsShowAsInTheDocument_data();
     void editsShowAsInTheDocument();
+    void randomEditsShowAsInTheDocument_data();
+    void randomEditsShowAsInTheDocument();
     void composedTextKeepsTheColoursRoundIt();
     void assistiveTechnologyReadsTheColours();
     void runsOnManyBackgroundsKeepTheirColours();
@@ -1058,6 +1061,115 @@ void TestHtmlHighlight::editsShowAsInTheDocument() {
         }
         QCOMPARE(texts[1], texts[0]);
         QCOMPARE(dumps[1], dumps[0]);
+    }
+}
+
+namespace {
+// The styles each character shows, line ends left out: their own formats
+// show nowhere, and where the two ways differ there (a line end added at
+// the document's end), it shows only in text typed there later.
+QStringList ShownStyles(const QTextDocument& document) {
+    QStringList styles(document.characterCount(), QStringLiteral("- - -"));
+    for (const QString& run : FormatRunsDump(document).split(QLatin1Char('\n'))) {
+        const QStringList parts = run.split(QLatin1Char(' '));
+        if (parts.size() < 5)
+            continue;
+        const int start = parts[0].toInt();
+        for (int i = start; i < start + parts[1].toInt() && i < styles.size(); ++i)
+            styles[i] = parts.mid(2).join(QLatin1Char(' '));
+    }
+    QStringList shown;
+    for (int i = 0; i < styles.size(); ++i) {
+        if (document.characterAt(i) != QChar::ParagraphSeparator)
+            shown << QString(document.characterAt(i)) + styles[i];
+    }
+    return shown;
+}
+} // namespace
+
+void TestHtmlHighlight::randomEditsShowAsInTheDocument_data() {
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 40; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Edits of every kind at random places, undone and redone at random: after
+// each, the view's colours are the document's. What is typed or put over a
+// selection starts and ends with characters the page has none of: where it
+// starts or ends as the selection did, the view keeps those characters and
+// their colours, which the document replaces.
+void TestHtmlHighlight::randomEditsShowAsInTheDocument() {
+    QFETCH(int, seed);
+    if (coloursInView)
+        QSKIP("Compares both ways in one run.");
+    const QString text = ManyLines(6);
+    constexpr int kSteps = 40;
+    QStringList dumps[2];
+    QStringList done[2];
+    for (const bool inView : {false, true}) {
+        coloursInView = inView;
+        std::mt19937 random(static_cast<quint32>(seed));
+        RichTextBox box;
+        box.SetText(text);
+        ScriptedDialogs dialogs;
+        QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
+        for (int step = 0; step < kSteps; ++step) {
+            const int length = int(box.Text().size());
+            const int at = int(random() % quint32(length + 1));
+            const int span = int(random() % 12);
+            QString what;
+            switch (random() % 9) {
+            case 0:
+                box.SetSelStart(at);
+                QTest::keyClick(&box, Qt::Key_Q);
+                what = QStringLiteral("type at %1").arg(at);
+                break;
+            case 1:
+                box.SetSelStart(at);
+                QTest::keyClick(&box, Qt::Key_Return);
+                what = QStringLiteral("Return at %1").arg(at);
+                break;
+            case 2:
+                box.SetSelStart(at);
+                QTest::keyClick(&box, Qt::Key_Backspace);
+                what = QStringLiteral("Backspace at %1").arg(at);
+                break;
+            case 3:
+                box.SetSelStart(at);
+                box.SetSelLength(span);
+                QTest::keyClick(&box, Qt::Key_Delete);
+                what = QStringLiteral("delete %1 from %2").arg(span).arg(at);
+                break;
+            case 4:
+                box.SetSelStart(at);
+                box.SetSelLength(span);
+                QTest::keyClick(&box, Qt::Key_Q);
+                what = QStringLiteral("type over %1 from %2").arg(span).arg(at);
+                break;
+            case 5:
+                box.SetSelStart(at);
+                box.SetSelLength(span);
+                box.textCursor().insertText(QStringLiteral(u"\u00A7i\n\u00A7"));
+                what = QStringLiteral("lines over %1 from %2").arg(span).arg(at);
+                break;
+            case 6:
+            case 7:
+                QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+                what = QStringLiteral("undo");
+                break;
+            default:
+                QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+                what = QStringLiteral("redo");
+                break;
+            }
+            done[inView] << what;
+            dumps[inView] << box.Text() + QLatin1Char('\n') +
+                                 ShownStyles(*box.document()).join(QLatin1Char('|'));
+        }
+    }
+    for (int step = 0; step < kSteps; ++step) {
+        QVERIFY2(dumps[1][step] == dumps[0][step],
+                 qPrintable(QStringLiteral("after: ") + done[0].mid(0, step + 1).join(", ")));
     }
 }
 

@@ -349,10 +349,18 @@ void ViewFormats::TextChanged(int position, int removed, int added) {
     codes->Erase(from, gone);
     if (!takenBack && came > 0) {
         // As the cursor takes its format: from the character before it, or
-        // at the start of a block that held text, from the one after.
-        const QTextBlock block = document->findBlock(from);
+        // at the start of a block that held text, from the one after. Over
+        // a selection, the one before the cursor is the selection's last.
+        // The block it went into is the one it started before the edit:
+        // what follows the new text now.
+        const bool blockStart =
+            from == 0 || document->characterAt(from - 1) == QChar::ParagraphSeparator;
+        const bool heldText = document->characterAt(from + came) != QChar::ParagraphSeparator &&
+                              from + came < length - 1;
         quint8 code = 0;
-        if (block.isValid() && block.position() == from && block.length() - came > 1)
+        if (!goneCodes.empty())
+            code = goneCodes.back();
+        else if (blockStart && heldText)
             code = codes->CodeAt(from);
         else if (from > 0)
             code = codes->CodeAt(from - 1);

@@ -16,8 +16,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QClipboard>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRawFont>
@@ -25,6 +28,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <functional>
 #include <limits>
@@ -299,6 +303,7 @@ private slots:
     void editsShowAsInTheDocument();
     void randomEditsShowAsInTheDocument_data();
     void randomEditsShowAsInTheDocument();
+    void copyCarriesTheColours();
     void composedTextKeepsTheColoursRoundIt();
     void assistiveTechnologyReadsTheColours();
     void runsOnManyBackgroundsKeepTheirColours();
@@ -1171,6 +1176,42 @@ void TestHtmlHighlight::randomEditsShowAsInTheDocument() {
         QVERIFY2(dumps[1][step] == dumps[0][step],
                  qPrintable(QStringLiteral("after: ") + done[0].mid(0, step + 1).join(", ")));
     }
+}
+
+// A copy offers the same flavours with the same colours wherever the view
+// keeps them: pasted elsewhere, the page looks the same.
+void TestHtmlHighlight::copyCarriesTheColours() {
+    if (coloursInView)
+        QSKIP("Compares both ways in one run.");
+    const QString text = ManyLines(4);
+    QStringList offered[2];
+    QString plain[2];
+    QString pasted[2];
+    for (const bool inView : {false, true}) {
+        coloursInView = inView;
+        RichTextBox box;
+        box.SetText(text);
+        ScriptedDialogs dialogs;
+        QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
+        QCOMPARE(ViewFormats::Find(*box.document()) != nullptr, inView);
+        // From inside a tag across two line ends.
+        box.SetSelStart(5);
+        box.SetSelLength(110);
+        box.copy();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        offered[inView] = data->formats();
+        plain[inView] = data->text();
+        QVERIFY(!data->data(QStringLiteral("application/vnd.oasis.opendocument.text")).isEmpty());
+        QTextDocument paste;
+        QTextCursor(&paste).insertFragment(QTextDocumentFragment::fromHtml(data->html()));
+        pasted[inView] = FormatRunsDump(paste);
+    }
+    QCOMPARE(offered[1], offered[0]);
+    QCOMPARE(plain[1], plain[0]);
+    QCOMPARE(pasted[1], pasted[0]);
+    // A tag name, blue and bold (HTML leaves "not italic" unsaid).
+    QVERIFY2(pasted[0].contains(QStringLiteral("0000FF 1 -")), qPrintable(pasted[0]));
 }
 
 namespace {

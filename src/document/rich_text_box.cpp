@@ -1,5 +1,6 @@
 #include "rich_text_box.h"
 
+#include "document/coloured_copy.h"
 #include "document/record_loader.h"
 #include "document/window_selection.h"
 #include "layout/formats_only.h"
@@ -10,6 +11,7 @@
 #include "layout/plain_document.h"
 #include "layout/shaping_policy.h"
 #include "layout/tall_scroll_bar.h"
+#include "layout/view_formats.h"
 #include "platform/bgr_color.h"
 #include "platform/twips.h"
 #include "rtf/rtf_reader.h"
@@ -986,8 +988,13 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
     if (selectingForWindowSystem > 0 &&
         c.selectionEnd() - c.selectionStart() >= WindowSelection::kFromChars)
         return new WindowSelection(*document(), c.selectionStart(), c.selectionEnd());
-    if (!wrapsLines)
+    if (!wrapsLines) {
+        // Colours of the view's own go with the copy, as the document's do.
+        if (const ViewFormats* inView = ViewFormats::Find(*document());
+            inView && !inView->IsEmpty())
+            return new ColouredCopy(c, *inView);
         return QTextEdit::createMimeDataFromSelection();
+    }
     // The pieces of a long line copy as the one line they are. A selection
     // in the part of a record shown while it loads (the window system takes
     // each one) is of that part: it does not wait for the rest.

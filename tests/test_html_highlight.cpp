@@ -57,6 +57,24 @@ void Colour(RichTextBox& box, Dialogs& dialogs) {
     RunColouring(box, dialogs);
 }
 
+// A view that `fill` gives its text, coloured the document's way or the
+// view's: none where the run did not end so.
+std::unique_ptr<RichTextBox> ColouredBox(bool inView,
+                                         const std::function<void(RichTextBox&)>& fill) {
+    coloursInView = inView;
+    auto box = std::make_unique<RichTextBox>();
+    fill(*box);
+    ScriptedDialogs dialogs;
+    if (RunColouring(*box, dialogs) != HtmlHighlighter::Outcome::Done ||
+        (ViewFormats::Find(*box->document()) != nullptr) != inView)
+        return nullptr;
+    return box;
+}
+
+std::unique_ptr<RichTextBox> ColouredBox(bool inView, const QString& text) {
+    return ColouredBox(inView, [&text](RichTextBox& box) { box.SetText(text); });
+}
+
 const QString kSample = QStringLiteral("<p class=\"a\">one</p>\r\n<!-- two -->\r\n<b>x=y</b>");
 
 // Every read moves the clock on, so that a run yields at every chance it
@@ -1043,26 +1061,24 @@ void TestHtmlHighlight::editsShowAsInTheDocument() {
         QString dumps[2];
         QString texts[2];
         for (const bool inView : {false, true}) {
-            coloursInView = inView;
-            RichTextBox box;
-            if (shared) {
-                QTextDocument* document = box.document();
+            const std::unique_ptr<RichTextBox> box = ColouredBox(inView, [&](RichTextBox& b) {
+                if (!shared) {
+                    b.SetText(text);
+                    return;
+                }
+                QTextDocument* document = b.document();
                 document->setDocumentLayout(new LazyLayout(document));
                 document->setUndoRedoEnabled(false);
                 FillPlainDocument(*document, QString(text).replace(QStringLiteral("\r\n"), "\n"),
                                   nullptr, 2);
                 document->setUndoRedoEnabled(true);
-                QCOMPARE(document->blockCount(), 2);
-            } else {
-                box.SetText(text);
-            }
-            QCOMPARE(box.Text(), text);
-            ScriptedDialogs dialogs;
-            QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
-            QCOMPARE(ViewFormats::Find(*box.document()) != nullptr, inView);
-            edit(box);
-            dumps[inView] = FormatRunsDump(*box.document());
-            texts[inView] = box.Text();
+            });
+            QVERIFY(box);
+            QCOMPARE(box->document()->blockCount(), shared ? 2 : 4);
+            QCOMPARE(box->Text(), text);
+            edit(*box);
+            dumps[inView] = FormatRunsDump(*box->document());
+            texts[inView] = box->Text();
         }
         QCOMPARE(texts[1], texts[0]);
         QCOMPARE(dumps[1], dumps[0]);
@@ -1111,62 +1127,48 @@ void TestHtmlHighlight::randomEditsShowAsInTheDocument() {
     constexpr int kSteps = 40;
     QStringList dumps[2];
     QStringList done[2];
+    // What a step does, at a caret or over a selection it is given first.
+    enum class Place { None, Caret, Selection };
+    struct Step {
+        const char* what;
+        Place place;
+        std::function<void(RichTextBox&)> act;
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](RichTextBox& box) { QTest::keyClick(&box, k, m); };
+    };
+    const Step kinds[] = {
+        {"type at", Place::Caret, key(Qt::Key_Q)},
+        {"Return at", Place::Caret, key(Qt::Key_Return)},
+        {"Backspace at", Place::Caret, key(Qt::Key_Backspace)},
+        {"delete over", Place::Selection, key(Qt::Key_Delete)},
+        {"type over", Place::Selection, key(Qt::Key_Q)},
+        {"lines over", Place::Selection,
+         [](RichTextBox& box) { box.textCursor().insertText(QStringLiteral(u"\u00A7i\n\u00A7")); }},
+        {"undo", Place::None, key(Qt::Key_Z, Qt::ControlModifier)},
+        {"undo", Place::None, key(Qt::Key_Z, Qt::ControlModifier)},
+        {"redo", Place::None, key(Qt::Key_Y, Qt::ControlModifier)},
+    };
     for (const bool inView : {false, true}) {
-        coloursInView = inView;
         std::mt19937 random(static_cast<quint32>(seed));
-        RichTextBox box;
-        box.SetText(text);
-        ScriptedDialogs dialogs;
-        QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
+        const std::unique_ptr<RichTextBox> coloured = ColouredBox(inView, text);
+        QVERIFY(coloured);
+        RichTextBox& box = *coloured;
         for (int step = 0; step < kSteps; ++step) {
             const int length = int(box.Text().size());
             const int at = int(random() % quint32(length + 1));
             const int span = int(random() % 12);
-            QString what;
-            switch (random() % 9) {
-            case 0:
+            const Step& kind = kinds[random() % std::size(kinds)];
+            QString what = QString::fromLatin1(kind.what);
+            if (kind.place != Place::None) {
                 box.SetSelStart(at);
-                QTest::keyClick(&box, Qt::Key_Q);
-                what = QStringLiteral("type at %1").arg(at);
-                break;
-            case 1:
-                box.SetSelStart(at);
-                QTest::keyClick(&box, Qt::Key_Return);
-                what = QStringLiteral("Return at %1").arg(at);
-                break;
-            case 2:
-                box.SetSelStart(at);
-                QTest::keyClick(&box, Qt::Key_Backspace);
-                what = QStringLiteral("Backspace at %1").arg(at);
-                break;
-            case 3:
-                box.SetSelStart(at);
-                box.SetSelLength(span);
-                QTest::keyClick(&box, Qt::Key_Delete);
-                what = QStringLiteral("delete %1 from %2").arg(span).arg(at);
-                break;
-            case 4:
-                box.SetSelStart(at);
-                box.SetSelLength(span);
-                QTest::keyClick(&box, Qt::Key_Q);
-                what = QStringLiteral("type over %1 from %2").arg(span).arg(at);
-                break;
-            case 5:
-                box.SetSelStart(at);
-                box.SetSelLength(span);
-                box.textCursor().insertText(QStringLiteral(u"\u00A7i\n\u00A7"));
-                what = QStringLiteral("lines over %1 from %2").arg(span).arg(at);
-                break;
-            case 6:
-            case 7:
-                QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
-                what = QStringLiteral("undo");
-                break;
-            default:
-                QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
-                what = QStringLiteral("redo");
-                break;
+                what += QStringLiteral(" %1").arg(at);
             }
+            if (kind.place == Place::Selection) {
+                box.SetSelLength(span);
+                what += QStringLiteral(" (%1)").arg(span);
+            }
+            kind.act(box);
             done[inView] << what;
             dumps[inView] << box.Text() + QLatin1Char('\n') +
                                  ShownStyles(*box.document()).join(QLatin1Char('|'));
@@ -1188,16 +1190,12 @@ void TestHtmlHighlight::copyCarriesTheColours() {
     QString plain[2];
     QString pasted[2];
     for (const bool inView : {false, true}) {
-        coloursInView = inView;
-        RichTextBox box;
-        box.SetText(text);
-        ScriptedDialogs dialogs;
-        QCOMPARE(RunColouring(box, dialogs), HtmlHighlighter::Outcome::Done);
-        QCOMPARE(ViewFormats::Find(*box.document()) != nullptr, inView);
+        const std::unique_ptr<RichTextBox> box = ColouredBox(inView, text);
+        QVERIFY(box);
         // From inside a tag across two line ends.
-        box.SetSelStart(5);
-        box.SetSelLength(110);
-        box.copy();
+        box->SetSelStart(5);
+        box->SetSelLength(110);
+        box->copy();
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data);
         offered[inView] = data->formats();

@@ -53,19 +53,14 @@ void ColouredCopy::Merge() const {
     copy.setUndoRedoEnabled(false);
     QTextCursor cursor(&copy);
     cursor.insertFragment(fragment);
-    const int length = std::min(int(codes.size()), copy.characterCount() - 1);
-    for (int i = 0; i < length;) {
-        const quint8 code = codes[size_t(i)];
-        int j = i + 1;
-        while (j < length && codes[size_t(j)] == code)
-            ++j;
-        if (code != 0) {
-            cursor.setPosition(i);
-            cursor.setPosition(j, QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(palette[code]);
-        }
-        i = j;
-    }
+    const size_t length = std::min(codes.size(), size_t(copy.characterCount() - 1));
+    ViewFormats::ForEachRun(std::span(codes).first(length), [&](int from, int to, quint8 code) {
+        if (code == 0)
+            return;
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(palette[code]);
+    });
     cursor.select(QTextCursor::Document);
     fragment = QTextDocumentFragment(cursor);
 }

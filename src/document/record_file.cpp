@@ -370,20 +370,6 @@ template <qsizetype kLength> bool Suspect(const char16_t* block) {
 
 namespace {
 
-// How many bytes a code unit of the encoding takes.
-qsizetype UnitBytes(TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf32LE:
-    case TextEncoding::Utf32BE:
-        return 4;
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
 // The code unit at `at` of a file in units of `unit` bytes.
 char32_t UnitAt(QByteArrayView bytes, qsizetype at, qsizetype unit, bool bigEndian) {
     char32_t value = 0;
@@ -422,7 +408,7 @@ qsizetype FirstLineStart(QByteArrayView bytes, qsizetype skip, qsizetype unit, b
 
 std::optional<QString> PreviewRecordTail(TextEncoding encoding, QByteArrayView tail,
                                          qint64 offset) {
-    const qsizetype unit = UnitBytes(encoding);
+    const qsizetype unit = CodeUnitBytes(encoding);
     const bool bigEndian = encoding == TextEncoding::Utf16BE || encoding == TextEncoding::Utf32BE;
     const bool utf8 = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom;
     const qsizetype skip = qsizetype((unit - offset % unit) % unit);

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <utility>
 
@@ -39,8 +40,17 @@ QByteArray ReadAt(int fd, qint64 offset, qsizetype bytes) {
     // Read without moving the file's offset, from which the whole record is
     // read next.
     QByteArray part(bytes, Qt::Uninitialized);
-    const ssize_t got = ::pread(fd, part.data(), size_t(part.size()), off_t(offset));
-    part.truncate(std::max<ssize_t>(got, 0));
+    qsizetype filled = 0;
+    while (filled < part.size()) {
+        const ssize_t got =
+            ::pread(fd, part.data() + filled, size_t(part.size() - filled), off_t(offset + filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    part.truncate(filled);
     return part;
 }
 

@@ -626,18 +626,18 @@ struct WordKey {
     bool remove = false;
 };
 std::optional<WordKey> WordKeyOf(const QKeyEvent* event) {
-    if (event->matches(QKeySequence::MoveToNextWord))
-        return WordKey{true, false, false};
-    if (event->matches(QKeySequence::MoveToPreviousWord))
-        return WordKey{false, false, false};
-    if (event->matches(QKeySequence::SelectNextWord))
-        return WordKey{true, true, false};
-    if (event->matches(QKeySequence::SelectPreviousWord))
-        return WordKey{false, true, false};
-    if (event->matches(QKeySequence::DeleteEndOfWord))
-        return WordKey{true, false, true};
-    if (event->matches(QKeySequence::DeleteStartOfWord))
-        return WordKey{false, false, true};
+    static constexpr std::pair<QKeySequence::StandardKey, WordKey> kWordKeys[] = {
+        {QKeySequence::MoveToNextWord, {true, false, false}},
+        {QKeySequence::MoveToPreviousWord, {false, false, false}},
+        {QKeySequence::SelectNextWord, {true, true, false}},
+        {QKeySequence::SelectPreviousWord, {false, true, false}},
+        {QKeySequence::DeleteEndOfWord, {true, false, true}},
+        {QKeySequence::DeleteStartOfWord, {false, false, true}},
+    };
+    for (const auto& [sequence, word] : kWordKeys) {
+        if (event->matches(sequence))
+            return word;
+    }
     return std::nullopt;
 }
 

@@ -186,9 +186,8 @@ private:
     // The same for the word keys, Ctrl+Home, Ctrl+End (where the record's
     // last lines are at hand), Ctrl+A, and Ctrl+Shift+Home and Ctrl+Shift+End
     // in the part that holds that end; but once the whole of a part is
-    // selected, a key that
-    // would move from there waits, as it would move to a place of the record
-    // not shown.
+    // selected, a key that would move from there waits, as it would move to
+    // a place of the record not shown.
     bool ActsWhileLoading(const QKeyEvent* event) const;
     void KeyOnPartShown(QKeyEvent* event);
     // Shows the record's last lines (`end`) or its first part in the view,

@@ -168,7 +168,6 @@ private:
     ViewFormats::Snapshot after;
 };
 
-constexpr char kProperty[] = "notelodeViewFormats";
 } // namespace
 
 ViewFormats& ViewFormats::Of(QTextDocument& document) {
@@ -178,13 +177,12 @@ ViewFormats& ViewFormats::Of(QTextDocument& document) {
 }
 
 ViewFormats* ViewFormats::Find(const QTextDocument& document) {
-    return qobject_cast<ViewFormats*>(document.property(kProperty).value<QObject*>());
+    return document.findChild<ViewFormats*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 ViewFormats::ViewFormats(QTextDocument& document)
     : QObject(&document), document(&document), palette(1),
       seenUndoSteps(document.availableUndoSteps()) {
-    document.setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     connect(&document, &QTextDocument::contentsChange, this, &ViewFormats::TextChanged);
     connect(&document, &QTextDocument::undoCommandAdded, this,
             [this] { seenUndoSteps = this->document->availableUndoSteps(); });
@@ -227,9 +225,7 @@ void ViewFormats::Compact() {
 void ViewFormats::Write(int from, const std::vector<quint8>& written) {
     if (!document)
         return;
-    // Without colours, nothing follows the text.
-    if (!codes || codes->Size() != document->characterCount())
-        codes = std::make_unique<Codes>(*document);
+    FollowText();
     if (from < 0 || from + qsizetype(written.size()) > codes->Size())
         return;
     codes->WriteCodes(from, written.data(), qsizetype(written.size()));
@@ -272,8 +268,7 @@ void ViewFormats::Restore(const Snapshot& snapshot) {
         Clear();
     } else {
         palette = snapshot.palette;
-        if (!codes || codes->Size() != document->characterCount())
-            codes = std::make_unique<Codes>(*document);
+        FollowText();
         codes->WriteCodes(0, snapshot.codes.data(), qsizetype(snapshot.codes.size()));
         Show(0, document->characterCount(), false);
     }
@@ -283,6 +278,12 @@ void ViewFormats::Restore(const Snapshot& snapshot) {
 void ViewFormats::AddUndoStep(Snapshot before) {
     if (document)
         document->appendUndoItem(new ViewFormatsStep(*this, std::move(before)));
+}
+
+void ViewFormats::FollowText() {
+    // Without colours, nothing follows the text.
+    if (!codes || codes->Size() != document->characterCount())
+        codes = std::make_unique<Codes>(*document);
 }
 
 void ViewFormats::Clear() {
@@ -316,13 +317,13 @@ void ViewFormats::TextChanged(int position, int removed, int added) {
     if (IsEmpty())
         return;
     const int length = document->characterCount();
-    // What the change really changed: the span reported less what it starts
-    // and ends with as before.
-    const QString text = TextOf(*document, position, added);
     if (position < 0 || position + qsizetype(removed) > codes->Size()) {
         Clear();
         return;
     }
+    // What the change really changed: the span reported less what it starts
+    // and ends with as before.
+    const QString text = TextOf(*document, position, added);
     const std::vector<quint8> before = codes->Prints(position, removed);
     const int most = std::min(removed, added);
     int same = 0;
@@ -441,15 +442,10 @@ bool ViewFormats::ShowBlock(const QTextBlock& block) {
     if (length > 0 && !IsEmpty() && start + length <= codes->Size()) {
         std::vector<quint8> line(static_cast<size_t>(length));
         codes->ReadCodes(start, length, line.data());
-        for (int i = 0; i < length;) {
-            const quint8 code = line[size_t(i)];
-            int j = i + 1;
-            while (j < length && line[size_t(j)] == code)
-                ++j;
+        ForEachRun(line, [&](int from, int to, quint8 code) {
             if (code != 0 && code < palette.size())
-                ranges.append({i, j - i, palette[code]});
-            i = j;
-        }
+                ranges.append({from, to - from, palette[code]});
+        });
     }
     // Text being composed stands in the layout's text, not the document's,
     // with the input method's formats, which the text control has just set

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class QTextBlock;
@@ -52,6 +53,17 @@ public:
     // document's: empty for code 0.
     QTextCharFormat FormatAt(int position) const;
     bool IsEmpty() const;
+    // Calls `run(from, to, code)` for each run of equal codes in `codes`.
+    template <typename Run> static void ForEachRun(std::span<const quint8> codes, Run&& run) {
+        const size_t n = codes.size();
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && codes[j] == codes[i])
+                ++j;
+            run(int(i), int(j), codes[i]);
+            i = j;
+        }
+    }
 
     Snapshot Take() const;
     void Restore(const Snapshot& snapshot);
@@ -68,6 +80,9 @@ private:
     void Show(int from, int to, bool insideChange);
     bool ShowBlock(const QTextBlock& block);
     void Clear();
+    // Codes that follow the document's text, made anew (all 0) where they
+    // did not follow it.
+    void FollowText();
     // The codes an undo puts back: what each removal took, with where it
     // stood, kept until undone or until too much is kept.
     struct Removal {

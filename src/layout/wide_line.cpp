@@ -72,13 +72,15 @@ std::vector<Fragment> CutWhereOverlaid(std::vector<Fragment> fragments,
     return cut;
 }
 
-bool CanDrawInPart(const QTextBlock& block, const QTextLayout& layout, const QString& text,
-                   const QList<QTextLayout::FormatRange>& ranges, const QRectF& clip) {
-    if (!clip.isValid() || layout.lineCount() != 1 || !layout.preeditAreaText().isEmpty() ||
-        block.textDirection() != Qt::LeftToRight)
-        return false;
-    if (layout.lineAt(0).naturalTextWidth() < kWiderThanClip * clip.width())
-        return false;
+// Most blocks are not: what tells that costs nothing, before the text is
+// read, every paint.
+bool MayDrawInPart(const QTextBlock& block, const QTextLayout& layout, const QRectF& clip) {
+    return clip.isValid() && layout.lineCount() == 1 && layout.preeditAreaText().isEmpty() &&
+           layout.lineAt(0).naturalTextWidth() >= kWiderThanClip * clip.width() &&
+           block.textDirection() == Qt::LeftToRight;
+}
+
+bool CanDrawInPart(const QString& text, const QList<QTextLayout::FormatRange>& ranges) {
     // A tab's width depends on where it stands, an object on what it holds.
     if (text.contains(QLatin1Char('\t')) || text.contains(QChar::ObjectReplacementCharacter) ||
         NeedsShaping(text))
@@ -96,8 +98,10 @@ WideLinePart::WideLinePart() {
 
 bool WideLinePart::Draw(QPainter* painter, const QTextBlock& block, const QTextLayout& layout,
                         const QList<QTextLayout::FormatRange>& ranges, const QRectF& clip) {
+    if (!MayDrawInPart(block, layout, clip))
+        return false;
     const QString text = block.text();
-    if (!CanDrawInPart(block, layout, text, ranges, clip))
+    if (!CanDrawInPart(text, ranges))
         return false;
     const QTextLine line = layout.lineAt(0);
     const int first = line.xToCursor(clip.left(), QTextLine::CursorBetweenCharacters);

@@ -126,6 +126,19 @@ std::vector<TextEncoding> CandidateEncodings(QByteArrayView head) {
     return out;
 }
 
+qsizetype CodeUnitBytes(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf32LE:
+    case TextEncoding::Utf32BE:
+        return 4;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
 namespace {
 
 const MarkedForm* MarkedFormOf(TextEncoding encoding) {
@@ -153,8 +166,7 @@ qsizetype Utf8Cut(QByteArrayView data) {
 // The same for UTF-16 and UTF-32: whole units, and never between the two
 // halves of a surrogate pair.
 qsizetype UnitCut(QByteArrayView data, const MarkedForm& form) {
-    const qsizetype unit =
-        form.codec == QStringConverter::Utf16LE || form.codec == QStringConverter::Utf16BE ? 2 : 4;
+    const qsizetype unit = CodeUnitBytes(form.encoding);
     qsizetype cut = data.size() - data.size() % unit;
     if (unit == 2 && cut >= 2) {
         const bool little = form.codec == QStringConverter::Utf16LE;

@@ -31,6 +31,10 @@ QByteArray EncodeText(QStringView text, TextEncoding& encoding);
 // windows-1252, takes any bytes.
 std::vector<TextEncoding> CandidateEncodings(QByteArrayView head);
 
+// How many bytes a code unit of the encoding takes: 4 for UTF-32, 2 for
+// UTF-16, 1 for the others.
+qsizetype CodeUnitBytes(TextEncoding encoding);
+
 // Decodes a file's bytes in one encoding piece by piece, giving the text
 // DecodeText gives for the whole file when that encoding is the one it
 // chooses, for readers that must not hold a whole file. The pieces are the

@@ -879,25 +879,9 @@ std::optional<QColor> RtfReader::ColorAt(int index) const {
 
 } // namespace
 
-void ReadRtfEnd(QByteArrayView data, QTextDocument& doc, qsizetype from,
-                const std::atomic<bool>* cancel) {
-    const bool undo = doc.isUndoRedoEnabled();
-    doc.setUndoRedoEnabled(false);
-    doc.clear();
-    {
-        QTextCursor cursor(&doc);
-        cursor.beginEditBlock();
-        RtfReader(data, cursor, std::max<qsizetype>(from, 1), cancel).Run();
-        cursor.endEditBlock();
-    }
-    doc.setUndoRedoEnabled(undo);
-}
-
-bool IsRichText(QByteArrayView data) {
-    return data.startsWith("{\\rtf");
-}
-
-void ReadRtf(QByteArrayView data, QTextDocument& doc) {
+namespace {
+void ReadInto(QByteArrayView data, QTextDocument& doc, qsizetype showFrom,
+              const std::atomic<bool>* cancel) {
     // The load is no edit the user could undo, and building without an
     // undo record is faster.
     const bool undo = doc.isUndoRedoEnabled();
@@ -906,8 +890,22 @@ void ReadRtf(QByteArrayView data, QTextDocument& doc) {
     {
         QTextCursor cursor(&doc);
         cursor.beginEditBlock();
-        RtfReader(data, cursor).Run();
+        RtfReader(data, cursor, showFrom, cancel).Run();
         cursor.endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
+}
+} // namespace
+
+void ReadRtfEnd(QByteArrayView data, QTextDocument& doc, qsizetype from,
+                const std::atomic<bool>* cancel) {
+    ReadInto(data, doc, std::max<qsizetype>(from, 1), cancel);
+}
+
+bool IsRichText(QByteArrayView data) {
+    return data.startsWith("{\\rtf");
+}
+
+void ReadRtf(QByteArrayView data, QTextDocument& doc) {
+    ReadInto(data, doc, 0, nullptr);
 }
